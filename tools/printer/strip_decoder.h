@@ -1,0 +1,42 @@
+// Turns the data of one language-3 image object back into pixels, as the printer does.
+#pragma once
+
+#include <stdexcept>
+#include <vector>
+
+#include "platform/bytes.h"
+
+namespace kvcg::tools {
+
+// The data breaks a rule of its format.
+struct BadStrip : std::runtime_error {
+  using runtime_error::runtime_error;
+};
+
+enum class StripCoding { kJpeg8, kJpeg12, kRhv2 };
+
+struct Strip {
+  StripCoding coding = StripCoding::kRhv2;
+  int width = 0;
+  int height = 0;
+  int components = 0;           // 1 grey, 3 RGB, or 4
+  std::vector<uint8_t> pixels;  // interleaved, 8 bits a component, rows without padding
+
+  Bytes Row(int y) const {
+    const size_t length = static_cast<size_t>(width) * components;
+    return Bytes(pixels).subspan(y * length, length);
+  }
+};
+
+// `data` is the payloads of all the object's "dsnd" commands, joined, and `width` its "mkim" W.
+// Pixel (0, 0) of the result lies at "mkim" X and J, and the printer shows rows Y to Y + H - 1.
+// The coding is told from the first bytes; no data gives no rows. Throws BadStrip.
+Strip DecodeStrip(Bytes data, int width);
+
+// One JPEG stream. Columns beyond `width`, such as the white extension, are dropped.
+Strip DecodeJpegStrip(Bytes data, int width);
+
+// Any number of RHV2 objects, one below the other.
+Strip DecodeRhv2Strip(Bytes data, int width);
+
+}  // namespace kvcg::tools
