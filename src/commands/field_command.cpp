@@ -12,10 +12,10 @@ constexpr size_t kHeaderSize = 8;
 
 }  // namespace
 
-FieldCommand::FieldCommand(char commandClass, std::string_view name,
+FieldCommand::FieldCommand(char command_class, std::string_view name,
                            std::initializer_list<Field> fields) {
   ByteWriter out;
-  out.Text("\033").U8(commandClass).U16Be(0).Text(name);
+  out.Text("\033").U8(command_class).U16Be(0).Text(name);
   for (const Field& field : fields) {
     out.U8(field.letter).U8(':');
     m_places.push_back({field.letter, out.size(), field.width});

@@ -20,7 +20,7 @@ class FieldCommand {
 
   // A command that does not exist: no bytes, no fields.
   FieldCommand() = default;
-  FieldCommand(char commandClass, std::string_view name, std::initializer_list<Field> fields);
+  FieldCommand(char command_class, std::string_view name, std::initializer_list<Field> fields);
 
   Bytes bytes() const { return m_bytes; }
 

@@ -67,7 +67,7 @@ class CQRSL3V1 {
   void vSetqltyIntent(int value) { m_qlty.Set('I', value); }
   void vSetqltyCmSubType(int value) { m_qlty.Set('U', value); }
   void vSetqltyPhoto(int gamma, int brightness, int contrast, int saturation, int red, int green,
-                     int blue, int inkCount, std::span<const int> duties);
+                     int blue, int ink_count, std::span<const int> duties);
 
   // "slut": announces the correction tables that follow it.
   void vSetslutId(uint16_t value) { m_slut.Set('I', value); }
@@ -127,45 +127,46 @@ class CQRSL3V1 {
   uint32_t ulGetdsndDataLength() const { return m_dsnd.Get('+'); }
 
   // A note for the owners; it changes no byte.
-  void vSetOffsetSetted(bool set) { m_offsetSet = set; }
-  bool bGetOffsetSetted() const { return m_offsetSet; }
+  void vSetOffsetSetted(bool set) { m_offset_set = set; }
+  bool bGetOffsetSetted() const { return m_offset_set; }
 
   // The values of the halftone and black-and-white fields; nothing when the printer has none.
-  virtual std::optional<uint8_t> bSelectHalftone(int inputMode, int halftoneType) const;
-  virtual std::optional<uint8_t> bSelectBlackAndWhitePrinting(int printFormat, bool compositeBlack,
-                                                              bool monochromePhoto) const;
+  virtual std::optional<uint8_t> bSelectHalftone(int input_mode, int halftone_type) const;
+  virtual std::optional<uint8_t> bSelectBlackAndWhitePrinting(int print_format,
+                                                              bool composite_black,
+                                                              bool monochrome_photo) const;
 
  protected:
   // Builds the commands that all revisions share, around the two that differ.
-  void Build(FieldCommand quality, FieldCommand makeImage, POINT sourceResolution,
-             POINT printerResolution, POINT sheet, POINT printArea, POINT margins);
+  void Build(FieldCommand quality, FieldCommand make_image, POINT source_resolution,
+             POINT printer_resolution, POINT sheet, POINT print_area, POINT margins);
 
   FieldCommand m_qlty, m_slut, m_make, m_proc, m_endp, m_term, m_mkim, m_dsnd;
 
  private:
-  bool m_offsetSet = false;
+  bool m_offset_set = false;
 };
 
 // Revision 1: the host sends correction tables.
 class CQRSL3V1_1 : public CQRSL3V1 {
  public:
-  CQRSL3V1_1(POINT sourceResolution, POINT printerResolution, POINT sheet, POINT printArea,
+  CQRSL3V1_1(POINT source_resolution, POINT printer_resolution, POINT sheet, POINT print_area,
              POINT margins);
 
-  std::optional<uint8_t> bSelectHalftone(int inputMode, int halftoneType) const override;
-  std::optional<uint8_t> bSelectBlackAndWhitePrinting(int printFormat, bool compositeBlack,
-                                                      bool monochromePhoto) const override;
+  std::optional<uint8_t> bSelectHalftone(int input_mode, int halftone_type) const override;
+  std::optional<uint8_t> bSelectBlackAndWhitePrinting(int print_format, bool composite_black,
+                                                      bool monochrome_photo) const override;
 };
 
 // Revision 2: the printer builds its own tables from the intent and photo values of "qlty".
 class CQRSL3V1_2 : public CQRSL3V1 {
  public:
-  CQRSL3V1_2(POINT sourceResolution, POINT printerResolution, POINT sheet, POINT printArea,
+  CQRSL3V1_2(POINT source_resolution, POINT printer_resolution, POINT sheet, POINT print_area,
              POINT margins);
 
-  std::optional<uint8_t> bSelectHalftone(int inputMode, int halftoneType) const override;
-  std::optional<uint8_t> bSelectBlackAndWhitePrinting(int printFormat, bool compositeBlack,
-                                                      bool monochromePhoto) const override;
+  std::optional<uint8_t> bSelectHalftone(int input_mode, int halftone_type) const override;
+  std::optional<uint8_t> bSelectBlackAndWhitePrinting(int print_format, bool composite_black,
+                                                      bool monochrome_photo) const override;
 };
 
 }  // namespace kvcg

@@ -1,0 +1,20 @@
+// What the commands of each language look like.
+#pragma once
+
+#include "platform/byte_reader.h"
+#include "tools/printer/stream.h"
+
+namespace kvcg::tools {
+
+// Reads the next command while `language` is in force; `offset` and `bytes` are left to the caller.
+// Throws Truncated, or std::runtime_error for bytes that are no such command.
+Command ReadCommand(ByteReader& in, Language language);
+
+// Expands run-length data until it has `size` bytes. A count below 128 is followed by count + 1
+// units, any other by one unit that stands 257 - count times. Throws as ReadCommand does.
+std::vector<uint8_t> ExpandRuns(ByteReader& in, size_t size);
+
+// The same for all of `coded`, in units of `unit` bytes.
+std::vector<uint8_t> ExpandRuns(Bytes coded, size_t unit);
+
+}  // namespace kvcg::tools

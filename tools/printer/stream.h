@@ -1,0 +1,71 @@
+// A strict reader of the printer's command stream: every byte belongs to a command that it knows.
+#pragma once
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/bytes.h"
+
+namespace kvcg::tools {
+
+class MalformedStream : public std::runtime_error {
+ public:
+  MalformedStream(size_t offset, const std::string& problem)
+      : std::runtime_error("byte " + std::to_string(offset) + ": " + problem), m_offset(offset) {}
+  size_t offset() const { return m_offset; }
+
+ private:
+  size_t m_offset;
+};
+
+// Language 2 is in force until a mode switch, and its commands are understood in the others too.
+enum class Language { kQrsl2, kRemote, kQrsl3, kRaster, kPage };
+
+struct Command {
+  size_t offset = 0;  // of its first byte in the stream as given
+  Language language = Language::kQrsl2;
+  // Language 2: "ESC @", "ESC ( v", "ESC i", "FF", "LF", "CR", "NUL", "DC1" (a run of them), "KJL"
+  // and the switches "REMOTE1", "Q3", "QRSLR", "PAGE". Remote mode: "JX", "END REMOTE". Language 3
+  // and the raster language: "mkim", "setj". Page language: "GS mw", "END PAGE".
+  std::string name;
+  Bytes bytes;                      // all of it
+  Bytes parameters;                 // what follows its name and count
+  Bytes data;                       // the tables or pixels that it announces, still coded
+  std::map<char, uint32_t> fields;  // language 3 only
+};
+
+// In framed output: a mark between commands.
+struct EscapeRecord {
+  size_t position;  // bytes of commands before it
+  int code;
+};
+
+class Stream {
+ public:
+  // Reads plain or framed output; the latter is known by the escape record that opens it.
+  // `language` is for a piece from the middle of a job. Throws MalformedStream.
+  explicit Stream(Bytes input, Language language = Language::kQrsl2);
+  Stream(Stream&&) = default;
+  Stream& operator=(Stream&&) = default;
+
+  bool framed() const { return !m_escapes.empty(); }
+  // The stream without its framing. The commands point into it.
+  Bytes bytes() const { return m_bytes; }
+  const std::vector<Command>& commands() const { return m_commands; }
+  const std::vector<EscapeRecord>& escapes() const { return m_escapes; }
+
+  std::vector<Command> All(std::string_view name) const;
+  // Throws std::out_of_range when there is none.
+  const Command& First(std::string_view name) const;
+  // The commands' names, separated by ", ", with escape records as "<9>".
+  std::string Names() const;
+
+ private:
+  std::vector<uint8_t> m_bytes;
+  std::vector<Command> m_commands;
+  std::vector<EscapeRecord> m_escapes;
+};
+
+}  // namespace kvcg::tools
