@@ -1,0 +1,113 @@
+#include "commands/spooler.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/debug_log.h"
+#include "platform/error_codes.h"
+
+namespace kvcg {
+namespace {
+
+constexpr size_t kBufferSize = 32767;
+constexpr uint16_t kEndsFlush = 0x8000;
+constexpr int kFlushAfterData = 1;
+
+constexpr std::array<uint8_t, 6> kShortDummyCommand = {0x1B, '(', 'd', 0x01, 0x00, 0x00};
+constexpr std::array<uint8_t, 5 + 0x7FFF> kDummyBlock = {0x1B, '(', 'd', 0xFF, 0x7F};
+
+}  // namespace
+
+COndelSpooler::COndelSpooler(bool framed, SPOOL_FUNC spool, void* parameter)
+    : m_lpSpoolFnc(spool), m_hParam(parameter), m_bFramed(framed), m_buffer(kBufferSize) {
+  if (!m_buffer) {
+    _DEBUG_MESSAGE_X("COndelSpooler::COndelSpooler()", "failed to allocate memory");
+    throw kErrOutOfMemory;
+  }
+}
+
+void COndelSpooler::SendData(Bytes bytes) {
+  const size_t room = Capacity() - m_nPending;
+  if (bytes.size() <= room) {
+    Store(bytes, m_nPending);
+    m_nPending += bytes.size();
+    return;
+  }
+  Store(bytes.first(room), m_nPending);
+  SendBuffer(Capacity(), 0);
+  bytes = bytes.subspan(room);
+  // Whole blocks go out without a copy. The last one waits, since it may have to end a flush.
+  for (; bytes.size() > Capacity(); bytes = bytes.subspan(Capacity())) {
+    if (m_bFramed) SendHeader(0, static_cast<uint16_t>(Capacity()));
+    SendToSpoolFnc(bytes.first(Capacity()));
+  }
+  Store(bytes, 0);
+  m_nPending = bytes.size();
+}
+
+void COndelSpooler::Flush() {
+  if (m_nPending == 0) return;
+  SendBuffer(m_nPending, kEndsFlush);
+  m_nPending = 0;
+}
+
+void COndelSpooler::SendEscape(Escape code) {
+  Flush();
+  if (!m_bFramed) return;
+  std::array<uint8_t, 4> record{};
+  StoreLe<uint16_t>(&record[2], static_cast<uint16_t>(code));
+  SendToSpoolFnc(record);
+}
+
+void COndelSpooler::SendHeader(uint16_t offset, uint16_t length) {
+  if (length == 0) return;
+  std::array<uint8_t, 2> word;
+  StoreLe<uint16_t>(word.data(), offset + length);
+  SendToSpoolFnc(word);
+}
+
+void COndelSpooler::SendDummyData(Bytes command) {
+  if (m_bDummyDataSent || !std::ranges::equal(command, kShortDummyCommand)) return;
+  SendData(kDummyBlock);
+  SendData(kDummyBlock);
+  m_bDummyDataSent = true;
+}
+
+void COndelSpooler::Store(Bytes bytes, size_t offset) {
+  std::ranges::copy(bytes, m_buffer.data() + HeaderSize() + offset);
+}
+
+void COndelSpooler::SendBuffer(size_t length, uint16_t flags) {
+  if (m_bFramed) StoreLe<uint16_t>(m_buffer.data(), length | flags);
+  SendToSpoolFnc(m_buffer.bytes().first(HeaderSize() + length));
+}
+
+void COndelSpooler::SendToSpoolFnc(Bytes block) {
+  const auto length = static_cast<uint32_t>(block.size());
+  if (m_lpSpoolFnc == nullptr || m_lpSpoolFnc(m_hParam, block.data(), length) == 0) {
+    _DEBUG_MESSAGE_X("COndelSpooler::SendToSpoolFnc()", "failed to m_lpSpoolFnc()");
+    throw kErrSpool;
+  }
+}
+
+int ODSpoolerSendData(const void* bytes, uint32_t length, int flag, void* spooler) {
+  auto& output = *static_cast<COndelSpooler*>(spooler);
+  const Bytes data(static_cast<const uint8_t*>(bytes), length);
+  try {
+    output.SendData(data);
+    if (flag == kFlushAfterData) {
+      output.SendDummyData(data);
+      output.Flush();
+    }
+    return 1;
+  } catch (int) {
+    _DEBUG_MESSAGE_X("ODSpoolerSendData()", "failed to lpCOndelSpooler->SendData()");
+    return 0;
+  }
+}
+
+int ODSpoolerSendDataIRAC(void* spooler, const void* bytes, uint32_t length, int flag) {
+  return ODSpoolerSendData(bytes, length, flag, spooler);
+}
+
+}  // namespace kvcg

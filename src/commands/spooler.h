@@ -1,0 +1,62 @@
+// Gathers every byte for the printer into blocks for the job's spool function.
+#pragma once
+
+#include <cstdint>
+
+#include "kvcg/core.h"
+#include "platform/memory.h"
+
+namespace kvcg {
+
+// Marks that framed output carries between its blocks.
+enum class Escape : uint16_t {
+  kEndDocBegin = 1,
+  kEndDocEnd = 2,
+  kEndPageBegin = 3,
+  kEndPageEnd = 4,
+  kStartDocBegin = 9,
+  kStartDocEnd = 10,
+  kStartPageBegin = 11,
+  kStartPageEnd = 12,
+  kNextPageBegin = 13,
+  kNextPageEnd = 14,
+};
+
+// In framed output each block follows its 16-bit length, whose top bit says that it ends a flush.
+// A block that the spool function refuses throws kErrSpool. Destruction sends nothing.
+class COndelSpooler {
+ public:
+  // Throws kErrOutOfMemory.
+  COndelSpooler(bool framed, SPOOL_FUNC spool, void* parameter);
+  virtual ~COndelSpooler() = default;
+
+  void SendData(Bytes bytes);
+  void Flush();
+  // Flushes; the mark itself appears only in framed output.
+  void SendEscape(Escape code);
+  // Sends the word offset + length by itself, unless the length is 0.
+  void SendHeader(uint16_t offset, uint16_t length);
+  // The first time that `command` is the short dummy-data command, sends two full dummy blocks.
+  void SendDummyData(Bytes command);
+
+ private:
+  size_t HeaderSize() const { return m_bFramed ? sizeof(uint16_t) : 0; }
+  size_t Capacity() const { return m_buffer.size() - HeaderSize(); }
+  void Store(Bytes bytes, size_t offset);
+  void SendBuffer(size_t length, uint16_t flags);
+  void SendToSpoolFnc(Bytes block);
+
+  SPOOL_FUNC m_lpSpoolFnc;
+  void* m_hParam;
+  bool m_bFramed;
+  MemBlock m_buffer;
+  size_t m_nPending = 0;
+  bool m_bDummyDataSent = false;
+};
+
+// Send callbacks for an engine, in two argument orders. A flag of 1 also flushes. They return 1, or
+// 0 when the bytes could not be delivered.
+int ODSpoolerSendData(const void* bytes, uint32_t length, int flag, void* spooler);
+int ODSpoolerSendDataIRAC(void* spooler, const void* bytes, uint32_t length, int flag);
+
+}  // namespace kvcg

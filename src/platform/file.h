@@ -1,0 +1,45 @@
+// Open files.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "platform/bytes.h"
+
+namespace kvcg {
+
+// Closed when it could not be opened. Opening never waits, whatever lies at the path.
+class File {
+ public:
+  File() = default;
+  File(File&& other) noexcept : m_descriptor(std::exchange(other.m_descriptor, kClosed)) {}
+  File& operator=(File other) noexcept {
+    std::swap(m_descriptor, other.m_descriptor);
+    return *this;
+  }
+  ~File();
+
+  // Only a regular file.
+  static File OpenForReading(const char* path);
+
+  // For directories that others can write to: creates the file when it is missing, and accepts
+  // only a regular file with one name that is no symbolic link. Writes go to its end.
+  static File OpenSafely(const char* path);
+
+  explicit operator bool() const { return m_descriptor != kClosed; }
+  uint64_t Size() const;
+
+  // Returns how many bytes there were.
+  size_t ReadAt(uint64_t offset, MutableBytes destination) const;
+  bool Append(Bytes bytes) const;
+  bool Truncate() const;
+
+ private:
+  static constexpr int kClosed = -1;
+
+  explicit File(int descriptor) : m_descriptor(descriptor) {}
+
+  int m_descriptor = kClosed;
+};
+
+}  // namespace kvcg

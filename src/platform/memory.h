@@ -1,0 +1,49 @@
+// The core's memory functions, which the engines receive through their callback tables.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/bytes.h"
+
+namespace kvcg {
+
+// A zero-filled block; null for a size below 1 or when memory is exhausted.
+void* Mem_Alloc(int32_t size);
+// Ignores null. Always 1.
+int Mem_Free(void* block);
+// A size below 1 gives null and leaves the block allocated.
+void* Mem_Realloc(void* block, int32_t size);
+
+// A count below 1 touches nothing. Each returns its first argument.
+void* Mem_Copy(void* destination, const void* source, int32_t count);
+void* Mem_Copy2(void* destination, const void* source, int32_t count);
+void* Mem_Move(void* destination, const void* source, int32_t count);
+void* Mem_Set(void* block, int value, int32_t count);
+void* Mem_Zero(void* block, int32_t count);
+
+// An owned block from Mem_Alloc.
+class MemBlock {
+ public:
+  MemBlock() = default;
+  // Empty when the size is 0, does not fit in 31 bits, or cannot be had.
+  explicit MemBlock(uint64_t size);
+
+  explicit operator bool() const { return m_data != nullptr; }
+  uint8_t* data() const { return m_data.get(); }
+  size_t size() const { return m_data ? m_size : 0; }
+  MutableBytes bytes() const { return {data(), size()}; }
+
+  // The caller now frees the block with Mem_Free.
+  uint8_t* Release() { return m_data.release(); }
+
+ private:
+  struct Deleter {
+    void operator()(uint8_t* block) const { Mem_Free(block); }
+  };
+
+  std::unique_ptr<uint8_t, Deleter> m_data;
+  size_t m_size = 0;
+};
+
+}  // namespace kvcg

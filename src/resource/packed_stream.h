@@ -1,0 +1,39 @@
+// The bit stream of packed resources: LZ77 over a 16 KiB window, with an adaptive Huffman code.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/bytes.h"
+
+namespace kvcg {
+
+enum class UnpackResult { kComplete, kEndMarker, kOutputFull };
+
+// The decoder is its own work area (about 10 KiB), and starts afresh with every stream.
+class PackedStreamDecoder {
+ public:
+  // Decodes `size` bytes into `output`. Past the end of `bits` the stream goes on with zeros.
+  UnpackResult Decode(Bytes bits, size_t size, MutableBytes output);
+
+ private:
+  static constexpr int kSymbols = 392;
+  static constexpr int kMaxCodeLength = 12;
+
+  void Restart();
+  // Builds the code from the counts, and resets them.
+  void makecode_r();
+
+  std::array<uint16_t, 1 << kMaxCodeLength> m_symbolOfPrefix;
+  std::array<uint8_t, kSymbols> m_codeLength;
+  std::array<uint16_t, kSymbols> m_count;
+  int m_countTotal;
+};
+
+// Whether so few bytes can stand for so many. To be asked before the output is allocated.
+constexpr bool IsPlausibleUnpackedSize(uint64_t size, uint64_t coded_size) {
+  // One bit stands for a longest match at best. The rest allows for trailing zeros left out.
+  return size <= coded_size * 8 * 257 + 65536;
+}
+
+}  // namespace kvcg
