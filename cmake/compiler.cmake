@@ -22,3 +22,8 @@ if(KVCG_SANITIZERS)
   add_compile_definitions(_GLIBCXX_ASSERTIONS)
   add_link_options(-fsanitize=${KVCG_SANITIZERS})
 endif()
+
+# GCC 12 takes `"text" + std::string` for an overlapping copy (its bug 105329).
+if(CMAKE_CXX_COMPILER_ID STREQUAL GNU AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options(-Wno-restrict)
+endif()

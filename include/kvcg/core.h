@@ -26,59 +26,59 @@ KVCG_BEGIN_C
 
 /* Bits of `mw_type`. The command language is the first of Q3, PR12 or PR13, and KVC that is set,
  * and language 2 when none is. */
-#define KVCG_MW_MW 0x1u          /* weaving */
+#define KVCG_MW_MW 0x1u /* weaving */
 #define KVCG_MW_SP 0x2u
-#define KVCG_MW_HS 0x4u          /* high speed: print in both directions */
+#define KVCG_MW_HS 0x4u /* high speed: print in both directions */
 #define KVCG_MW_NK 0x8u
-#define KVCG_MW_CL 0x10u         /* clear ink */
-#define KVCG_MW_CLAT 0x20u       /* clear ink by pixel attribute; needs CL */
-#define KVCG_MW_CLFL 0x40u       /* clear ink on the full page; needs CL */
-#define KVCG_MW_MGZT 0x80u       /* monochrome photo */
-#define KVCG_MW_BRS 0x100u       /* banding correction */
-#define KVCG_MW_MGZTHPAT 0x200u  /* highlight point by pixel attribute; needs MGZT */
+#define KVCG_MW_CL 0x10u        /* clear ink */
+#define KVCG_MW_CLAT 0x20u      /* clear ink by pixel attribute; needs CL */
+#define KVCG_MW_CLFL 0x40u      /* clear ink on the full page; needs CL */
+#define KVCG_MW_MGZT 0x80u      /* monochrome photo */
+#define KVCG_MW_BRS 0x100u      /* banding correction */
+#define KVCG_MW_MGZTHPAT 0x200u /* highlight point by pixel attribute; needs MGZT */
 #define KVCG_MW_SP2 0x400u
-#define KVCG_MW_Q3 0x800u        /* command language 3 */
-#define KVCG_MW_BPM 0x1000u      /* black print mode */
+#define KVCG_MW_Q3 0x800u   /* command language 3 */
+#define KVCG_MW_BPM 0x1000u /* black print mode */
 #define KVCG_MW_BSM 0x2000u
-#define KVCG_MW_KVC 0x4000u      /* page language */
-#define KVCG_MW_PR12 0x8000u     /* raster language, first revision */
-#define KVCG_MW_PR13 0x10000u    /* raster language, second revision */
+#define KVCG_MW_KVC 0x4000u   /* page language */
+#define KVCG_MW_PR12 0x8000u  /* raster language, first revision */
+#define KVCG_MW_PR13 0x10000u /* raster language, second revision */
 #define KVCG_MW_CRDI 0x20000u
-#define KVCG_MW_MONO 0x40000u    /* monochrome on the raster language's second revision */
+#define KVCG_MW_MONO 0x40000u /* monochrome on the raster language's second revision */
 
 /* Bits of `ex_option`. */
-#define KVCG_EX_BR 0x1u         /* banner: several pages on one sheet */
-#define KVCG_EX_PK 0x2u         /* framed output */
-#define KVCG_EX_CP 0x4u         /* the printer makes the copies */
-#define KVCG_EX_PC 0x8u         /* the "PC" remote command */
-#define KVCG_EX_KV 0x10u        /* the raster covers `src_print_area_ex` */
-#define KVCG_EX_AC 0x20u        /* automatic cut */
-#define KVCG_EX_CL 0x40u        /* print a cut line */
-#define KVCG_EX_FH 0x80u        /* flip horizontally */
-#define KVCG_EX_FV 0x100u       /* flip vertically */
-#define KVCG_EX_BS 0x200u       /* feed blank sheets */
-#define KVCG_EX_TB 0x400u       /* borderless */
-#define KVCG_EX_SP 0x800u       /* save paper */
-#define KVCG_EX_DP 0x1000u      /* duplex */
+#define KVCG_EX_BR 0x1u    /* banner: several pages on one sheet */
+#define KVCG_EX_PK 0x2u    /* framed output */
+#define KVCG_EX_CP 0x4u    /* the printer makes the copies */
+#define KVCG_EX_PC 0x8u    /* the "PC" remote command */
+#define KVCG_EX_KV 0x10u   /* the raster covers `src_print_area_ex` */
+#define KVCG_EX_AC 0x20u   /* automatic cut */
+#define KVCG_EX_CL 0x40u   /* print a cut line */
+#define KVCG_EX_FH 0x80u   /* flip horizontally */
+#define KVCG_EX_FV 0x100u  /* flip vertically */
+#define KVCG_EX_BS 0x200u  /* feed blank sheets */
+#define KVCG_EX_TB 0x400u  /* borderless */
+#define KVCG_EX_SP 0x800u  /* save paper */
+#define KVCG_EX_DP 0x1000u /* duplex */
 #define KVCG_EX_US 0x2000u
-#define KVCG_EX_TJ 0x4000u      /* first job of a duplex run */
-#define KVCG_EX_BJ 0x8000u      /* last job of a duplex run */
-#define KVCG_EX_T4 0x10000u     /* borderless on all four sides */
+#define KVCG_EX_TJ 0x4000u  /* first job of a duplex run */
+#define KVCG_EX_BJ 0x8000u  /* last job of a duplex run */
+#define KVCG_EX_T4 0x10000u /* borderless on all four sides */
 #define KVCG_EX_ST 0x20000u
-#define KVCG_EX_CB 0x40000u     /* composite black */
-#define KVCG_EX_TO 0x80000u     /* select the bin after a cut */
+#define KVCG_EX_CB 0x40000u /* composite black */
+#define KVCG_EX_TO 0x80000u /* select the bin after a cut */
 #define KVCG_EX_OD 0x100000u
-#define KVCG_EX_SI 0x200000u    /* silent feed */
-#define KVCG_EX_AD 0x400000u    /* automatic duplex */
-#define KVCG_EX_NJ 0x800000u    /* the caller writes the job header and trailer */
-#define KVCG_EX_FA 0x1000000u   /* fast feed */
-#define KVCG_EX_PL 0x2000000u   /* the "US" 02 remote command */
-#define KVCG_EX_BL 0x4000000u   /* banner mode 2 */
-#define KVCG_EX_NP 0x8000000u   /* announce the next page */
-#define KVCG_EX_FD 0x10000000u  /* third duplex kind of the link tables */
-#define KVCG_EX_NL 0x20000000u  /* do not load the printer's defaults at the end */
-#define KVCG_EX_NC 0x40000000u  /* the "NC" remote command */
-#define KVCG_EX_DM 0x80000000u  /* `media_type` is a KVDM_MEDIA value; must be set */
+#define KVCG_EX_SI 0x200000u   /* silent feed */
+#define KVCG_EX_AD 0x400000u   /* automatic duplex */
+#define KVCG_EX_NJ 0x800000u   /* the caller writes the job header and trailer */
+#define KVCG_EX_FA 0x1000000u  /* fast feed */
+#define KVCG_EX_PL 0x2000000u  /* the "US" 02 remote command */
+#define KVCG_EX_BL 0x4000000u  /* banner mode 2 */
+#define KVCG_EX_NP 0x8000000u  /* announce the next page */
+#define KVCG_EX_FD 0x10000000u /* third duplex kind of the link tables */
+#define KVCG_EX_NL 0x20000000u /* do not load the printer's defaults at the end */
+#define KVCG_EX_NC 0x40000000u /* the "NC" remote command */
+#define KVCG_EX_DM 0x80000000u /* `media_type` is a KVDM_MEDIA value; must be set */
 
 /* Bits of `ex_option2`. */
 #define KVCG_EX2_BORM 0x1u
@@ -282,7 +282,7 @@ typedef struct tagPRTSTRUCT3_12 {
   /* Version 9 */
   const BRSDATA* lpBRSData;
   /* Version 10 */
-  const void* lpInkInfo_Tbl;
+  const void* lpInkInfo_Tbl; /* kept, never read */
   /* Version 11 */
   DEBUG_EXPORT_FUNC lpCheckFunc; /* taken only with a negative `src_format` */
   void* lpIsv;                   /* the caller's own; only logged */
@@ -295,8 +295,8 @@ typedef int (*SPOOL_FUNC)(void* hParam, const BYTE* bytes, uint32_t length);
 
 /* Where a job's resources come from and where its output goes. */
 typedef struct tagOPTION {
-  const char* lpszHT_File; /* kept, never opened */
-  const char* lpszMW_File; /* kept, never opened */
+  const char* lpszHT_File;          /* kept, never opened */
+  const char* lpszMW_File;          /* kept, never opened */
   const char* const* lppszRsc_File; /* resource files; only the first is used */
   int32_t NumRsc;
   SPOOL_FUNC lpfuncSpool;
@@ -337,8 +337,8 @@ typedef struct tagHTSTRUCT3_5 {
   int32_t r_strength;
   int32_t g_strength;
   int32_t b_strength;
-  int32_t gamma; /* in hundredths */
-  int32_t OsCMM; /* must be 0 */
+  int32_t gamma;              /* in hundredths */
+  int32_t OsCMM;              /* must be 0 */
   const void* lpID_Tbl;       /* only logged */
   const void* lpCalibratePro; /* only logged */
   /* Version 2 */

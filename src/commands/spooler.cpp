@@ -90,9 +90,9 @@ void COndelSpooler::SendToSpoolFnc(Bytes block) {
   }
 }
 
-int ODSpoolerSendData(const void* bytes, uint32_t length, int flag, void* spooler) {
+int ODSpoolerSendData(const uint8_t* bytes, uint32_t length, int flag, void* spooler) {
   auto& output = *static_cast<COndelSpooler*>(spooler);
-  const Bytes data(static_cast<const uint8_t*>(bytes), length);
+  const Bytes data(bytes, length);
   try {
     output.SendData(data);
     if (flag == kFlushAfterData) {
@@ -106,7 +106,7 @@ int ODSpoolerSendData(const void* bytes, uint32_t length, int flag, void* spoole
   }
 }
 
-int ODSpoolerSendDataIRAC(void* spooler, const void* bytes, uint32_t length, int flag) {
+int ODSpoolerSendDataIRAC(void* spooler, const uint8_t* bytes, uint32_t length, int flag) {
   return ODSpoolerSendData(bytes, length, flag, spooler);
 }
 

@@ -56,7 +56,7 @@ class COndelSpooler {
 
 // Send callbacks for an engine, in two argument orders. A flag of 1 also flushes. They return 1, or
 // 0 when the bytes could not be delivered.
-int ODSpoolerSendData(const void* bytes, uint32_t length, int flag, void* spooler);
-int ODSpoolerSendDataIRAC(void* spooler, const void* bytes, uint32_t length, int flag);
+int ODSpoolerSendData(const uint8_t* bytes, uint32_t length, int flag, void* spooler);
+int ODSpoolerSendDataIRAC(void* spooler, const uint8_t* bytes, uint32_t length, int flag);
 
 }  // namespace kvcg

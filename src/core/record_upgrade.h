@@ -8,7 +8,8 @@
 namespace kvcg {
 
 // Each reads only the bytes that the caller's version has, so the record is passed by address. A
-// null record, or one of version 0, gives nothing; a version from the future is read as the current.
+// null record, or one of version 0, gives nothing; a version from the future is read as the
+// current.
 std::optional<PRTSTRUCT3> GetPRTSTRUCT3(const PRTSTRUCT3* record);
 std::optional<MEDIAOPT> GetMEDIAOPT(const MEDIAOPT* record);
 std::optional<JOBDATA> GetJOBDATA(const JOBDATA* record);

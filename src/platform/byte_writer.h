@@ -43,7 +43,8 @@ class BasicByteWriter {
     return *this;
   }
   BasicByteWriter& Text(std::string_view text) { return Append(AsBytes(text)); }
-  BasicByteWriter& Fill(size_t count, uint8_t value = 0) {
+  // Inlined, the growth of a vector of known size trips GCC's bounds warning.
+  [[gnu::noinline]] BasicByteWriter& Fill(size_t count, uint8_t value = 0) {
     m_buffer.resize(size() + count, value);
     return *this;
   }

@@ -13,27 +13,27 @@ int Mem_Free(void* block) {
   return 1;
 }
 
-void* Mem_Realloc(void* block, int32_t size) {
+void* Mem_Realloc(void* block, uint32_t size) {
   return size > 0 ? std::realloc(block, size) : nullptr;
 }
 
-void* Mem_Copy(void* destination, const void* source, int32_t count) {
-  return count > 0 ? std::memcpy(destination, source, count) : destination;
+void Mem_Copy(void* destination, const void* source, uint32_t count) {
+  if (count > 0) std::memcpy(destination, source, count);
 }
 
-void* Mem_Copy2(void* destination, const void* source, int32_t count) {
-  return Mem_Copy(destination, source, count);
+void Mem_Copy2(void* destination, const void* source, uint32_t count) {
+  Mem_Copy(destination, source, count);
 }
 
-void* Mem_Move(void* destination, const void* source, int32_t count) {
-  return count > 0 ? std::memmove(destination, source, count) : destination;
+void Mem_Move(void* destination, const void* source, uint32_t count) {
+  if (count > 0) std::memmove(destination, source, count);
 }
 
-void* Mem_Set(void* block, int value, int32_t count) {
-  return count > 0 ? std::memset(block, value, count) : block;
+void Mem_Set(void* block, int value, uint32_t count) {
+  if (count > 0) std::memset(block, value, count);
 }
 
-void* Mem_Zero(void* block, int32_t count) { return Mem_Set(block, 0, count); }
+void Mem_Zero(void* block, uint32_t count) { Mem_Set(block, 0, count); }
 
 MemBlock::MemBlock(uint64_t size) : m_size(size) {
   if (std::in_range<int32_t>(size)) {

@@ -12,15 +12,15 @@ namespace kvcg {
 void* Mem_Alloc(int32_t size);
 // Ignores null. Always 1.
 int Mem_Free(void* block);
-// A size below 1 gives null and leaves the block allocated.
-void* Mem_Realloc(void* block, int32_t size);
+// Size 0 gives null and leaves the block allocated.
+void* Mem_Realloc(void* block, uint32_t size);
 
-// A count below 1 touches nothing. Each returns its first argument.
-void* Mem_Copy(void* destination, const void* source, int32_t count);
-void* Mem_Copy2(void* destination, const void* source, int32_t count);
-void* Mem_Move(void* destination, const void* source, int32_t count);
-void* Mem_Set(void* block, int value, int32_t count);
-void* Mem_Zero(void* block, int32_t count);
+// With a count of 0 the pointers may be null.
+void Mem_Copy(void* destination, const void* source, uint32_t count);
+void Mem_Copy2(void* destination, const void* source, uint32_t count);
+void Mem_Move(void* destination, const void* source, uint32_t count);
+void Mem_Set(void* block, int value, uint32_t count);
+void Mem_Zero(void* block, uint32_t count);
 
 // An owned block from Mem_Alloc.
 class MemBlock {

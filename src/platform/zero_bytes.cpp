@@ -1,8 +1,9 @@
-#include "platform/zero_bytes.h"
-
+// Counts the blank ends of a line of dots, for the weave engine's platform table.
+#include <algorithm>
 #include <cstring>
 
-namespace kvcg {
+#include "kvcg/irac.h"
+
 namespace {
 
 constexpr uint32_t kStride = 32;
@@ -15,20 +16,20 @@ bool IsZeroStride(const uint8_t* bytes) {
 
 }  // namespace
 
-uint32_t KVF_memsearch(const void* buffer, uint32_t length) {
+uint32_t KVF_memsearch(const void* buffer, int32_t size) {
   const auto* bytes = static_cast<const uint8_t*>(buffer);
+  const uint32_t length = std::max(size, 0);
   uint32_t count = 0;
   while (length - count >= kStride && IsZeroStride(bytes + count)) count += kStride;
   while (count < length && bytes[count] == 0) ++count;
   return count;
 }
 
-uint32_t KVF_memrsearch(const void* buffer, uint32_t length) {
+uint32_t KVF_memrsearch(const void* buffer, int32_t size) {
   const auto* bytes = static_cast<const uint8_t*>(buffer);
+  const uint32_t length = std::max(size, 0);
   uint32_t end = length;
   while (end >= kStride && IsZeroStride(bytes + end - kStride)) end -= kStride;
   while (end > 0 && bytes[end - 1] == 0) --end;
   return length - end;
 }
-
-}  // namespace kvcg

@@ -141,7 +141,9 @@ struct tagPRTINFOSTRUCT {
   uint32_t PackedUnit() const;
 
   // By its key in the printer-settings table, 28000 to 28040.
-  uint16_t PrinterSetting(uint16_t key) const { return wPrinterSettings.at(key - kFirstPrinterSetting); }
+  uint16_t PrinterSetting(uint16_t key) const {
+    return wPrinterSettings.at(key - kFirstPrinterSetting);
+  }
 
   int nNumPlane = 0;  // inks
   int nConstantKey = 1;

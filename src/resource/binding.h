@@ -7,7 +7,8 @@ namespace kvcg {
 class CDLL {
  public:
   CDLL(const char* const* file_names, int count) : m_lppszNames(file_names), m_nNames(count) {}
-  explicit CDLL(const char* file_name) : m_lpszName(file_name), m_lppszNames(&m_lpszName), m_nNames(1) {}
+  explicit CDLL(const char* file_name)
+      : m_lpszName(file_name), m_lppszNames(&m_lpszName), m_nNames(1) {}
   virtual ~CDLL() = default;
   CDLL(const CDLL&) = delete;
   CDLL& operator=(const CDLL&) = delete;

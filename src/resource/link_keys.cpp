@@ -5,8 +5,9 @@ namespace kvcg {
 void CLRKeySet::Init() {
   using enum LinkKey;
   m_values.clear();
-  for (const LinkKey key : {kBorderless, kSilentFeed, kFastFeed, kBandingCorrection,
-                            kCompositeBlack, kPageLanguage, kBorm, kFmat, kLanguage3, kPixelShift}) {
+  for (const LinkKey key :
+       {kBorderless, kSilentFeed, kFastFeed, kBandingCorrection, kCompositeBlack, kPageLanguage,
+        kBorm, kFmat, kLanguage3, kPixelShift}) {
     Set(key, 0);
   }
 }

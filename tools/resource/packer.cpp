@@ -53,7 +53,8 @@ std::array<int, 17> CodesPerLength(const std::array<Tally, kSymbols>& sorted) {
           leaves.empty() || (!nodes.empty() && nodes.front().weight < leaves.front().weight);
       auto& queue = node_is_lighter ? nodes : leaves;
       parent.weight += queue.front().weight;
-      for (int depth = 0; depth < 16; ++depth) parent.leaves[depth + 1] += queue.front().leaves[depth];
+      for (int depth = 0; depth < 16; ++depth)
+        parent.leaves[depth + 1] += queue.front().leaves[depth];
       queue.pop_front();
     }
     nodes.push_back(parent);
@@ -139,7 +140,8 @@ class MatchFinder {
     if (distance == 0 || distance > kFarthestMatch) return {1, 0};
     const size_t limit = std::min(kLongestMatch, m_content.size() - position);
     size_t length = 0;
-    while (length < limit && m_content[position + length] == m_content[position + length - distance]) {
+    while (length < limit &&
+           m_content[position + length] == m_content[position + length - distance]) {
       ++length;
     }
     return {distance, length};
@@ -152,7 +154,8 @@ class MatchFinder {
 
 void WriteMatch(SymbolWriter& out, Match match, Match previous) {
   const size_t base = match.length - 2;
-  const int distance_class = match.distance == previous.distance ? 0 : std::bit_width(match.distance);
+  const int distance_class =
+      match.distance == previous.distance ? 0 : std::bit_width(match.distance);
   const int length_class = match.length == previous.length ? 0 : std::bit_width(base);
   out.Symbol(257 + 9 * distance_class + length_class);
   out.Bits(match.distance, distance_class - 1);

@@ -1,0 +1,127 @@
+#include "printmode/resolution_buffer.h"
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+#include "platform/arithmetic.h"
+#include "platform/debug_log.h"
+#include "platform/error_codes.h"
+
+namespace kvcg {
+namespace {
+
+// Conversion codes above this hold a fraction, as (printer << 8) + source.
+constexpr int kLargestWholeCode = 255;
+
+struct FractionalStep {
+  int source;
+  int printer;
+  int code;
+};
+
+constexpr FractionalStep kFractionalSteps[] = {{270, 720, 8 << 8 | 3}, {540, 720, 4 << 8 | 3}};
+
+[[noreturn]] void Fail(ERR_CODE code, const char* message) {
+  _DEBUG_MESSAGE_X("COndelBuffer::COndelBuffer()", "%s", message);
+  throw code;
+}
+
+void Require(bool condition) {
+  if (!condition) Fail(kErrIllegalParameter, "illegal parameter");
+}
+
+int Narrow(int64_t value) {
+  Require(std::in_range<int>(value));
+  return static_cast<int>(value);
+}
+
+}  // namespace
+
+COndelBuffer::COndelBuffer(int planes, int bits_per_dot, int source_left, int source_width,
+                           POINT source_resolution, POINT printer_resolution, int lines,
+                           bool allocate)
+    : m_srcResolution(source_resolution),
+      m_prtResolution(printer_resolution),
+      m_nPlanes(planes),
+      m_nBitsPerDot(bits_per_dot),
+      m_nSrcLeft(source_left),
+      m_nSrcWidth(source_width),
+      m_nLines(lines) {
+  if (planes < 1) Fail(kErrIllegalParameter, "illegal parameter numPlane");
+  if (source_width < 1) Fail(kErrIllegalParameter, "illegal parameter srcPrintAreaX");
+  Require(std::min({source_resolution.x, source_resolution.y, printer_resolution.x,
+                    printer_resolution.y}) > 0);
+  Require(bits_per_dot >= 0 && lines >= 0);
+
+  SetHExpansion(source_resolution.x, printer_resolution.x);
+  SetHConversion(source_resolution.x, printer_resolution.x);
+  SetVRatio(source_resolution.y, printer_resolution.y);
+  SetGeometry();
+
+  if (allocate) {
+    m_buffer = MemBlock(m_geometry.buffer_bytes);
+    if (!m_buffer) Fail(kErrOutOfMemory, "failed to allocate memory");
+  }
+}
+
+void COndelBuffer::SetHExpansion(int source, int printer) {
+  Require(source <= printer);
+  const int64_t common = std::gcd(source, printer);
+  m_nHExpansion =
+      common == source ? printer / source : Narrow((source / common << 16) + printer / common);
+}
+
+void COndelBuffer::SetHConversion(int source, int printer) {
+  for (const FractionalStep& step : kFractionalSteps) {
+    if (step.source == source && step.printer == printer) {
+      m_nHFactor = 0;
+      m_nHCode = step.code;
+      return;
+    }
+  }
+  m_nHFactor = std::max(source, printer) / std::min(source, printer);
+  m_nHCode = source <= printer ? m_nHFactor - 1 : 1 - m_nHFactor;
+  // A larger factor would be read as a fraction.
+  Require(m_nHCode <= kLargestWholeCode);
+}
+
+void COndelBuffer::SetVRatio(int source, int printer) {
+  m_nVFactor = std::max(source, printer) / std::min(source, printer);
+  m_nVFlag = source <= printer ? 0 : 1 - m_nVFactor;
+  m_nVRatio = source <= printer ? m_nVFactor : 1;
+}
+
+void COndelBuffer::SetGeometry() {
+  DotLineGeometry& line = m_geometry;
+  line.left = Narrow(ToPrinterDots(m_nSrcLeft, 0));
+  line.width = Narrow(ToPrinterDots(m_nSrcWidth, 1));
+  line.left_in_byte = line.left & 7;
+  line.aligned_width = Narrow(int64_t{line.width} + line.left_in_byte);
+  line.plane_bits = Narrow(int64_t{line.aligned_width} * m_nBitsPerDot);
+  line.leading_bits = line.left_in_byte * m_nBitsPerDot;
+  line.trailing_bits = -line.plane_bits & 7;
+  line.plane_bytes = CeilDiv(line.plane_bits, 8);
+  line.line_bytes = Narrow(int64_t{line.plane_bytes} * m_nPlanes);
+  line.buffer_bytes = Narrow(int64_t{line.line_bytes} * m_nLines);
+}
+
+int64_t COndelBuffer::ToPrinterDots(int64_t x, int mode) const {
+  if (m_nHCode > kLargestWholeCode) return (m_nHCode >> 8) * x / (m_nHCode & 0xFF);
+  if (m_nHCode >= 0) return m_nHFactor * x;
+  return (mode == 1 ? x + 1 : x) / m_nHFactor;
+}
+
+int COndelBuffer::GetHConversionValue(int x, int mode) const {
+  return Saturate<int>(ToPrinterDots(x, mode));
+}
+
+int COndelBuffer::GetVRatioValue(int y) const { return Saturate<int>(int64_t{m_nVRatio} * y); }
+
+int COndelBuffer::GetVConversionValue(int y) const {
+  return m_nVFlag >= 0 ? y : static_cast<int>((int64_t{y} + 1) / m_nVFactor);
+}
+
+void COndelBuffer::ClearBuffer() { std::ranges::fill(m_buffer.bytes(), 0); }
+
+}  // namespace kvcg
