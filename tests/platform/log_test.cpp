@@ -1,0 +1,81 @@
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include "platform/job_log.h"
+#include "tests/support/private_logs.h"
+
+namespace kvcg::test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::MatchesRegex;
+
+TEST(DebugLog, WritesCaptionedEntriesAndCutsLongOnes) {
+  const PrivateLogs logs;
+  _TEST_MESSAGE_X("from an earlier job");
+  _DEBUG_MESSAGE_INIT();
+  _DEBUG_MESSAGE_X("F()", "%d%s\n", 100, "%s");
+  _TEST_MESSAGE_X("%s", std::string(3000, 'x').c_str());
+  EXPECT_EQ(logs.DebugLog(), "\n--------------------<< F() >>--------------------\n100%s\n" +
+                                 std::string(2047, 'x'));
+}
+
+TEST(DebugLog, BatchKeepsEveryEntryAndNoticesARemovedFileAfterwards) {
+  const PrivateLogs logs;
+  std::string expected;
+  {
+    const LogBatch batch(&DebugLogFile());
+    for (int i = 0; i < 5000; ++i) {
+      _TEST_MESSAGE_X("%d,", i);
+      expected += std::to_string(i) + ",";
+    }
+  }
+  EXPECT_EQ(logs.DebugLog(), expected);
+  fs::remove(logs / "Ondel.txt");
+  _TEST_MESSAGE_X("again");
+  EXPECT_EQ(logs.DebugLog(), "again");
+}
+
+TEST(DebugLog, LeavesPlantedFilesAlone) {
+  using Plant = void (*)(const std::string& victim, const std::string& log);
+  const Plant plants[] = {
+      [](const std::string& victim, const std::string& log) { fs::create_symlink(victim, log); },
+      [](const std::string& victim, const std::string& log) { fs::create_hard_link(victim, log); },
+      [](const std::string&, const std::string& log) { ASSERT_EQ(mkfifo(log.c_str(), 0600), 0); },
+  };
+  for (const Plant plant : plants) {
+    const PrivateLogs logs;
+    const std::string victim = logs.Write("victim", AsBytes("precious"));
+    plant(victim, logs / "Ondel.txt");
+    _DEBUG_MESSAGE_INIT();
+    // More than a pipe holds.
+    for (int i = 0; i < 100; ++i) _DEBUG_MESSAGE_X("F()", "%2000d", i);
+    EXPECT_EQ(ReadText(victim), "precious");
+  }
+}
+
+TEST(JobLog, IsWrittenOnlyIntoAnExistingDirectory) {
+  const PrivateLogs logs;
+  CISVLog()._MESSAGE_X("F()", "unseen");
+  EXPECT_TRUE(fs::is_empty(logs.path()));
+
+  fs::create_directory(logs / "kvhrlog");
+  ASSERT_EQ(mkfifo(CISVLog::GenerateFilePath().data(), 0600), 0);
+  std::string path;
+  {
+    CISVLog log;
+    log._MESSAGE_X("F()", "%d\n", 7);
+    path = log.file().path();
+    EXPECT_NE(CISVLog::GenerateFilePath().data(), path);
+  }
+  EXPECT_THAT(path, MatchesRegex(".*/kvhrlog/HTM1_[0-9]{8}_[0-9]{6}_0[01]\\.log"));
+  const auto caption = [](const std::string& text) {
+    return "\n-{5}\\[[0-9:]{8}\\]-{5}<< " + text + " >>-{20}\n";
+  };
+  EXPECT_THAT(ReadText(path),
+              MatchesRegex(caption("HTM1 Log Start") + path + "\n\n" + caption("F\\(\\)") + "7\n" +
+                           caption("HTM1 Log End") + "\n\n"));
+}
+
+}  // namespace
+}  // namespace kvcg::test

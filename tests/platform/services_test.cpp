@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "kvcg/irac.h"
+#include "platform/text.h"
+#include "platform/threads.h"
+#include "platform/whole_file.h"
+#include "tests/support/scratch.h"
+
+namespace kvcg::test {
+namespace {
+
+TEST(Text, LimitsCountTheTerminatorOnlyWhenCopying) {
+  char buffer[260];
+  size_t length;
+  EXPECT_TRUE(String_Copy(buffer, sizeof buffer, std::string(259, 'a').c_str()));
+  EXPECT_FALSE(String_Copy(buffer, sizeof buffer, std::string(260, 'a').c_str()));
+  EXPECT_STREQ(buffer, "");
+  EXPECT_TRUE(String_Length(std::string(260, 'a').c_str(), 260, &length));
+  EXPECT_FALSE(String_Length(std::string(261, 'a').c_str(), 260, &length));
+  EXPECT_EQ(length, 261u);
+}
+
+TEST(ZeroBytes, FindsOneDotAnywhere) {
+  for (const int size : {0, 1, 31, 32, 33, 100}) {
+    std::vector<uint8_t> line(size);
+    EXPECT_EQ(KVF_memsearch(line.data(), size), line.size());
+    EXPECT_EQ(KVF_memrsearch(line.data(), size), line.size());
+    for (size_t dot = 0; dot < line.size(); line[dot++] = 0) {
+      line[dot] = 1;
+      EXPECT_EQ(KVF_memsearch(line.data(), size), dot);
+      EXPECT_EQ(KVF_memrsearch(line.data(), size), size - 1 - dot);
+    }
+  }
+}
+
+TEST(Threads, WorkerWaitsForItsEvent) {
+  struct Work {
+    CTHREAD_STRUCT_tag thread{};
+    int input = 0;
+    int output = 0;
+  } work;
+  EXPECT_EQ(ht_begin_thread(&work.thread), -10);
+  work.thread.argument = &work;
+  work.thread.function = [](void* argument) {
+    Work& mine = *static_cast<Work*>(argument);
+    ht_wait_single_thread(&mine.thread.event);
+    mine.output = mine.input;
+  };
+  ASSERT_EQ(ht_init_event(&work.thread), 0);
+  ASSERT_EQ(ht_begin_thread(&work.thread), 0);
+  ht_sleep(2);
+  work.input = 42;
+  ht_set_event(&work.thread);
+  EXPECT_EQ(ht_wait_multi_thread(&work.thread, 17), -10);
+  EXPECT_EQ(ht_wait_multi_thread(&work.thread, 1), 0);
+  EXPECT_EQ(work.output, 42);
+}
+
+TEST(WholeFile, HoldsOneFileThatIsNotEmpty) {
+  const ScratchDirectory files;
+  CFILECTRL reader;
+  EXPECT_FALSE(reader.Open(files.Write("empty", {}).c_str()));
+  EXPECT_FALSE(reader.Open(files.path().c_str()));
+  EXPECT_TRUE(reader.Open(files.Write("a", AsBytes("first")).c_str()));
+  EXPECT_FALSE(reader.Open(files.Write("b", AsBytes("second")).c_str()));
+  EXPECT_EQ(AsText(reader.bytes()), "first");
+  reader.Close();
+  EXPECT_TRUE(reader.Open((files / "b").c_str()));
+}
+
+}  // namespace
+}  // namespace kvcg::test

@@ -1,0 +1,290 @@
+#include "printmode/print_mode.h"
+
+#include <gmock/gmock.h>
+
+#include "printmode/resolution_buffer.h"
+#include "tests/support/data.h"
+#include "tests/support/private_logs.h"
+#include "tools/resource/link_writer.h"
+
+namespace kvcg::test {
+namespace {
+
+using Pairs = std::vector<tools::LinkWriter::Pair>;
+
+int ThrownBy(auto action) {
+  try {
+    action();
+    return 0;
+  } catch (int code) {
+    return code;
+  }
+}
+
+// The least tables that give a print mode. Pairs added to one come before its own.
+struct Setting {
+  Setting() {
+    job.prt_format = 1;
+    job.src_resolution = job.prt_resolution = {720, 720};
+    job.ex_option = KVCG_EX_DM;
+    links.Chain(20050, {{10100, 1}, {10101, 1}});
+    links.Chain(20000, {{10000, 5}, {10002, 6}});
+    Mode(0);
+    Misc({});
+  }
+
+  void Mode(uint32_t capabilities, Pairs pairs = {}, uint16_t name = 20500) {
+    pairs.insert(pairs.end(), {{11001, 0}, {11002, 0x80}, {11003, 0x21}, {11004, 0}, {11005, 0}});
+    for (int i = 0; i < 4; ++i) {
+      pairs.push_back({11009 - i, static_cast<int>(capabilities >> 8 * i & 0xFF)});
+    }
+    links.Chain(name, pairs);
+  }
+
+  void Misc(Pairs pairs) {
+    pairs.insert(pairs.begin(), {{12000, 7}, {12001, 1}, {12002, 0}, {12003, 2}});
+    links.Chain(21000, pairs);
+  }
+
+  CPrtMode& Build() {
+    kvs_resLoadFile(logs.Write("modes.res", file.Finish()).c_str());
+    return mode.emplace(job, access);
+  }
+
+  PrivateLogs logs;
+  tools::ResourceWriter file;
+  tools::LinkWriter links{file};
+  CLinkRscDLL access{"modes.res"};
+  PRTSTRUCT3 job{};
+  std::optional<CPrtMode> mode;
+};
+
+TEST(PrintMode, ChoosesItsModeTableByTheJob) {
+  const struct {
+    int prt_format;
+    uint32_t mw_type;
+    uint32_t ex_option;
+    int dot_size;
+    int inks;
+  } cases[] = {
+      {1, 0, 0, 1, 4},
+      {0, KVCG_MW_MGZT, 0, 2, 1},
+      {16, KVCG_MW_MGZT, KVCG_EX_CB, 3, 10},
+      {3, 0, KVCG_EX_CB, 1, 6},  // its own table is missing
+  };
+  for (const auto& c : cases) {
+    Setting s;
+    s.Mode(0x08000400, {{11000, 1}, {11025, 0x102}, {11036, 4}});
+    s.Mode(0x08000400, {{11000, 2}}, 20520);
+    s.Mode(0x08000400, {{11000, 3}}, 20540);
+    s.job.prt_format = c.prt_format;
+    s.job.mw_type = c.mw_type;
+    s.job.ex_option |= c.ex_option;
+    const tagPRTINFOSTRUCT& info = s.Build().m_PRTInfo;
+    EXPECT_EQ(info.ModeData.wDotSize, c.dot_size);
+    EXPECT_EQ(info.nNumPlane, c.inks);
+    EXPECT_EQ(info.ModeData.wPreSysEx.word(), 0x8021);
+    EXPECT_EQ(info.ModeData.dwBitField.word(), 0x08000400u);
+    EXPECT_EQ(info.ModeData.shEscKParam, c.prt_format == 0 ? 1 : 2);
+    EXPECT_EQ(info.PackedUnit(), c.dot_size == 1 ? 0x00040002u : 0xFFu);
+  }
+}
+
+TEST(PrintMode, RefusesBadJobsAndBadTables) {
+  const struct {
+    int code;
+    const char* message;
+    void (*spoil)(Setting&);
+  } cases[] = {
+      {1003, "PRTStruct.ex_option", [](Setting& s) { s.job.ex_option = 0; }},
+      {1003, "PRTStruct.ex_option", [](Setting& s) { s.job.ex_option |= KVCG_EX_BR | KVCG_EX_BL; }},
+      {1003, "PRTStruct.ex_option", [](Setting& s) { s.job.ex_option |= KVCG_EX_AD | KVCG_EX_FD; }},
+      {1003, "PRTStruct.mw_type", [](Setting& s) { s.job.mw_type = KVCG_MW_CLAT; }},
+      {1003, "failed to GetNumPlane()", [](Setting& s) { s.job.prt_format = 5; }},
+      {1004, "RN_LR_MEDIA failed",
+       [](Setting& s) {
+         s.links.Chain(20000, {{10001, 1}});
+       }},
+      {1004, "RN_LR_MODE_XXXX failed",
+       [](Setting& s) {
+         s.Mode(0, {{11022, 1}, {11026, 2}});
+       }},
+      {1004, "shHtOutPlaneNum",
+       [](Setting& s) {
+         s.Mode(0, {{11016, 1}, {11031, 13}});
+       }},
+      {1004, "RN_LR_SN04_PAPERID failed", [](Setting& s) { s.Mode(1 << 15); }},
+      {1004, "RN_LR_MISC failed",
+       [](Setting& s) {
+         s.Misc({{12601, 301}});
+       }},
+      {1004, "RN_LR_MISC failed",
+       [](Setting& s) {
+         s.Misc({{12850, 0}});
+       }},
+      {1004, "RN_LR_MISC failed",
+       [](Setting& s) {
+         s.Misc({{12200, 1}, {12202, 1}});
+       }},
+      {1004, "RN_LR_MISC failed",
+       [](Setting& s) {
+         s.Misc(Pairs(10, {12220, 9}));
+       }},
+      {1004, "RN_LR_MISC failed",
+       [](Setting& s) {
+         s.Misc(Pairs(17, {12300, 1}));
+       }},
+      {1004, "RN_LR_MISC failed",
+       [](Setting& s) {
+         s.Misc({{12800, 2}, {12801, 0}});
+       }},
+  };
+  for (const auto& c : cases) {
+    Setting s;
+    c.spoil(s);
+    EXPECT_EQ(ThrownBy([&] { s.Build(); }), c.code) << c.message;
+    EXPECT_THAT(s.logs.DebugLog(), testing::HasSubstr(c.message));
+  }
+}
+
+TEST(PrintMode, ReadsTheGroupsOfTheMiscTable) {
+  Setting s;
+  s.job.ex_option |= KVCG_EX_TB;
+  s.Mode(0, {{11016, 0}, {11031, 1}});
+  s.Misc({{12004, 10},
+          {12006, 10},  // band top and left
+          {12303, 9},   // a mechanism with a fixed id
+          {12500, 7},
+          {12501, 2},
+          {12502, 1},
+          {12850, 5},  // swallows the line step
+          {12200, 3},
+          {12201, 4},
+          {12210, 0xB0},
+          {12211, 1},
+          {12800, 2},
+          {12801, 0x103},
+          {12802, 1},
+          {12901, 1},
+          {12902, 3},
+          {12903, 5},
+          {12708, 8}});
+  const tagPRTINFOSTRUCT& info = s.Build().m_PRTInfo;
+  EXPECT_EQ(info.HTrsc.BandInfo.top, 0);
+  EXPECT_EQ(info.HTrsc.BandInfo.left, 20);
+  EXPECT_THAT(info.MechanismSequence[0], testing::FieldsAre(128, 9, 0, 255));
+  EXPECT_THAT(info.MechanismSequence[1], testing::FieldsAre(7, 2, 1, 255));
+  EXPECT_EQ(info.shLineStep, 1);
+  EXPECT_THAT(info.DryTime[0], testing::FieldsAre(3, 4));
+  EXPECT_EQ(info.nTrimBanner, 0xB001);
+  EXPECT_THAT(std::span(info.byDotCountInk).first(3), testing::ElementsAre(3, 1, kUnset));
+  EXPECT_EQ(info.nInkAmountWeight[0], (std::array{1, 3, 5}));
+  EXPECT_EQ(info.byDataProcSetting[8], 8);
+}
+
+TEST(PrintMode, BuildsTheMechanismBlockWithItsSum) {
+  Setting s;
+  s.Mode(1 << 12);
+  s.Misc({{12600, 1}, {12601, 7}});
+  s.links.Chain(25000, {{20000, 3}, {20003, 0}});
+  s.links.Chain(25020, {{20001, 4}});
+  s.links.Chain(25040, {{20002, s.links.Leaf({{LinkKey::kSn04YnIndex, {4}}}, {0x55}, 0)}});
+  s.links.Chain(26000, {{21000, 0x01F0}, {22002, 0x30}, {23002, 0x0200}});
+  const MechanismData& data = s.Build().m_PRTInfo.SN04_Data;
+  EXPECT_EQ(data.nSpeedMode, 0x55);
+  EXPECT_EQ(ToVector(Bytes(data.byData).first(8)), Hex("F001 30 0002 2301 FF"));
+}
+
+TEST(PrintMode, PageGapTurnsUncutPagesIntoOneMarkedSheet) {
+  for (const bool cut : {false, true}) {
+    Setting s;
+    s.Mode(1 << 30);
+    s.Misc({{13000, 30}, {13002, 254}});
+    s.job.ex_option |= cut ? KVCG_EX_AC : 0;
+    EXPECT_TRUE(s.Build().m_PRTInfo.bTopSkip);
+
+    s.job.ex_option2 = KVCG_EX2_PAGE_GAP;
+    const tagPRTINFOSTRUCT& info = s.Build().m_PRTInfo;
+    EXPECT_FALSE(info.bTopSkip);
+    EXPECT_EQ(info.nExtraLength, 85);
+    EXPECT_EQ(info.nNextPageGap, cut ? 0 : 720);
+    EXPECT_EQ(info.HasAll(ExOption::kBanner, ExOption::kSavePaper), !cut);
+    EXPECT_EQ(info.bClosingMark, !cut);
+  }
+}
+
+TEST(PrintMode, DutiesFollowThePagesIntent) {
+  Setting s;
+  const MEDIAOPT media = [] {
+    MEDIAOPT record{};
+    record.version = 9;
+    record.field = MEDIAOPT_DUTY;
+    record.duty = 512;
+    return record;
+  }();
+  s.job.lpMediaOpt = &media;
+  const int last = s.links.Leaf({{LinkKey::kDutyIntent, {2}}}, {800}, 0xFFFF);
+  s.links.Chain(30000, {{31000, 100}, {31001, 200}, {31002, 400}, {31003, last}});
+  CPrtMode& mode = s.Build();
+  std::array<int, 4> duties;
+  mode.RefreshInitPage(2);
+  EXPECT_TRUE(mode.m_MediaOpt.Get_duty_multi(duties));
+  EXPECT_EQ(duties, (std::array{50, 100, 200, 400}));
+  mode.RefreshInitPage(0);
+  mode.m_MediaOpt.Get_duty_multi(duties);
+  EXPECT_EQ(duties, (std::array{512, 512, 512, 512}));
+}
+
+TEST(MediaOptions, AnswerOnlyForFieldsThatTheRecordCarries) {
+  CMediaOpt options;
+  EXPECT_FALSE(options.Get_duty(1));
+  MEDIAOPT media{};
+  media.version = 1;
+  media.field = 0xFFFFFFFF;
+  media.paper_thickness = 25;
+  media.feeding_offset = -3;
+  media.multi_duty[0] = media.multi_duty[1] = 1024;
+  options.Init(&media);
+  options.Set_feeding_adjustment(2);
+  EXPECT_EQ(options.Get_paper_thickness(), 250);
+  EXPECT_EQ(options.Get_feeding_offset(), -1);
+  EXPECT_FALSE(options.Get_platen_gap_mode());
+
+  media.version = 8;
+  options.Init(&media);
+  options.Set_duty_default_multi(std::array<int16_t, 2>{-5, 512});
+  EXPECT_EQ(options.Get_paper_thickness(), 25);
+  EXPECT_EQ(options.Get_duty(2), 768);
+  EXPECT_FALSE(options.Get_num_overprint());
+  EXPECT_FALSE(options.Get_qmf_media_id());
+}
+
+TEST(ResolutionBuffer, ConvertsAndLaysOutALine) {
+  const COndelBuffer whole(4, 2, 3, 10, {300, 300}, {1200, 600}, 2, true);
+  EXPECT_EQ(whole.HExpansion(), 4);
+  EXPECT_EQ(whole.GetVRatioValue(5), 10);
+  EXPECT_THAT(whole.Geometry(), testing::FieldsAre(12, 40, 4, 44, 8, 0, 88, 11, 44, 88));
+
+  const COndelBuffer fraction(1, 1, 0, 30, {270, 720}, {720, 360}, 2, false);
+  EXPECT_EQ(fraction.HExpansion(), (3 << 16) + 8);
+  EXPECT_EQ(fraction.GetHConversionValue(30, 0), 80);
+  EXPECT_EQ(fraction.GetVConversionValue(11), 6);
+}
+
+TEST(ResolutionBuffer, RefusesImpossibleGeometry) {
+  const struct {
+    int width;
+    POINT source;
+    POINT printer;
+  } cases[] = {
+      {0, {360, 360}, {720, 720}}, {-1, {360, 360}, {720, 720}}, {9, {720, 360}, {360, 720}},
+      {9, {360, 0}, {720, 720}},   {9, {360, 360}, {720, 0}},    {1 << 30, {360, 360}, {720, 720}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ThrownBy([&] { COndelBuffer(4, 2, 0, c.width, c.source, c.printer, 2, true); }),
+              1003);
+  }
+}
+
+}  // namespace
+}  // namespace kvcg::test

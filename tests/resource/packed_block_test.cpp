@@ -1,0 +1,92 @@
+#include "resource/packed_block.h"
+
+#include <gtest/gtest.h>
+
+#include <variant>
+
+#include "platform/byte_writer.h"
+#include "tests/support/data.h"
+#include "tools/resource/packer.h"
+
+namespace kvcg::test {
+namespace {
+
+using tools::Block;
+using Outcome = std::variant<Block, int>;
+
+Outcome Unpack(const Block& block) {
+  try {
+    PackedStreamDecoder decoder;
+    return ToVector(UnpackBlock(block, decoder, SystemHeap()));
+  } catch (int code) {
+    return code;
+  }
+}
+
+// At first symbols 0 to 119 are their own 8-bit codes, and symbol s from 120 has code s + 120 of
+// 9 bits.
+TEST(PackedBlock, DecodesHandMadeStreams) {
+  const struct {
+    const char* what;
+    std::string sizes_and_bits;
+    Outcome expected;
+  } cases[] = {
+      {"empty", "04000000 00000000", Block{}},
+      {"one literal", "05000000 01000000 41", Hex("'A'")},
+      {"match of classes 1 and 1", "07000000 04000000 41 C180", Hex("'AAAA'")},
+      {"class 0 at first is distance 1, length 3", "07000000 04000000 41 BC80", Hex("'AAAA'")},
+      {"match cut at the size", "07000000 03000000 41 BC80", Hex("'AAA'")},
+      {"match before the first byte", "06000000 03000000 BC80", Hex("00 00 00")},
+      {"zeros past the end", "05000000 02000000 41", Hex("41 00")},
+      {"size equal to N - 12", "0D000000 01000000 41 0000000000000000", Hex("'A'")},
+      {"end marker", "06000000 01000000 BC00", -200},
+      {"stream longer than the block", "06000000 01000000 41", -200},
+      {"stream without its size", "03000000 010000", -200},
+      {"size that no such stream can have", "05000000 F0FFFFFF 41", -200},
+      {"only the magic", "", -200},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Unpack(Hex("7ACF865C7D903CB9" + c.sizes_and_bits)), c.expected) << c.what;
+  }
+  EXPECT_FALSE(IsPackedBlock(Hex("7ACF86007D903CB9 04000000 00000000")));
+  EXPECT_FALSE(IsPackedBlock(Hex("7ACF865C7D903C")));
+}
+
+TEST(PackedBlock, RebuildsItsCodeAfterSymbol1096) {
+  // By then "A" outweighs all other symbols together, so its code is the single bit 0.
+  ByteWriter block;
+  block.Append(Hex("7ACF865C7D903CB9")).U32(4 + 1097).U32(1096 + 8).Fill(1096, 'A').U8(0);
+  EXPECT_EQ(Unpack(block.Release()), Outcome(Block(1096 + 8, 'A')));
+}
+
+TEST(PackedBlock, RoundTripsPastManyRebuilds) {
+  Random random(2);
+  Block content = random.Noise(5000);
+  while (content.size() < 300000) {
+    // Skewed literals give codes that have to be limited; copies come from the whole window.
+    const size_t distance = random.Between(1, std::min<int>(content.size(), 17000));
+    const int length = random.OneIn(20) ? random.Between(3, 300) : 0;
+    for (int i = 0; i < length; ++i) content.push_back(content[content.size() - distance]);
+    content.push_back(random.Between(0, (1 << random.Between(0, 8)) - 1));
+  }
+  EXPECT_EQ(Unpack(tools::PackBlock(content)), Outcome(content));
+}
+
+TEST(PackedBlock, InterleavesThePlanesOfALut) {
+  const auto as_lut = [](const Block& stored) {
+    Block block = tools::PackBlock(stored);
+    block[7] = 0xBA;
+    return block;
+  };
+  const std::string older = "'KV............ 1" + std::string(56, '.') + "' 010102 02 00 00 00FF";
+  const std::string chunks =
+      "'KV............155...' 'clut' 1C000000 'clut' 03 02 00 010102 0001 00 00 00FF";
+  for (const std::string& head : {older, chunks}) {
+    EXPECT_EQ(Unpack(as_lut(Hex(head + "'abAB'"))), Outcome(Hex(head + "'aAbB'")));
+    EXPECT_EQ(Unpack(as_lut(Hex(head + "'abA'"))), Outcome(-300));
+  }
+  EXPECT_EQ(Unpack(as_lut(Hex("'KV............155...none'"))), Outcome(-300));
+}
+
+}  // namespace
+}  // namespace kvcg::test

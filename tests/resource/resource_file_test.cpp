@@ -1,0 +1,54 @@
+#include "resource/resource_file.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/block_length.h"
+#include "resource/resource_access.h"
+#include "tests/support/data.h"
+#include "tests/support/scratch.h"
+#include "tools/resource/resource_writer.h"
+
+namespace kvcg::test {
+namespace {
+
+TEST(ResourceFile, FindsEntriesByTypeAndId) {
+  const ScratchDirectory files;
+  tools::ResourceWriter writer;
+  writer.Add(2000, 100, Hex("'fives'"));
+  writer.Add(3000, 40000, Hex("'high id'"));
+  writer.Add(4000, 256, Hex("'weave'"));
+  ASSERT_EQ(kvs_resLoadFile(files.Write("a.res", writer.Finish()).c_str()), 0);
+  EXPECT_EQ(AsText(Resource(100, 2000).bytes()), "fives");
+  EXPECT_EQ(AsText(Resource(40000, 3000).bytes()), "high id");
+  EXPECT_FALSE(Resource(100, 3000));
+
+  // Language 3 fetches the weave resource although it has no weave engine.
+  const CRscDLL access("a.res");
+  void* copy = access.GetIracResource(256, 4000, nullptr, false);
+  EXPECT_EQ(AsText(LentBlock(copy)), "weave");
+  access.FreeIracResource(copy);
+
+  ASSERT_EQ(kvs_resLoadFile(files.Write("b.res", tools::ResourceWriter().Finish()).c_str()), 0);
+  EXPECT_FALSE(Resource(100, 2000));
+}
+
+TEST(ResourceFile, ReportsWhatItCannotRead) {
+  const ScratchDirectory files;
+  tools::ResourceWriter writer;
+  writer.Add(2000, 100, Hex("'12345678'"));
+  tools::Block file = writer.Finish();
+  StoreLe<uint32_t>(&file[32], 2000000000);
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(kvs_resLoadFile(files.Write("a.res", file).c_str()), 0);
+  EXPECT_FALSE(Resource(100, 2000));
+  EXPECT_EQ(kvs_resLoadFile("/missing"), -1);
+  EXPECT_FALSE(Resource(100, 2000));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "RES MGR : FR - Could not read 2000000000 bytes (8 bytes read) [2000], [100]\n"
+            "RES MGR : Failed to open Res File /missing\n"
+            "RES MGR : FR - Failed to open /missing\n");
+}
+
+}  // namespace
+}  // namespace kvcg::test
