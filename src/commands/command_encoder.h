@@ -9,6 +9,9 @@
 
 namespace kvcg {
 
+// Brightness, contrast, saturation and the strengths of red, green and blue.
+using ColorAdjustments = std::array<int, 6>;
+
 // Each method returns its command, which lasts until the next call; an empty one is not sent.
 // Arguments keep the low bytes that their field has room for. One that no command can carry (too
 // long, out of its table, a resolution of 0) throws kErrIllegalParameter.
@@ -152,9 +155,8 @@ class CPCommandConv {
   Bytes PR_StartPage();
   Bytes PR_SetPageNum(uint8_t page);
   Bytes PR_EndPage(uint8_t pages_left);
-  // The adjustments are brightness, contrast, saturation and the strengths of red, green and blue.
   Bytes PR_SetPageQuality(bool color, uint8_t correction, uint16_t gamma, uint8_t duty,
-                          const std::array<uint8_t, 6>& adjustments, uint8_t layout);
+                          const ColorAdjustments& adjustments, uint8_t layout);
   Bytes PR_SetPageImageProcessingMode(uint32_t mode);
   // Headers that `size` bytes of pixels follow; the type of x and y picks the short or long form.
   Bytes PR_SetRGBDataHeaderRLE(uint16_t x, uint16_t y, uint8_t compression, uint16_t size);
@@ -170,7 +172,7 @@ class CPCommandConv {
   Bytes GS_SetMW(uint8_t n1, uint8_t n2);
   Bytes GS_SetPrintDir(bool bidirectional);
   Bytes GS_SetDotSize(uint8_t size);
-  Bytes GS_SetColorOption(const std::array<uint8_t, 6>& adjustments);
+  Bytes GS_SetColorOption(const ColorAdjustments& adjustments);
   Bytes GS_SetInkDuty(uint32_t duty);
 
   // Page-language commands that are all text. The formatter leaves every one of them empty.

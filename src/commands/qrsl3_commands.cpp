@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "platform/byte_writer.h"
+#include "printmode/media_options.h"
+#include "printmode/print_info.h"
 
 namespace kvcg {
 namespace {
 
-constexpr int kMaxInks = 16;
-constexpr int kFullDuty = 1024;
 constexpr int kMaxDuty = 4096;
 constexpr int kNoUserLut = 0xFFFF;
 
@@ -17,7 +17,6 @@ constexpr int kNoUserLut = 0xFFFF;
 constexpr int kErrorDiffusion = 1;
 constexpr int kDispersedDither = 3;
 constexpr int kFourComponentInput = 4;
-constexpr int kMonochromeFormat = 0;
 
 // The values of the black-and-white field.
 enum BlackAndWhite : uint8_t { kColor, kNeutral, kMonochromePhoto, kBlackInkOnly };
@@ -57,7 +56,7 @@ void CQRSL3V1::vSetqltyPhoto(int gamma, int brightness, int contrast, int satura
   for (const int adjustment : {brightness, contrast, saturation, red, green, blue}) {
     photo.U8(std::clamp(adjustment, -50, 50));
   }
-  const size_t inks = std::clamp(ink_count, 0, kMaxInks);
+  const size_t inks = std::clamp<int>(ink_count, 0, CMediaOpt::kMaxInks);
   photo.U16Be(inks);
   for (size_t ink = 0; ink < inks; ++ink) {
     photo.U16Be(ink < duties.size() ? std::clamp(duties[ink], 0, kMaxDuty) : kFullDuty);
@@ -92,7 +91,7 @@ std::optional<uint8_t> CQRSL3V1_1::bSelectHalftone(int input_mode, int halftone_
 std::optional<uint8_t> CQRSL3V1_1::bSelectBlackAndWhitePrinting(int print_format,
                                                                 bool composite_black,
                                                                 bool monochrome_photo) const {
-  if (print_format == kMonochromeFormat || composite_black) return kNeutral;
+  if (print_format == kPrtFormatMono || composite_black) return kNeutral;
   return monochrome_photo ? kMonochromePhoto : kColor;
 }
 
@@ -117,7 +116,7 @@ std::optional<uint8_t> CQRSL3V1_2::bSelectBlackAndWhitePrinting(int print_format
                                                                 bool monochrome_photo) const {
   if (composite_black) return kNeutral;
   if (monochrome_photo) return kMonochromePhoto;
-  return print_format == kMonochromeFormat ? kBlackInkOnly : kColor;
+  return print_format == kPrtFormatMono ? kBlackInkOnly : kColor;
 }
 
 }  // namespace kvcg

@@ -66,10 +66,12 @@ void COndelSpooler::SendHeader(uint16_t offset, uint16_t length) {
   SendToSpoolFnc(word);
 }
 
+void COndelSpooler::SendDummyBlock() { SendData(kDummyBlock); }
+
 void COndelSpooler::SendDummyData(Bytes command) {
   if (m_bDummyDataSent || !std::ranges::equal(command, kShortDummyCommand)) return;
-  SendData(kDummyBlock);
-  SendData(kDummyBlock);
+  SendDummyBlock();
+  SendDummyBlock();
   m_bDummyDataSent = true;
 }
 

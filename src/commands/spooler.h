@@ -36,6 +36,8 @@ class COndelSpooler {
   void SendEscape(Escape code);
   // Sends the word offset + length by itself, unless the length is 0.
   void SendHeader(uint16_t offset, uint16_t length);
+  // The longest "ESC ( d" there is, all zeros.
+  void SendDummyBlock();
   // The first time that `command` is the short dummy-data command, sends two full dummy blocks.
   void SendDummyData(Bytes command);
 

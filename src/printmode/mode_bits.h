@@ -76,23 +76,55 @@ enum class ExOption2 : uint32_t {
 
 // `ModeData.wPreSysEx`: what the printer takes ahead of a document.
 enum class PreSysEx : uint16_t {
+  kMechanismSettings = 1 << 0,
+  kTimeStamp = 1 << 2,
+  kRollPaper = 1 << 5,
   kNoPrologue = 1 << 10,
+  kPaperDimension = 1 << 12,
+  kTrimBanner = 1 << 14,
+  kLargeFormat = 1 << 15,  // the command set of the large printers, not of the desktop ones
 };
 
 // `ModeData.wPostSysEx`: further commands that the printer takes.
 enum class PostSysEx : uint16_t {
   kMonochromeSelect = 1 << 0,
+  kLeavePacketMode = 1 << 2,
+  kInkRest = 1 << 3,
+  kJobEnd = 1 << 5,
+  kDryTime = 1 << 8,
+  kDuplex = 1 << 10,
+  kBorderless = 1 << 12,
+  kTrailingZeros = 1 << 13,
 };
 
 // `ModeData.dwBitField`: what else the printer can do.
 enum class Capability : uint32_t {
+  kLeadingFiller = 1u << 1,
+  kJobStartRecords = 1u << 2,
   kFeedAdjust06 = 1u << 3,
+  kPaperCheck = 1u << 5,
   kFeedAdjust07 = 1u << 6,
+  kUserSetting2On = 1u << 7,
+  kUserSetting2Off = 1u << 8,
+  kPaperPath = 1u << 9,
   kColorSelect = 1u << 10,
   kMediaIds = 1u << 11,
   kMechanismData = 1u << 12,
+  kHostName = 1u << 13,
   kPaperId = 1u << 15,
+  kEarlyPaperPath = 1u << 16,
+  kColorSelectPerPage = 1u << 17,
+  kHostData = 1u << 18,
+  kBlackPrintMode = 1u << 19,
+  kAlwaysUnidirectional = 1u << 21,
+  kAlwaysBidirectional = 1u << 22,
+  kPaperThickness = 1u << 23,
+  kInkBeforeJobStart = 1u << 24,
+  kNozzleCheck = 1u << 25,
+  kAbortByEmptyFormat = 1u << 26,
   kJobRecordsAndDotCounts = 1u << 27,
+  kDriverColorSetting = 1u << 28,
+  kCustomizeSetting = 1u << 29,
   kTopSkipAndPageGap = 1u << 30,
   kNoTopSkip = 1u << 31,
 };

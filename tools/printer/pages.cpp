@@ -158,16 +158,17 @@ ImageObject ReadRasterLine(const Command& command, int pixel_size) {
 
 void ReadRasterPages(const Stream& stream, Document& document) {
   constexpr size_t kPrintAreaAt = 12;
-  Bytes job;
+  int64_t width = 0;
+  int64_t height = 0;
   int pixel_size = 0;
   ForEachCommand(stream, Language::kRaster, [&](const Command& command) {
     if (command.name == "setj") {
-      job = command.parameters;
+      width = LoadBe<uint32_t>(&command.parameters[kPrintAreaAt]);
+      height = LoadBe<uint32_t>(&command.parameters[kPrintAreaAt + 4]);
     } else if (command.name == "setq") {
       pixel_size = RasterPixelSize(command.parameters);
     } else if (command.name == "sttp") {
-      Require(!job.empty(), "a page before \"setj\"");
-      document.Open(LoadBe<uint32_t>(&job[kPrintAreaAt]), LoadBe<uint32_t>(&job[kPrintAreaAt + 4]));
+      document.Open(width, height);
     } else if (command.name == "dsnd" || command.name == "dsn2") {
       document.Add(ReadRasterLine(command, pixel_size));
     } else if (command.name == "endp") {

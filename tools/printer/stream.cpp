@@ -133,20 +133,22 @@ const Command& Stream::First(std::string_view name) const {
   return *found;
 }
 
+void Stream::Walk(const std::function<void(const Command&)>& on_command,
+                  const std::function<void(const EscapeRecord&)>& on_escape) const {
+  auto escape = m_escapes.begin();
+  for (const Command& command : m_commands) {
+    const size_t position = command.bytes.data() - m_bytes.data();
+    while (escape != m_escapes.end() && escape->position <= position) on_escape(*escape++);
+    on_command(command);
+  }
+  std::for_each(escape, m_escapes.end(), on_escape);
+}
+
 std::string Stream::Names() const {
   std::string names;
   const auto add = [&](const std::string& name) { names += (names.empty() ? "" : ", ") + name; };
-  auto escape = m_escapes.begin();
-  const auto add_escapes_up_to = [&](size_t position) {
-    for (; escape != m_escapes.end() && escape->position <= position; ++escape) {
-      add('<' + std::to_string(escape->code) + '>');
-    }
-  };
-  for (const Command& command : m_commands) {
-    add_escapes_up_to(command.bytes.data() - m_bytes.data());
-    add(command.name);
-  }
-  add_escapes_up_to(m_bytes.size());
+  Walk([&](const Command& command) { add(command.name); },
+       [&](const EscapeRecord& escape) { add('<' + std::to_string(escape.code) + '>'); });
   return names;
 }
 

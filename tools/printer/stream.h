@@ -1,6 +1,7 @@
 // A strict reader of the printer's command stream: every byte belongs to a command that it knows.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -55,6 +56,10 @@ class Stream {
   Bytes bytes() const { return m_bytes; }
   const std::vector<Command>& commands() const { return m_commands; }
   const std::vector<EscapeRecord>& escapes() const { return m_escapes; }
+
+  // Visits commands and escape records in the order of the stream.
+  void Walk(const std::function<void(const Command&)>& on_command,
+            const std::function<void(const EscapeRecord&)>& on_escape) const;
 
   std::vector<Command> All(std::string_view name) const;
   // Throws std::out_of_range when there is none.

@@ -1,0 +1,48 @@
+#include "tools/printer/listing.h"
+
+#include <algorithm>
+#include <iomanip>
+
+namespace kvcg::tools {
+namespace {
+
+constexpr size_t kShownBytes = 24;
+constexpr int kOffsetWidth = 10;
+constexpr size_t kNameWidth = 9;
+
+std::string Describe(const Command& command) {
+  std::string text;
+  if (command.language == Language::kQrsl3) {
+    for (const auto& [letter, value] : command.fields) {
+      text += std::string{' ', letter, ':'} + std::to_string(value);
+    }
+  } else {
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    const size_t size = command.parameters.size();
+    for (const uint8_t byte : command.parameters.first(std::min(size, kShownBytes))) {
+      text += {' ', kDigits[byte >> 4], kDigits[byte & 15]};
+    }
+    if (size > kShownBytes) text += " ... (" + std::to_string(size) + " bytes)";
+  }
+  if (!command.data.empty())
+    text += " and " + std::to_string(command.data.size()) + " bytes of data";
+  return text;
+}
+
+}  // namespace
+
+void List(const Stream& stream, std::ostream& out) {
+  stream.Walk(
+      [&](const Command& command) {
+        std::string name = command.name;
+        const std::string details = Describe(command);
+        if (!details.empty()) name.resize(std::max(name.size(), kNameWidth), ' ');
+        out << std::setw(kOffsetWidth) << command.offset << "  " << name << details << '\n';
+      },
+      [&](const EscapeRecord& escape) {
+        out << std::setw(kOffsetWidth) << ""
+            << "  <escape record " << escape.code << ">\n";
+      });
+}
+
+}  // namespace kvcg::tools
