@@ -1,12 +1,13 @@
 // Turns the bands of a language-3 page into image objects: "mkim", "proc" and compressed data.
 #pragma once
 
-#include <string_view>
 #include <vector>
 
 #include "imaging/jpeg/data_pattern.h"
+#include "imaging/rhv2/rhv2.h"
 #include "kvcg/types.h"
 #include "platform/bytes.h"
+#include "platform/memory.h"
 
 namespace kvcg {
 
@@ -54,6 +55,7 @@ class CEncodeBuffer {
   virtual void vBaseVPositionDecriment() { m_base_position -= m_page_height; }
   virtual uint32_t ulGetBaseVPosition() const { return m_base_position; }
   virtual void vResetBaseVPosition() { m_base_position = 0; }
+  void vSetBaseVPosition(uint32_t position) { m_base_position = position; }
 
   // The page row below the last object sent.
   virtual uint32_t ulGetLastWritePos() const { return m_last_write_position; }
@@ -79,7 +81,59 @@ class CEncodeBuffer {
   // Otherwise grey rows must be handed in as four-byte pixels.
   virtual bool bCanInput8bitGray() const { return false; }
 
+ protected:
+  static constexpr int kStripRows = 8;
+
+  enum class Piece : uint16_t { kMore, kLast };
+
+  virtual const uint8_t* pvPixelToAddress(const uint8_t* base, int x, int y, int pixel_size,
+                                          int bytes_per_row) const;
+
+  // Sends the bitmap's rectangle as one image object.
+  virtual bool bConvertAndSend(const Bitmap& bitmap, int bytes_per_row, const Target& target);
+
+  // `caption` names the caller in the log.
+  bool SetUpJpeg(const char* caption, uint32_t denominator, int format, bool twelve_bits);
+  static bool RefuseFormat(const char* caption);
+  void Accept(uint32_t denominator, int pixel_size, uint8_t blank);
+
+  // The bytes of the rectangle from row `top` on, `rows` of them, but no more than are left.
+  Bytes RowsAt(const Bitmap& bitmap, int bytes_per_row, int top, int rows) const;
+
+  void StartObject(const Target& target);
+  // The last piece of an object also flushes the spooler.
+  void SendPiece(Piece piece, Bytes data);
+
  private:
+  // Rows that wait for more. They keep all their columns, so that the rectangle can still widen.
+  struct Strip {
+    std::vector<uint8_t> bytes;
+    int pitch = 0;
+    int rows = 0;
+    int left = 0;  // the columns to send
+    int right = 0;
+    uint32_t x = 0;  // their place on the page
+    uint32_t width = 0;
+    uint32_t y = 0;
+  };
+
+  bool IsInside(const Bitmap& bitmap, int bytes_per_row) const;
+  bool ContinuesStrip(const Bitmap& bitmap, const Target& target) const;
+  void FillStrip(Bitmap& bitmap, int bytes_per_row, Target& target);
+  void WidenStrip(const Bitmap& bitmap, const Target& target);
+  void HoldBackTail(Bitmap& bitmap, int bytes_per_row, Target& target);
+  void SetStripPitch(int pitch);
+  void AppendToStrip(Bytes row);
+  Bytes WholeRow(const Bitmap& bitmap, int bytes_per_row, int y) const;
+
+  COndelSpooler& m_spooler;
+  CQRSL3V1& m_commands;
+  Strip m_strip;
+  SDataPattern m_pattern;
+  std::vector<uint8_t> m_output;  // one chunk of JPEG data
+  uint32_t m_denominator = 0;
+  int m_pixel_size = 0;
+  uint8_t m_blank = 0xFF;  // every byte of a pixel of bare paper
   uint32_t m_base_position = 0;
   uint32_t m_page_height;
   uint32_t m_last_write_position = 0;
@@ -90,18 +144,43 @@ class CEncodeBuffer {
 class CEncodeJpegPlusBuffer : public CEncodeBuffer {
  public:
   using CEncodeBuffer::CEncodeBuffer;
+
+  bool bInitEncodeBuffa(uint32_t denominator, int sInputBitmapFormat, int output_type,
+                        const tagPOINT& printer_resolution) override;
 };
 
 // Baseline JPEG.
 class CEncodeJpegBuffer : public CEncodeBuffer {
  public:
   using CEncodeBuffer::CEncodeBuffer;
+
+  bool bInitEncodeBuffa(uint32_t denominator, int sInputBitmapFormat, int output_type,
+                        const tagPOINT& printer_resolution) override;
 };
 
-// The lossless RHV2 code.
+// The lossless RHV2 code. A monochrome job sends one component: byte 0 of each pixel.
 class CEncodeRhv2Buffer : public CEncodeBuffer {
  public:
   using CEncodeBuffer::CEncodeBuffer;
+
+  bool bInitEncodeBuffa(uint32_t denominator, int sInputBitmapFormat, int output_type,
+                        const tagPOINT& printer_resolution) override;
+  bool bCanInput8bitGray() const override { return true; }
+
+  // Releases the codec's buffers; the next rows allocate them again.
+  void FreeRhv2();
+
+ protected:
+  bool bConvertAndSend(const Bitmap& bitmap, int bytes_per_row, const Target& target) override;
+
+ private:
+  bool SendRows(const Bitmap& bitmap, int bytes_per_row, int top);
+
+  Rhv2Kind m_kind = Rhv2Kind::kGrey;
+  Bytes m_picks;  // the bytes of a four-byte pixel that are coded; none when rows go as they are
+  MemBlock m_packed;
+  MemBlock m_object;
+  MemBlock m_work;
 };
 
 }  // namespace kvcg

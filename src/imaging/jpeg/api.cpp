@@ -52,7 +52,7 @@ void Validate(const SDataPattern& pattern) {
   Require(pattern.sampling <= (pattern.order == Order::kGrey ? Sampling::kMono : Sampling::k2x2));
 }
 
-// The printer wants at least 1440 blocks in an image, so small ones are extended to the right.
+// Every stream holds at least 1440 blocks: a smaller image is extended with white to the right.
 int WhiteMcusPerRow(int width, int height) {
   constexpr int kMinBlocks = 1440;
   const int across = CeilDiv(width, kBlockSide);

@@ -23,7 +23,7 @@ class CJpegCoder {
   size_t Open(MutableBytes out, int width, int height);
   size_t Close(MutableBytes out);
 
-  // Steps are positive. ConvTable readies the coder for them, and comes before the first block.
+  // Steps are positive. They take effect with ConvTable, which every Open calls.
   void SetJpegQuality(const jpeg::Steps& luma, const jpeg::Steps& chroma);
   void ConvTable();
 

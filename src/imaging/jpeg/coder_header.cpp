@@ -68,6 +68,7 @@ size_t CJpegCoder::Open(MutableBytes out, int width, int height) {
   m_frame = {.width = width, .height = height, .components = 3, .across = 2, .down = 2};
   m_stream.InitStream(out.first(kCapacity));
   WriteHeader();
+  ConvTable();
   const size_t length = m_stream.position();
   m_stream.InitStream({});  // whatever is coded now waits for Close
   return length;

@@ -1,0 +1,192 @@
+// The strip logic and the commands that all encode buffers share.
+#include "commands/encode_buffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "commands/qrsl3_commands.h"
+#include "commands/spooler.h"
+#include "platform/debug_log.h"
+
+namespace kvcg {
+
+CEncodeBuffer::CEncodeBuffer(COndelSpooler& spooler, CQRSL3V1& commands, uint32_t page_height)
+    : m_spooler(spooler), m_commands(commands), m_page_height(page_height) {
+  _DEBUG_MESSAGE_X("CEncodeBuffer::CEncodeBuffer()", "Called\n");
+}
+
+CEncodeBuffer::~CEncodeBuffer() { _DEBUG_MESSAGE_X("CEncodeBuffer::~CEncodeBuffer()", "Called\n"); }
+
+bool CEncodeBuffer::RefuseFormat(const char* caption) {
+  _DEBUG_MESSAGE_X(caption, "illegal parameter sInputBitmapFormat");
+  return false;
+}
+
+void CEncodeBuffer::Accept(uint32_t denominator, int pixel_size, uint8_t blank) {
+  m_denominator = denominator;
+  m_pixel_size = pixel_size;
+  m_blank = blank;
+}
+
+bool CEncodeBuffer::bWriteENCODEBuff(Bitmap& bitmap, int bytes_per_row, Target& target,
+                                     bool buffered) {
+  if (!IsInside(bitmap, bytes_per_row)) return false;
+  target.y += m_base_position;
+  target.jpeg_position += m_base_position;
+  m_next_raster = target.jpeg_position + target.rows_left;
+  if (!buffered) return bConvertAndSend(bitmap, bytes_per_row, target);
+
+  if (ContinuesStrip(bitmap, target)) {
+    FillStrip(bitmap, bytes_per_row, target);
+    if (m_strip.rows < kStripRows) return true;
+  }
+  if (!bFlushENCODEBuff()) return false;
+  HoldBackTail(bitmap, bytes_per_row, target);
+  return target.height == 0 || bConvertAndSend(bitmap, bytes_per_row, target);
+}
+
+bool CEncodeBuffer::bFlushENCODEBuff() {
+  if (m_strip.rows == 0) return true;
+  const uint32_t rows = m_strip.rows;
+  const Bitmap bitmap{
+      m_strip.bytes.data(), m_strip.bytes.size(), {m_strip.left, 0, m_strip.right, m_strip.rows}};
+  const Target target{m_strip.x, m_strip.y, m_strip.width, rows, m_strip.y, rows};
+  if (!bConvertAndSend(bitmap, m_strip.pitch, target)) return false;
+  m_strip.rows = 0;
+  return true;
+}
+
+void CEncodeBuffer::ForgetPage() {
+  m_strip.rows = 0;
+  m_next_raster = 0;
+}
+
+bool CEncodeBuffer::bOutBunnerObject() {
+  constexpr int kWidth = 8;
+  if (m_page_height == 0 || m_next_raster % m_page_height == 0) return true;
+  const uint32_t rows =
+      std::min<uint32_t>(m_page_height - m_next_raster % m_page_height, kStripRows);
+  const uint32_t y = m_page_height - rows;
+
+  const std::vector<uint8_t> blank(kWidth * m_pixel_size * rows, m_blank);
+  Bitmap bitmap{blank.data(), blank.size(), {0, 0, kWidth, static_cast<LONG>(rows)}};
+  Target target{.x = 0, .y = y, .width = kWidth, .height = rows, .jpeg_position = y};
+  return bWriteENCODEBuff(bitmap, kWidth * m_pixel_size, target, false);
+}
+
+bool CEncodeBuffer::IsInside(const Bitmap& bitmap, int bytes_per_row) const {
+  const tagRECT& rect = bitmap.rect;
+  return m_pixel_size > 0 && bytes_per_row > 0 && 0 <= rect.left && rect.left <= rect.right &&
+         rect.right <= bytes_per_row / m_pixel_size && 0 <= rect.top && rect.top <= rect.bottom &&
+         static_cast<size_t>(rect.bottom) <= bitmap.size / bytes_per_row;
+}
+
+// The band must start within the strip, and its columns must lie on the page as the strip's do.
+bool CEncodeBuffer::ContinuesStrip(const Bitmap& bitmap, const Target& target) const {
+  return m_strip.rows > 0 && target.jpeg_position >= m_strip.y &&
+         target.jpeg_position - m_strip.y < kStripRows &&
+         target.x - bitmap.rect.left == m_strip.x - m_strip.left;
+}
+
+void CEncodeBuffer::FillStrip(Bitmap& bitmap, int bytes_per_row, Target& target) {
+  if (bytes_per_row > m_strip.pitch) SetStripPitch(bytes_per_row);
+  const int first_row = static_cast<int>(target.jpeg_position - m_strip.y);
+  while (m_strip.rows < first_row) AppendToStrip({});
+
+  while (m_strip.rows < kStripRows && bitmap.rect.top < bitmap.rect.bottom) {
+    AppendToStrip(WholeRow(bitmap, bytes_per_row, bitmap.rect.top++));
+    if (target.y == target.jpeg_position && target.height > 0) {
+      ++target.y;
+      --target.height;
+    }
+    ++target.jpeg_position;
+    if (target.rows_left > 0) --target.rows_left;
+  }
+  WidenStrip(bitmap, target);
+}
+
+void CEncodeBuffer::WidenStrip(const Bitmap& bitmap, const Target& target) {
+  m_strip.left = std::min(m_strip.left, bitmap.rect.left);
+  m_strip.right = std::max(m_strip.right, bitmap.rect.right);
+  const uint32_t end = std::max(m_strip.x + m_strip.width, target.x + target.width);
+  m_strip.x = std::min(m_strip.x, target.x);
+  m_strip.width = end - m_strip.x;
+}
+
+// Starts a strip with the rows that fill no group of eight, if the next band can follow on them.
+void CEncodeBuffer::HoldBackTail(Bitmap& bitmap, int bytes_per_row, Target& target) {
+  tagRECT& rect = bitmap.rect;
+  const int tail = target.rows_left % kStripRows;
+  if (tail == 0 || target.rows_left != static_cast<uint32_t>(rect.bottom - rect.top)) return;
+
+  SetStripPitch(bytes_per_row);
+  rect.bottom -= tail;
+  for (int i = 0; i < tail; ++i) AppendToStrip(WholeRow(bitmap, bytes_per_row, rect.bottom + i));
+  target.rows_left -= tail;
+  target.height -= std::min<uint32_t>(target.height, tail);
+
+  m_strip.left = rect.left;
+  m_strip.right = rect.right;
+  m_strip.x = target.x;
+  m_strip.width = target.width;
+  m_strip.y = target.jpeg_position + target.rows_left;
+}
+
+// Held rows move apart, from the last one up; with rows held the pitch only grows.
+void CEncodeBuffer::SetStripPitch(int pitch) {
+  const size_t old_pitch = m_strip.pitch, new_pitch = pitch;
+  m_strip.bytes.resize(std::max(m_strip.bytes.size(), kStripRows * new_pitch));
+  for (size_t y = m_strip.rows; y-- > 0;) {
+    uint8_t* row = &m_strip.bytes[y * new_pitch];
+    std::memmove(row, &m_strip.bytes[y * old_pitch], old_pitch);
+    std::fill(row + old_pitch, row + new_pitch, m_blank);
+  }
+  m_strip.pitch = pitch;
+}
+
+void CEncodeBuffer::AppendToStrip(Bytes row) {
+  const size_t pitch = m_strip.pitch;
+  const MutableBytes place = MutableBytes(m_strip.bytes).subspan(m_strip.rows++ * pitch, pitch);
+  std::fill(std::copy(row.begin(), row.end(), place.begin()), place.end(), m_blank);
+}
+
+const uint8_t* CEncodeBuffer::pvPixelToAddress(const uint8_t* base, int x, int y, int pixel_size,
+                                               int bytes_per_row) const {
+  return base + ptrdiff_t{x} * pixel_size + ptrdiff_t{y} * bytes_per_row;
+}
+
+Bytes CEncodeBuffer::WholeRow(const Bitmap& bitmap, int bytes_per_row, int y) const {
+  return {pvPixelToAddress(bitmap.data, 0, y, m_pixel_size, bytes_per_row),
+          static_cast<size_t>(bytes_per_row)};
+}
+
+Bytes CEncodeBuffer::RowsAt(const Bitmap& bitmap, int bytes_per_row, int top, int rows) const {
+  const tagRECT& rect = bitmap.rect;
+  const size_t rows_before_last = std::min(rows, rect.bottom - top) - 1;
+  return {pvPixelToAddress(bitmap.data, rect.left, top, m_pixel_size, bytes_per_row),
+          rows_before_last * bytes_per_row + (rect.right - rect.left) * m_pixel_size};
+}
+
+void CEncodeBuffer::StartObject(const Target& target) {
+  m_last_write_position = target.y + target.height;
+  m_commands.vSetmkimObjectNumber(0);
+  m_commands.vSetmkimDenominator(static_cast<uint16_t>(m_denominator));
+  m_commands.vSetmkimHorizontalPosition(target.x);
+  m_commands.vSetmkimVerticalPosition(target.y);
+  m_commands.vSetmkimVerticalJpegPosition(target.jpeg_position);
+  m_commands.vSetmkimPrintingAreaWidth(target.width);
+  m_commands.vSetmkimPrintingAreaHeight(target.height);
+  m_spooler.SendData(m_commands.pvGet_MakeImageObject());
+  m_spooler.SendData(m_commands.pvGet_Proceed());
+}
+
+void CEncodeBuffer::SendPiece(Piece piece, Bytes data) {
+  m_commands.vSetdsndObjectNumber(0);
+  m_commands.vSetdsndStatus(static_cast<uint16_t>(piece));
+  m_commands.vSetdsndDataLength(static_cast<uint32_t>(data.size()));
+  m_spooler.SendData(m_commands.pvGet_SendData());
+  m_spooler.SendData(data);
+  if (piece == Piece::kLast) m_spooler.Flush();
+}
+
+}  // namespace kvcg
