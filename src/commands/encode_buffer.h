@@ -55,7 +55,6 @@ class CEncodeBuffer {
   virtual void vBaseVPositionDecriment() { m_base_position -= m_page_height; }
   virtual uint32_t ulGetBaseVPosition() const { return m_base_position; }
   virtual void vResetBaseVPosition() { m_base_position = 0; }
-  void vSetBaseVPosition(uint32_t position) { m_base_position = position; }
 
   // The page row below the last object sent.
   virtual uint32_t ulGetLastWritePos() const { return m_last_write_position; }

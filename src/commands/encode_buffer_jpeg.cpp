@@ -18,7 +18,8 @@ bool CEncodeBuffer::bInitEncodeBuffa(uint32_t denominator, int sInputBitmapForma
 
 bool CEncodeJpegPlusBuffer::bInitEncodeBuffa(uint32_t denominator, int sInputBitmapFormat, int,
                                              const tagPOINT&) {
-  return SetUpJpeg("CEncodeJpegPlusBuffer::bInitJepgBuffa()", denominator, sInputBitmapFormat, true);
+  return SetUpJpeg("CEncodeJpegPlusBuffer::bInitJepgBuffa()", denominator, sInputBitmapFormat,
+                   true);
 }
 
 bool CEncodeJpegBuffer::bInitEncodeBuffa(uint32_t denominator, int sInputBitmapFormat, int,

@@ -53,7 +53,8 @@ class CJpegAPI : public CJpegCoder {
   void InsertJpegOption();
   void InsertFiller();
 
-  // api_mcu.cpp. The drivers go on with the current MCU row; "lower" is a last row that lacks lines.
+  // api_mcu.cpp. The drivers go on with the current MCU row; "lower" is a last row that lacks
+  // lines.
   Progress Comp();
   Progress Comp_Lower();
   Progress Comp_Mono();

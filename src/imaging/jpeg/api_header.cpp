@@ -59,7 +59,8 @@ void CJpegAPI::WriteHeader(Bytes application_data) {
 void CJpegAPI::InsertYuvToRGB() {
   ByteWriter body = MakerSegment();
   body.U8(kMatrixSegment);
-  for (const MatrixRow& row : kYuvToRgb) body.U16(row.y).U16(std::abs(row.cb)).U16(std::abs(row.cr));
+  for (const MatrixRow& row : kYuvToRgb)
+    body.U16(row.y).U16(std::abs(row.cb)).U16(std::abs(row.cr));
   for (const MatrixRow& row : kYuvToRgb) body.U32(std::abs(row.Offset()));
   WriteSegment(m_stream, Marker::kApp14, body.bytes());
 }

@@ -50,7 +50,8 @@ CJpegAPI::Progress CJpegAPI::Comp() {
 }
 
 CJpegAPI::Progress CJpegAPI::Comp_Lower() {
-  return WalkRow([this](const uint8_t* pixels, int columns) { CompressPaddedColor(pixels, columns); });
+  return WalkRow(
+      [this](const uint8_t* pixels, int columns) { CompressPaddedColor(pixels, columns); });
 }
 
 CJpegAPI::Progress CJpegAPI::Comp_Mono() {
@@ -86,7 +87,8 @@ void CJpegAPI::CompressPaddedColor(const uint8_t* pixels, int columns) {
   constexpr size_t kPitch = kMaxMcuSide * 4;
   std::array<uint8_t, kMaxMcuSide * kPitch> padded{};
   const size_t length = (columns - 1) * m_colour.pixel_size + kColourBytes;
-  for (int y = 0; y < RowLines(); ++y) std::copy_n(pixels + y * m_pitch, length, &padded[y * kPitch]);
+  for (int y = 0; y < RowLines(); ++y)
+    std::copy_n(pixels + y * m_pitch, length, &padded[y * kPitch]);
   SelectCompressColor(padded.data(), kPitch);
 }
 

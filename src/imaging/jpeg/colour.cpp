@@ -56,7 +56,8 @@ constexpr Converter<float> BgrToYuv411_Float = ConvertMcu<float, Order::kBgr, 2,
 RangeTable MakeRangeTable(uint32_t range_mode) {
   RangeTable table;
   const auto fill = [&](int quarters, uint8_t black, uint8_t white) {
-    for (int sample = 0; sample < 256; ++sample) table[sample] = 128 + (sample - 128) * quarters / 4;
+    for (int sample = 0; sample < 256; ++sample)
+      table[sample] = 128 + (sample - 128) * quarters / 4;
     table.front() = black;
     table.back() = white;
   };

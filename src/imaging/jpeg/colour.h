@@ -58,7 +58,8 @@ struct ColourSetup {
   YCbCr<int> WholeTransform(Rgb colour) const {
     if (!float_transform) return FixedTransform(colour);
     const YCbCr<float> value = FloatTransform(colour, kRoundingLevelShift);
-    return {static_cast<int>(value[kY]), static_cast<int>(value[kCb]), static_cast<int>(value[kCr])};
+    return {static_cast<int>(value[kY]), static_cast<int>(value[kCb]),
+            static_cast<int>(value[kCr])};
   }
 };
 

@@ -35,7 +35,8 @@ Coefficients IntegerDct(Block<int16_t>& block, const Divisors& divisors,
   Coefficients out;
   for (int k = 0; k < kBlockSize; ++k) {
     const int half = kRounds ? divisors[k] / 2 : 0;
-    out[k] = (block[k] < 0 ? block[k] - half : block[k] + half) * Fineness(k, accuracy) / divisors[k];
+    out[k] =
+        (block[k] < 0 ? block[k] - half : block[k] + half) * Fineness(k, accuracy) / divisors[k];
   }
   return out;
 }

@@ -126,7 +126,7 @@ KVCG_AVX2 bool IsUniformAvx2(const uint8_t* pixels, size_t pitch) {
 }
 
 KVCG_AVX2 void CodeMcuAvx2(const uint8_t* pixels, size_t pitch, SDataPattern::Order order,
-                       YCbCr<ComponentCoder>& coders, COutputStream& stream) {
+                           YCbCr<ComponentCoder>& coders, COutputStream& stream) {
   Lines samples[3];
   TransformColour(pixels, pitch, order, samples);
 

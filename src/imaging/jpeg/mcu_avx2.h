@@ -12,6 +12,6 @@ namespace kvcg::jpeg {
 KVCG_AVX2 bool IsUniformAvx2(const uint8_t* pixels, size_t pitch);
 
 KVCG_AVX2 void CodeMcuAvx2(const uint8_t* pixels, size_t pitch, SDataPattern::Order order,
-                 YCbCr<ComponentCoder>& coders, COutputStream& stream);
+                           YCbCr<ComponentCoder>& coders, COutputStream& stream);
 
 }  // namespace kvcg::jpeg

@@ -13,7 +13,8 @@ struct Code {
   uint16_t leng = 0;
 
   constexpr Code Then(Code next) const {
-    return {static_cast<uint16_t>(code | next.code << leng), static_cast<uint16_t>(leng + next.leng)};
+    return {static_cast<uint16_t>(code | next.code << leng),
+            static_cast<uint16_t>(leng + next.leng)};
   }
 };
 
@@ -22,12 +23,12 @@ constexpr Code OnesThenZero(int ones) {
 }
 
 enum Mode : uint8_t {
-  kAboveRun,   // a run that repeats the line above
-  kLastRun,    // a run of the last value
-  kOtherRun,   // a run of the value before it
-  kSingle,     // one new value, and a run of it
+  kAboveRun,     // a run that repeats the line above
+  kLastRun,      // a run of the last value
+  kOtherRun,     // a run of the value before it
+  kSingle,       // one new value, and a run of it
   kSingleAgain,  // the same, with the run as long as the repeated one
-  kLiterals,   // new values, up to the line's end or an escape and a run
+  kLiterals,     // new values, up to the line's end or an escape and a run
   kNoMode,
 };
 

@@ -25,9 +25,9 @@ const LineFormat* CheckedFormat(const Rhv2Parameters& p, Bytes pixels, Bytes tab
   const bool known_modes = p.step_mode == p.kStepByPitch && p.limit_mode == p.kSizedByCaller &&
                            !p.align_segments && !p.output_offsets[0] && !p.output_offsets[1];
   const size_t length = p.width * format->components;
-  const bool room = p.pitch >= length && pixels.size() >= size_t{p.pitch} * (p.lines - 1) + length &&
-                    table.size() >= p.lines * format->components * sizeof(uint32_t) &&
-                    work.size() >= 2 * length;
+  const bool room =
+      p.pitch >= length && pixels.size() >= size_t{p.pitch} * (p.lines - 1) + length &&
+      table.size() >= p.lines * format->components * sizeof(uint32_t) && work.size() >= 2 * length;
   return known_modes && room ? format : nullptr;
 }
 

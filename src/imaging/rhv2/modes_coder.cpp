@@ -9,7 +9,8 @@
 namespace kvcg::rhv2 {
 namespace {
 
-// Runs are found and codes stored a word at a time, which relies on the first byte being the lowest.
+// Runs are found and codes stored a word at a time, which relies on the first byte being the
+// lowest.
 static_assert(std::endian::native == std::endian::little);
 
 // Nearer values are cheaper as a residual than as a run of the other value.
@@ -164,7 +165,9 @@ class Coder {
   }
 
   // How many pixels after `x` have its value.
-  size_t RepeatsOf(size_t x) const { return MatchLength(m_line + x, m_line + x + 1, m_width - x - 1); }
+  size_t RepeatsOf(size_t x) const {
+    return MatchLength(m_line + x, m_line + x + 1, m_width - x - 1);
+  }
 
   void AddMode(Mode mode) { m_out.Add(kModeCodes[m_state.context][mode]); }
 
@@ -199,7 +202,8 @@ class Coder {
 }  // namespace
 
 // Flattened, so that the coder's members can live in registers.
-[[gnu::flatten]] size_t CodeModes(Bytes part, const Above& above, ModeState& state, MutableBytes out) {
+[[gnu::flatten]] size_t CodeModes(Bytes part, const Above& above, ModeState& state,
+                                  MutableBytes out) {
   Coder coder(part, above, state, out);
   const size_t length = coder.Run();
   state = coder.state();

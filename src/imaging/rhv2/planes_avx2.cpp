@@ -32,7 +32,9 @@ KVCG_AVX2 size_t Split(Bytes pixels, MutableBytes planes) {
 }  // namespace
 
 KVCG_AVX2 size_t SplitPlanesAvx2(Bytes pixels, size_t components, MutableBytes planes) {
-  return components == 3 ? Split<3>(pixels, planes) : components == 4 ? Split<4>(pixels, planes) : 0;
+  return components == 3   ? Split<3>(pixels, planes)
+         : components == 4 ? Split<4>(pixels, planes)
+                           : 0;
 }
 
 KVCG_AVX2 size_t PickBytesAvx2(Bytes pixels, Bytes picks, MutableBytes picked) {

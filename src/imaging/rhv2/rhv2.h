@@ -1,4 +1,5 @@
-// RHV2, the lossless code of language-3 image strips. The codec keeps no state and allocates nothing.
+// RHV2, the lossless code of language-3 image strips. The codec keeps no state and allocates
+// nothing.
 //
 // An object is FF 00, the component count, 1 for RGB or else 0, the line count, a table with the
 // length of each segment, and the segments: one for each line and component. Counts and lengths

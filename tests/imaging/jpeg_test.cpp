@@ -1,0 +1,408 @@
+// The JPEG encoder, against the DCT's definition and decoders that others wrote.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+#include "platform/cpu.h"
+#include "tests/imaging/jpeg_support.h"
+#include "tests/support/pictures.h"
+#include "tools/printer/strip_decoder.h"
+
+namespace kvcg::test {
+namespace {
+
+using namespace jpeg;
+using ::testing::Each;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+using tools::Image;
+using Order = SDataPattern::Order;
+using Layout = SDataPattern::Layout;
+using Sampling = SDataPattern::Sampling;
+using Quality = SDataPattern::Quality;
+
+// The most that the steps of quality 1 and the decoder's rounding change a sample of noise.
+constexpr int kQ10Error = 9;
+
+// T.81 A.3.3.
+Block<double> ExactDct(const Block<double>& samples) {
+  Block<double> basis, out{};
+  for (int k = 0; k < 64; ++k) {
+    basis[k] =
+        std::cos((k % 8 * 2 + 1) * (k / 8) * std::numbers::pi / 16) / std::sqrt(k < 8 ? 8 : 4);
+  }
+  for (int k = 0; k < 64; ++k) {
+    for (int i = 0; i < 64; ++i) {
+      out[k] += samples[i] * basis[k / 8 * 8 + i / 8] * basis[k % 8 * 8 + i % 8];
+    }
+  }
+  return out;
+}
+
+double ExactLevel(int component, const uint8_t* rgb) {
+  constexpr double kRows[3][4] = {
+      {0.299, 0.587, 0.114, -128}, {-0.1687, -0.3313, 0.5, 0}, {0.5, -0.4187, -0.0813, 0}};
+  const double* row = kRows[component];
+  return row[0] * rgb[0] + row[1] * rgb[1] + row[2] * rgb[2] + row[3];
+}
+
+Image DecodeWithPrinterTool(Bytes stream, int width) {
+  tools::Strip strip = tools::DecodeStrip(stream, width);
+  return {strip.width, strip.height, strip.components, std::move(strip.pixels)};
+}
+
+// Each pixel four times, so that subsampling loses nothing.
+Image Doubled(const Image& small, int width, int height) {
+  Image image = Image::Filled(width, height, small.channels, 0);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      std::copy_n(&small.Row(y / 2)[x / 2 * small.channels], small.channels,
+                  &image.Row(y)[x * small.channels]);
+    }
+  }
+  return image;
+}
+
+std::string Text(Bytes bytes) { return std::string(AsText(bytes)); }
+
+TEST(JpegHeader, HasTheBytesThatThePrinterReads) {
+  const Image image = Image::Filled(800, 8, 3, 255);
+  const std::string maker_segments =
+      Text(Hex("FFD8"
+               "FFEE 0030 'KELVO M7QD215 ' 00 00 0002 0000 CE02 0004 6001 DA02 0002 8B03 0000"
+               "00660100 001F0200 80C40100"
+               "FFEE 0041 'KELVO M7QD215 ' 00 01 'Ver3.06' 00 'Q10/QUALTY1/Col01/'"
+               "0000000000000000000000 '/' 000000000000000000"));
+  // 800 pixels and 1341 white MCUs make 11528 samples a line.
+  const std::string frame = "0008 2D08 03 001100 011101 021101 FFDB 0043 00";
+  const std::string scan = "FFDA 000C 03 0000 0111 0211 00 3F 00";
+
+  const std::string baseline = Text(EncodeJpeg(image, BaselinePattern()).front());
+  EXPECT_EQ(baseline.size(), 736u);
+  EXPECT_THAT(baseline, StartsWith(maker_segments + Text(Hex("FFC0 0011 08" + frame + "01 01"))));
+  EXPECT_EQ(baseline.substr(708 - 432), Text(Join(ExampleHuffmanSegments())) +
+                                            Text(Hex("FFE1 000C 00000000000000000000" + scan)));
+
+  const std::string extended = Text(EncodeJpeg(image, ExtendedPattern()).front());
+  EXPECT_THAT(extended, StartsWith(maker_segments + Text(Hex("FFC1 0011 0C" + frame + "01 10"))));
+  EXPECT_EQ(extended.substr(716), Text(Hex("FFE1 0004 0000" + scan)));
+}
+
+TEST(JpegHeader, EndsOnAUnitWhateverTheApplicationData) {
+  std::vector<uint8_t> out(3072);
+  for (size_t length = 1; length <= 16; ++length) {
+    SDataPattern pattern = BaselinePattern();
+    const std::string data(length, 'x');
+    const size_t size = CJpegAPI().Open(out, 8, 8, pattern, 32, AsBytes(data));
+    const size_t filler = size - 14 - (708 + 19 + length);
+    EXPECT_EQ(size % 16, 0u);
+    EXPECT_TRUE(filler >= 6 && filler <= 21) << filler;
+    EXPECT_THAT(Text(out), HasSubstr(std::string("M7QD215 \0", 9) + data + "\xFF\xC0"));
+    EXPECT_EQ(pattern.dct, SDataPattern::Dct::kFloat);
+  }
+}
+
+TEST(JpegEncoder, GivesTheNearestCoefficientsWithBlackPaddingAndAWhiteExtension) {
+  Random random(1);
+  const Image image = PatchworkPicture(random, 203, 29, 3);
+  const auto components = ReadCoefficients(Join(EncodeJpeg(image, BaselinePattern())));
+  const int across = 1440 / 4 + 1;
+  for (int c = 0; c < 3; ++c) {
+    ASSERT_EQ(components[c].size(), 4u * across);
+    const Steps& steps = c == kY ? kYQuantumT10 : kCQuantumT10;
+    for (int i = 0; i < 4 * across; ++i) {
+      const int left = i % across * 8, top = i / across * 8;
+      if (left >= image.width) {
+        ASSERT_EQ(components[c][i], Block<int16_t>{static_cast<int16_t>(c == kY ? 1020 : 0)});
+        continue;
+      }
+      Block<double> samples;
+      for (int k = 0; k < 64; ++k) {
+        constexpr uint8_t kBlack[3] = {};
+        const int x = left + k % 8, y = top + k / 8;
+        samples[k] =
+            ExactLevel(c, x < image.width && y < image.height ? &image.Row(y)[x * 3] : kBlack);
+      }
+      const Block<double> exact = ExactDct(samples);
+      for (int k = 0; k < 64; ++k) ASSERT_NEAR(components[c][i][k], exact[k] / steps[k], 0.501);
+    }
+  }
+}
+
+TEST(JpegEncoder, LibjpegReadsEveryEightBitPattern) {
+  Random random(2);
+  for (int variant = 0; variant < 3 * 3 * 4; ++variant) {
+    SCOPED_TRACE(variant);
+    SDataPattern pattern = BaselinePattern();
+    pattern.order = static_cast<Order>(variant % 3);
+    pattern.layout = static_cast<Layout>(variant / 3 % 3);
+    pattern.sampling = static_cast<Sampling>(variant / 9);
+    pattern.quality = random.OneIn(2) ? Quality::kQ10 : Quality::kQ12;
+    pattern.float_transform = random.OneIn(2);
+    const Image image =
+        Doubled(PatchworkPicture(random, 50, 25, pattern.order == Order::kGrey ? 1 : 3),
+                random.Between(1, 100), random.Between(1, 50));
+
+    const std::vector<uint8_t> stream = Join(EncodeJpeg(image, pattern));
+    const Image decoded = DecodeWithLibjpeg(stream);
+    EXPECT_EQ(decoded.height, image.height);
+    EXPECT_LE(MaxError(decoded, image), kQ10Error);
+    EXPECT_THAT(decoded.Row(0).last(3), Each(255));
+    EXPECT_LE(MaxError(decoded, DecodeWithPrinterTool(stream, image.width)), 4);
+  }
+}
+
+TEST(JpegEncoder, TheJpegProgramReadsTwelveBitStreams) {
+  SDataPattern fine_ac = ExtendedPattern();
+  fine_ac.ac_16bit = fine_ac.dqt_multiplier = 1;
+  SDataPattern grey = ExtendedPattern();
+  grey.order = Order::kGrey;
+  Random random(3);
+  const struct {
+    Image image;
+    SDataPattern pattern;
+    int error;
+  } cases[] = {
+      {NoisePicture(random, 4001, 8, 3), ExtendedPattern(), kQ10Error},
+      {PatchworkPicture(random, 301, 21, 3), ExtendedPattern(), kQ10Error},
+      {NoisePicture(random, 1, 1, 3), ExtendedPattern(), kQ10Error},
+      {PatchworkPicture(random, 301, 21, 3), fine_ac, 1},
+      {PatchworkPicture(random, 77, 13, 1), grey, 3},
+  };
+  for (const auto& [image, pattern, error] : cases) {
+    const std::vector<uint8_t> stream = Join(EncodeJpeg(image, pattern));
+    const Image decoded = DecodeWithJpegProgram(stream);
+    EXPECT_LE(MaxError(decoded, image), error) << image.width;
+    EXPECT_LE(MaxError(decoded, DecodeWithPrinterTool(stream, image.width)), 1) << image.width;
+  }
+}
+
+TEST(JpegEncoder, CompressesTheToneRangeOfColourOnly) {
+  const struct {
+    uint32_t mode;
+    int channels, sample, expected;
+  } cases[] = {{2, 3, 0, 32}, {2, 3, 1, 65},    {2, 3, 254, 191}, {2, 3, 255, 223}, {3, 3, 0, 0},
+               {3, 3, 1, 33}, {3, 3, 254, 222}, {3, 3, 255, 255}, {8, 3, 1, 1},     {2, 1, 1, 1}};
+  for (const auto& [mode, channels, sample, expected] : cases) {
+    SDataPattern pattern = BaselinePattern();
+    pattern.range_mode = mode;
+    if (channels == 1) pattern.order = Order::kGrey;
+    const Chunks chunks = EncodeJpeg(Image::Filled(8, 8, channels, sample), pattern);
+    EXPECT_EQ(DecodeWithLibjpeg(Join(chunks)).pixels[0], expected) << mode << " " << sample;
+  }
+}
+
+TEST(JpegEncoder, CutsTheSameStreamIntoUnitsAtAnyCapacity) {
+  Random random(4);
+  const Image image = NoisePicture(random, 2500, 20, 3);
+  const std::vector<uint8_t> stream = Join(EncodeJpeg(image, BaselinePattern()));
+  EXPECT_LE(MaxError(DecodeWithLibjpeg(stream), image), kQ10Error);
+  EXPECT_THAT(Text(Join(EncodeJpeg(image, BaselinePattern(), 2055))),
+              StartsWith(Text(stream).substr(0, stream.size() - 15)));
+  for (const size_t capacity : {2048, 4096, 32768}) {
+    const Chunks chunks = EncodeJpeg(image, BaselinePattern(), capacity);
+    EXPECT_EQ(Join(chunks), stream);
+    int short_chunks = 0;
+    for (const auto& chunk : chunks) {
+      EXPECT_EQ(chunk.size() % 16, 0u);
+      short_chunks += chunk.size() != capacity;
+    }
+    EXPECT_LE(short_chunks, 5) << "the header, the end of each MCU row, and the end";
+  }
+}
+
+TEST(JpegEncoder, VectorAndPortableCodeGiveTheSameChunks) {
+  Random random(5);
+  for (int variant = 0; variant < 8; ++variant) {
+    SDataPattern pattern = variant & 1 ? ExtendedPattern() : BaselinePattern();
+    pattern.order = variant & 2 ? Order::kBgr : Order::kRgb;
+    pattern.ac_16bit = variant / 4;
+    pattern.quality = static_cast<Quality>(variant % 3);
+    const Image image = PatchworkPicture(random, 1500 + variant, 35, 3);
+    const Chunks fast = EncodeJpeg(image, pattern, 2048);
+    const PortableCodeOnly portable;
+    EXPECT_TRUE(fast == EncodeJpeg(image, pattern, 2048)) << variant;
+  }
+}
+
+template <class Error>
+void ExpectThrown(Error expected, const std::function<void()>& action) {
+  EXPECT_THAT(action, ::testing::Throws<Error>(::testing::Eq(expected)));
+}
+
+TEST(JpegEncoder, RefusesBadArguments) {
+  struct Arguments {
+    size_t buffer = 3072;
+    int width = 8, height = 8;
+    size_t pitch = 1 << 20, application_data = 0;
+    SDataPattern pattern = BaselinePattern();
+  };
+  const std::function<void(Arguments&)> faults[] = {
+      [](auto& a) { a.buffer = 3071; },
+      [](auto& a) { a.width = 0; },
+      [](auto& a) { a.width = 65536; },
+      [](auto& a) { a.height = 0; },
+      [](auto& a) { a.pitch = 31; },
+      [](auto& a) { a.application_data = 3073; },
+      [](auto& a) { a.buffer = a.application_data = 65519; },
+      [](auto& a) { a.pattern.range_mode = 0; },
+      [](auto& a) { a.pattern.range_mode = 9; },
+      [](auto& a) { a.pattern.order = Order{3}; },
+      [](auto& a) { a.pattern.layout = Layout{3}; },
+      [](auto& a) { a.pattern.quality = Quality{3}; },
+      [](auto& a) { a.pattern.sampling = Sampling::kMono; },
+  };
+  for (const auto& fault : faults) {
+    SCOPED_TRACE(&fault - faults);
+    Arguments a;
+    fault(a);
+    std::vector<uint8_t> out(a.buffer), data(a.application_data);
+    ExpectThrown(ERR::kBadArgument,
+                 [&] { CJpegAPI().Open(out, a.width, a.height, a.pattern, a.pitch, data); });
+  }
+}
+
+TEST(JpegEncoder, RefusesCallsOutOfOrder) {
+  std::vector<uint8_t> out(4096), rows(32 * 8);
+  SDataPattern pattern = BaselinePattern();
+  CJpegAPI encoder;
+  encoder.Open(out, 8, 8, pattern, 32);
+  EXPECT_EQ(encoder.Compress(out).progress, CJpegAPI::Progress::kNoInput);
+  ExpectThrown(ERR::kBadArgument, [&] { encoder.SetData(rows, 2047); });
+  ExpectThrown(ERR::kBadArgument, [&] { encoder.SetData(Bytes(rows).subspan(1), 4096); });
+  encoder.SetData(rows, 4096);
+  ExpectThrown(ERR::kInputPending, [&] { encoder.SetData(rows, 4096); });
+  EXPECT_EQ(encoder.Compress(out).progress, CJpegAPI::Progress::kStripDone);
+  ExpectThrown(ERR::kBadArgument, [&] { encoder.SetData(rows, 4096); });
+  ExpectThrown(ERR::kBadArgument, [&] { encoder.Close(MutableBytes(out).first(4095)); });
+
+  CJpegAPI unfinished;
+  unfinished.Open(out, 8, 8, pattern, 32);
+  ExpectThrown(ERR::kLinesMissing, [&] { unfinished.Close(out); });
+}
+
+TEST(JpegCoder, RefusesWhatItsTablesOrItsSpillAreaCannotHold) {
+  ExpectThrown(COMP_ERR::kOutsideHuffmanTable, [] { CJpegCoder().FirstCodeHuffman(kY, {2048}); });
+  ExpectThrown(COMP_ERR::kOutsideHuffmanTable, [] {
+    CJpegCoder().FirstCodeHuffman(kCb, {0, -1024});
+  });
+  COutputStream stream;
+  stream.CopyByte(std::vector<uint8_t>(9216));
+  ExpectThrown(ERR::kSpillExhausted, [&] { stream.SetByte(0); });
+}
+
+std::vector<uint8_t> JfifStream(const std::function<void(CJpegCoder&)>& code_mcu) {
+  std::vector<uint8_t> stream(1024 + 4096);
+  CJpegCoder coder;
+  const size_t header = coder.Open(stream, 16, 16);
+  code_mcu(coder);
+  stream.resize(header + coder.Close(MutableBytes(stream).subspan(header)));
+  return stream;
+}
+
+TEST(JpegCoder, CodesLongRunsAndLargeValues) {
+  std::array<Coefficients, 4> blocks{{{-1023}, {1023}, {0}, {5}}};
+  blocks[0][kZigzag[21]] = -1;  // after 20 zeros
+  blocks[1][63] = 1023;         // no end-of-block code follows
+  for (int i = 0; i < 5; ++i)
+    blocks[2][kZigzag[1 + 15 * i]] = std::array{255, 256, -256, -257, -1023}[i];
+  const auto components = ReadCoefficients(JfifStream([&](CJpegCoder& coder) {
+    for (const Coefficients& block : blocks) coder.FirstCodeHuffman(kY, block);
+    coder.CodeHuffmanUniColor(kCb, -7);
+    coder.FirstCodeHuffman(kCr, blocks[2]);
+  }));
+  for (int i = 0; i < 4; ++i)
+    EXPECT_THAT(components[kY][i], ::testing::ElementsAreArray(blocks[i]));
+  EXPECT_EQ(components[kCb][0], Block<int16_t>{-7});
+  EXPECT_THAT(components[kCr][0], ::testing::ElementsAreArray(blocks[2]));
+}
+
+TEST(JpegCoder, TheIntegerRoadMakesAJfifStream) {
+  Image image = Image::Filled(16, 16, 3, 90);
+  for (int i = 0; i < 256; ++i) {
+    image.pixels[3 * i] = 40 + i % 16 * 4;
+    image.pixels[3 * i + 2] = 220 - i / 16 * 4;
+  }
+  const std::vector<uint8_t> stream = JfifStream([&](CJpegCoder& coder) {
+    coder.YuvToHuffman(
+        RgbToYuv411({MakeRangeTable(1), 3, true}, image.pixels.data(), image.pitch()));
+  });
+  EXPECT_THAT(Text(stream), StartsWith(Text(Hex("FFD8 FFE0 0010 'JFIF' 00 0102 01 0048 0048 0000"
+                                                "FFFE 0014 'this is test data' 00"))));
+  EXPECT_LE(MaxError(DecodeWithLibjpeg(stream), image), 16);
+}
+
+TEST(JpegColour, SubsamplingTakesTheTopLeftPixel) {
+  const struct {
+    Converter<int16_t> whole;
+    Converter<float> fractional;
+    int across, down;
+    bool bgr;
+  } cases[] = {{RgbToYuv111, RgbToYuv111_Float, 1, 1, false},
+               {BgrToYuv111, BgrToYuv111_Float, 1, 1, true},
+               {RgbToYuvH211, RgbToYuvH211_Float, 1, 2, false},
+               {BrgToYuvH211, BrgToYuvH211_Float, 1, 2, true},
+               {RgbToYuvW211, RgbToYuvW211_Float, 2, 1, false},
+               {BgrToYuvW211, BgrToYuvW211_Float, 2, 1, true},
+               {RgbToYuv411, RgbToYuv411_Float, 2, 2, false},
+               {BgrToYuv411, BgrToYuv411_Float, 2, 2, true}};
+  Random random(6);
+  const Image image = NoisePicture(random, 16, 16, 3);
+  for (const auto& [whole, fractional, across, down, bgr] : cases) {
+    const auto fixed = whole({MakeRangeTable(1), 3, false}, image.pixels.data(), 48);
+    const auto floating = fractional({MakeRangeTable(1), 3, true}, image.pixels.data(), 48);
+    const double rounding = across * down > 1 ? 0.5 : 0;
+    for (int k = 0; k < 64; ++k) {
+      const uint8_t* pixel = &image.Row(k / 8 * down)[k % 8 * across * 3];
+      const uint8_t rgb[] = {pixel[bgr ? 2 : 0], pixel[1], pixel[bgr ? 0 : 2]};
+      ASSERT_NEAR(fixed.cb[k], ExactLevel(kCb, rgb), 0.7);
+      ASSERT_NEAR(floating.cr[k], ExactLevel(kCr, rgb) + rounding, 0.001);
+    }
+  }
+}
+
+TEST(JpegDct, HalvesRoundAwayFromZero) {
+  const FloatFactors factors = MakeFloatFactors(kYQuantumT10, false, false);
+  EXPECT_EQ(DctAndQtiz_Chen_Float({20}, factors)[0], 3);
+  EXPECT_EQ(DctAndQtiz_Chen_Float({-20}, factors)[0], -3);
+  EXPECT_EQ(DctAndQtiz_Chen_Float({}, factors), Coefficients{});
+}
+
+TEST(JpegDct, TheIntegerFormsFollowTheDefinition) {
+  Random random(7);
+  const Steps& steps = kYQuantumT;
+  for (const int fineness : {1, 16}) {
+    const auto accuracy = fineness == 1 ? JPEG_DC_ACCURACY::k8Bit : JPEG_DC_ACCURACY::k16Bit;
+    Block<int16_t> samples;
+    Block<double> real;
+    for (int k = 0; k < 64; ++k) real[k] = samples[k] = random.Between(-128, 127);
+    const Block<double> exact = ExactDct(real);
+    const Coefficients rounded = DctAndQtiz_Chen(samples, MakeDivisors(steps), accuracy);
+    const Coefficients truncated = DctAndQtiz_Chen_Quick(samples, MakeDivisors(steps), accuracy);
+    DctAndQtiz_ESD2(samples, steps, accuracy);
+    for (int k = 0; k < 64; ++k) {
+      const int scale = k == 0 ? fineness : 1;
+      const double expected = exact[k] * scale / steps[k];
+      EXPECT_NEAR(rounded[k], expected, 0.6 * scale);
+      EXPECT_NEAR(truncated[k], expected - std::copysign(0.5, expected), 0.6);
+      EXPECT_NEAR(samples[k], expected, 0.6);
+    }
+  }
+}
+
+TEST(JpegStripDecoder, RefusesDamagedStreams) {
+  Random random(8);
+  const auto stream = Join(EncodeJpeg(NoisePicture(random, 40, 8, 3), ExtendedPattern()));
+  for (size_t length = 2; length < stream.size(); length += 97) {
+    EXPECT_THROW(tools::DecodeStrip(Bytes(stream).first(length), 40), tools::BadStrip) << length;
+  }
+  auto gapped = stream;
+  gapped.erase(gapped.end() - 64, gapped.end() - 48);
+  EXPECT_THROW(tools::DecodeStrip(gapped, 40), tools::BadStrip);
+}
+
+}  // namespace
+}  // namespace kvcg::test

@@ -1,0 +1,242 @@
+// The RHV2 codec, against segments worked out by hand and the printer tool's decoder.
+#include "imaging/rhv2/rhv2.h"
+
+#include <gtest/gtest.h>
+
+#include "imaging/rhv2/lines.h"
+#include "platform/byte_reader.h"
+#include "platform/cpu.h"
+#include "tests/support/pictures.h"
+#include "tools/printer/strip_decoder.h"
+
+namespace kvcg::test {
+namespace {
+
+using tools::Image;
+using Buffer = std::vector<uint8_t>;
+
+Rhv2Kind KindOf(const Image& image) {
+  return image.channels == 1   ? Rhv2Kind::kGrey
+         : image.channels == 3 ? Rhv2Kind::kRgb
+                               : Rhv2Kind::kFourComponents;
+}
+
+// With buffers of exactly the sizes that the codec asks for. Nothing when it fails.
+std::optional<Buffer> RunCodec(Rhv2Mode mode, const Image& shape, Bytes src) {
+  const Rhv2Kind kind = KindOf(shape);
+  Buffer dst(Rhv2GetRhv2BufSize(mode, kind, shape.width, shape.height, shape.pitch()), 0xAA);
+  Buffer work(Rhv2GetWorkBufSize(kind, shape.width, shape.height), 0xAA);
+  uint32_t size = 0;
+  if (Rhv2CompDecomp(mode, kind, shape.width, shape.height, shape.pitch(), src, dst, work, size)) {
+    return std::nullopt;
+  }
+  dst.resize(size);
+  return dst;
+}
+
+Buffer Compress(const Image& image) {
+  return RunCodec(Rhv2Mode::kCompress, image, image.pixels).value();
+}
+
+void ExpectRoundTrip(const Image& image) {
+  const Buffer object = Compress(image);
+  EXPECT_EQ(RunCodec(Rhv2Mode::kDecompress, image, object), image.pixels);
+  EXPECT_EQ(tools::DecodeStrip(object, image.width).pixels, image.pixels);
+}
+
+// One grey line from pairs of a value and how often it comes.
+Buffer Runs(std::initializer_list<std::pair<int, int>> runs) {
+  Buffer line;
+  for (const auto& [value, count] : runs) line.insert(line.end(), count, value);
+  return line;
+}
+
+Image Grey(std::initializer_list<Buffer> lines) {
+  Image image{static_cast<int>(lines.begin()->size()), static_cast<int>(lines.size()), 1, {}};
+  for (const Buffer& line : lines)
+    image.pixels.insert(image.pixels.end(), line.begin(), line.end());
+  return image;
+}
+
+// Bits in the order in which they are written.
+Buffer Bits(std::string_view text) {
+  Buffer bytes;
+  size_t count = 0;
+  for (const char bit : text) {
+    if (bit == ' ') continue;
+    if (count % 8 == 0) bytes.push_back(0);
+    bytes.back() |= (bit == '1') << count++ % 8;
+  }
+  return bytes;
+}
+
+Buffer LastSegment(const Image& image) {
+  const Buffer object = Compress(image);
+  return ToVector(Bytes(object).last(ByteReader(object).At(4 + 4 * image.height).U32Be()));
+}
+
+TEST(Rhv2, CodesAWholeObject) {
+  const Buffer line = Runs({{10, 4}, {20, 4}});
+  EXPECT_EQ(Compress(Grey({line, line})),
+            Hex("FF00 01 00 00000002 00000004 00000002 3765D31F FB01"));
+  EXPECT_EQ(Compress({2, 1, 3, Buffer(6)}),
+            Hex("FF00 03 01 00000001 000000010000000100000001 7E7E7E"));
+}
+
+TEST(Rhv2, ChoosesModesAndCarriesItsState) {
+  const std::string to_end = " 1111110 ", continuation = " 111110 111111 1 ";
+  const Buffer noise = Random(1).Noise(20);
+  const struct {
+    const char* what;
+    Image image;
+    std::string bits;
+  } cases[] = {
+      {"a run of 255 inside the line", Grey({Runs({{255, 255}, {0, 9}})}),
+       "110" + continuation + "1111110  0" + to_end},
+      {"a run of 256", Grey({Runs({{255, 256}, {0, 9}})}),
+       "110" + continuation + "101  0" + to_end},
+      {"the other value, when far", Grey({Runs({{1, 2}, {255, 18}})}),
+       "1110 001 101  11110" + to_end},
+      {"the other value, when near", Grey({Runs({{250, 2}, {255, 18}})}),
+       "1110 100 10 0 101  10 100 10 1" + to_end},
+      {"an implied length, once it came twice", Grey({Runs({{1, 3}, {2, 3}, {3, 3}, {4, 11}})}),
+       "1110 001 000  10 001 000  0 001  10 001" + to_end},
+      {"literals up to an escape", Grey({Runs({{3, 1}, {1, 2}, {2, 4}, {0, 13}})}),
+       "11110 0111 0110 101 001 1111111 001  110" + to_end},
+      {"a single value at the last pixel", Grey({Runs({{0, 5}, {128, 1}})}),
+       "0 0101  1110 1111110"},
+      {"the mean of above and left", Grey({Runs({{8, 20}}), Runs({{4, 1}, {7, 19}})}),
+       "111110 100 11 0 001 1111111" + to_end},
+      {"a run to the end keeps its true length",
+       Grey({Runs({{0, 14}, {1, 3}, {2, 3}}), Runs({{3, 3}, {0, 11}, {1, 3}, {2, 3}})}),
+       "0 0111  110" + to_end},
+      {"a raw line leaves the state alone", Grey({noise, Runs({{255, 20}})}), "110" + to_end},
+  };
+  for (const auto& [what, image, bits] : cases) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(LastSegment(image), Bits(bits));
+    ExpectRoundTrip(image);
+  }
+}
+
+TEST(Rhv2, StoresNoiseRaw) {
+  Buffer line = Random(2).Noise(300);
+  const Buffer segment = LastSegment(Grey({line}));
+  line.insert(line.begin(), 0x7F);
+  EXPECT_EQ(segment, line);
+}
+
+TEST(Rhv2, RoundTrips) {
+  Random random(3);
+  for (int length : {253, 254, 255, 256, 257, 509, 510, 511}) {
+    ExpectRoundTrip(Grey({Runs({{7, length}, {9, length}, {7, length}, {5, 1}}),
+                          Runs({{7, length}, {1, 1}, {2, length}, {3, length}})}));
+  }
+  for (int round = 0; round < 300; ++round) {
+    const int channels = std::array{1, 3, 4}[round % 3];
+    const int width = round < 30 ? 1 + round / 10 : random.Between(4, 400);
+    Image image = PatchworkPicture(random, width, random.Between(1, 9), channels);
+    if (random.OneIn(3)) {
+      for (uint8_t& sample : image.pixels) sample &= 0x81;  // few values, so every mode is common
+    }
+    ExpectRoundTrip(image);
+    const Buffer fast = Compress(image);
+    const PortableCodeOnly portable;
+    ASSERT_EQ(Compress(image), fast);
+  }
+}
+
+TEST(Rhv2, FailsOnDamagedObjects) {
+  Random random(4);
+  const Image image = PatchworkPicture(random, 60, 4, 3);
+  const Buffer object = Compress(image);
+  for (size_t length = 0; length < object.size(); ++length) {
+    const Buffer start(object.begin(), object.begin() + length);
+    EXPECT_EQ(RunCodec(Rhv2Mode::kDecompress, image, start), std::nullopt) << length;
+  }
+  // A changed bit may give another valid object, but both decoders then see the same one.
+  for (size_t bit = 0; bit < object.size() * 8; ++bit) {
+    Buffer changed = object;
+    changed[bit / 8] ^= 1 << bit % 8;
+    const auto pixels = RunCodec(Rhv2Mode::kDecompress, image, changed);
+    if (bit < 8 * 8) {
+      EXPECT_EQ(pixels, std::nullopt) << bit;
+    }
+    try {
+      EXPECT_EQ(pixels, tools::DecodeRhv2Strip(changed, image.width).pixels) << bit;
+    } catch (const tools::BadStrip&) {
+    }
+  }
+}
+
+TEST(Rhv2, RefusesBadArgumentsAndShortBuffers) {
+  const struct {
+    uint32_t mode = 0, kind = 0, width = 8, lines = 2, pitch = 8;
+    size_t src = 16, dst = 48, work = 16;
+  } good, cases[] = {{.mode = 2},  {.kind = 3}, {.width = 0}, {.lines = 0}, {.pitch = 0},
+                     {.pitch = 7}, {.src = 15}, {.dst = 33},  {.work = 15}, {.width = UINT32_MAX}};
+  const auto run = [](const auto& c) {
+    Buffer dst(c.dst), work(c.work);
+    uint32_t size;
+    return Rhv2CompDecomp(Rhv2Mode{c.mode}, Rhv2Kind{c.kind}, c.width, c.lines, c.pitch,
+                          Random(5).Noise(c.src), dst, work, size);
+  };
+  EXPECT_EQ(run(good), 0);
+  for (const auto& c : cases) EXPECT_EQ(run(c), -1) << &c - cases;
+
+  EXPECT_EQ(Rhv2GetRhv2BufSize(Rhv2Mode::kCompress, Rhv2Kind::kRgb, 100, 8, 0), 96u + 24 * 165 + 8);
+  EXPECT_EQ(Rhv2GetRhv2BufSize(Rhv2Mode::kCompress, Rhv2Kind::kRgb, UINT32_MAX, UINT32_MAX, 0), 0u);
+  EXPECT_EQ(Rhv2GetWorkBufSize(Rhv2Kind::kRgb, 2, 8), 90u);
+}
+
+TEST(Rhv2, EveryLayoutKeepsTheBitsThatItCodes) {
+  // What comes back of a pixel with 3 bits a sample, by layout. The Y-U-V layout loses colour.
+  const char* const kMasks[] = {"FFFFFFFF",   "FFFFFFFF",   "000000FF",   "FFFFFFFF",
+                                "FF",         "E0",         "FF",         "E0",
+                                "01",         "01",         "FFFFFFFF01", "E0E0E0E001",
+                                "FFFFFFFF01", "E0E0E0E001", "FFFFFFFF",   "FFFFFF"};
+  Random random(6);
+  for (uint32_t variant = 0; variant < 3 * std::size(kMasks); ++variant) {
+    SCOPED_TRACE(variant);
+    const Buffer mask = Hex(kMasks[variant / 3]);
+    Image image = PatchworkPicture(random, 42, 5, mask.size());
+    Rhv2Parameters parameters{
+        .width = 42, .lines = 5, .layout = Rhv2Layout{variant / 3}, .sample_bits = 3};
+    parameters.pitch = image.pitch();
+    parameters.predict_vertically = variant % 3 != 1;
+    parameters.raw_fallback = variant % 3 != 2;
+
+    Buffer data(4096), table(20 * mask.size()), work(2 * image.pitch()), back(image.pixels.size());
+    uint32_t size = 0;
+    ASSERT_EQ(Vip2Rhv2Compress(image.pixels, data, table, work, parameters, size), 0);
+    ASSERT_EQ(Vip2Rhv2Decompress(Bytes(data).first(size), back, table, work, parameters), 0);
+    for (size_t i = 0; i < back.size(); ++i) {
+      image.pixels[i] &= mask[i % mask.size()];
+      if (parameters.layout == Rhv2Layout::kFourYuv) back[i] &= mask[i % 4];
+    }
+    EXPECT_EQ(back, image.pixels);
+
+    parameters.width = 41;
+    EXPECT_EQ(Vip2Rhv2Compress(image.pixels, data, table, work, parameters, size),
+              parameters.layout == Rhv2Layout::kFourYuv ? -1 : 0);
+  }
+}
+
+TEST(Rhv2, PreparesTheLinesOfTheOtherLayouts) {
+  const auto prepared = [](Rhv2Layout layout, const Buffer& pixels) {
+    Buffer line(pixels.size());
+    rhv2::FindLineFormat(layout)->Prepare(pixels, line, 8);
+    return line;
+  };
+  const Buffer pair = {200, 100, 50, 1, 0, 255, 10, 2};
+  EXPECT_EQ(prepared(Rhv2Layout::kFourLessGreen, pair),
+            (Buffer{228, 100, 78, 1, 129, 255, 139, 2}));
+  const Buffer yuv = prepared(Rhv2Layout::kFourYuv, pair);
+  EXPECT_EQ(yuv, (Buffer{112, 54, 89, 1, 130, 54, 89, 2}));
+  Buffer back(8);
+  Rhv2YuvDeconv(yuv, back);
+  EXPECT_EQ(back, (Buffer{90, 169, 21, 1, 108, 187, 39, 2}));
+}
+
+}  // namespace
+}  // namespace kvcg::test
