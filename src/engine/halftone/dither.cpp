@@ -1,0 +1,147 @@
+#include "engine/halftone/dither.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/data/error_slot.h"
+#include "engine/halftone/dither_avx2.h"
+#include "engine/halftone/threshold_walk.h"
+#include "platform/arithmetic.h"
+#include "platform/cpu.h"
+
+namespace kvcg {
+namespace {
+
+// What becomes of an aligned group of four pixels without ink. In a monochrome photo quantity 0 is
+// black, not blank.
+enum class Blank { kSkipped, kDithered };
+constexpr int kGroupPixels = 4;
+
+// Clears the given fields of a byte and takes their dots off the counts.
+template <int kBits>
+void TakeBack(uint8_t& byte, uint8_t fields, DotCounts& counts) {
+  for (int shift = 0; shift < 8; shift += kBits) {
+    const uint32_t code = (byte & fields) >> shift & DotFormat<kBits>::kCodeMask;
+    if (code != kNoDot) --counts[code];
+  }
+  byte &= ~fields;
+}
+
+// The kernels write whole bytes; this undoes what they did outside the range.
+template <int kBits>
+void MergeEdges(const LinePass& pass, uint8_t first_byte_before) {
+  using Format = DotFormat<kBits>;
+  if (const uint8_t head = Format::Before(pass.start)) {
+    uint8_t& byte = pass.dots[pass.start / Format::kPixelsPerByte];
+    TakeBack<kBits>(byte, head, pass.counts);
+    byte |= first_byte_before & head;
+  }
+  if (const uint8_t kept = Format::Before(pass.end())) {
+    TakeBack<kBits>(pass.dots[pass.end() / Format::kPixelsPerByte], ~kept, pass.counts);
+  }
+}
+
+constexpr auto DQMBinarizeFraction1Bit = MergeEdges<1>;
+constexpr auto DQMBinarizeFraction2Bit = MergeEdges<2>;
+
+// Dithers pixels x to x + thresholds.size() - 1, which fill whole bytes.
+template <class Quantity, int kBits, Blank kBlank>
+void DitherRun(const LinePass& pass, const Quantity* inks, int x,
+               std::span<const uint16_t> thresholds) {
+  using Format = DotFormat<kBits>;
+  const LevelRows<kBits> rows(pass.levels);
+  uint8_t* const dots = pass.dots.data();
+  // A 16-bit count per code, which a run cannot overflow.
+  uint64_t counts = 0;
+  uint32_t codes = 0;
+  for (size_t i = 0; i < thresholds.size(); i += kGroupPixels, x += kGroupPixels) {
+    const Quantity* const group = inks + x;
+    codes <<= kGroupPixels * kBits;
+    if (kBlank == Blank::kDithered || (group[0] | group[1] | group[2] | group[3]) != 0) {
+      for (int p = 0; p < kGroupPixels; ++p) {
+        const uint32_t code = rows.Code(rows[group[p]], thresholds[i + p]);
+        codes |= code << (kGroupPixels - 1 - p) * kBits;
+        counts += uint64_t{1} << 16 * code;
+      }
+    }
+    // At one bit a byte takes two groups, and is right after the second.
+    dots[static_cast<unsigned>(x) / Format::kPixelsPerByte] = static_cast<uint8_t>(codes);
+  }
+  for (uint32_t code = 0; code <= Format::kCodeMask; ++code) {
+    pass.counts[code] += counts >> 16 * code & 0xFFFF;
+  }
+}
+
+template <class Quantity, int kBits, Blank kBlank>
+void Dither(const LinePass& pass, const Quantity* inks) {
+  constexpr int kPixelsPerByte = DotFormat<kBits>::kPixelsPerByte;
+  int x = pass.start / kPixelsPerByte * kPixelsPerByte;
+  const int end = RoundUp(pass.end(), kPixelsPerByte);
+  if (x == end) return;
+  const uint8_t first_byte = pass.dots[x / kPixelsPerByte];
+
+  ThresholdWalk walk(pass, x);
+  if constexpr (sizeof(Quantity) == 1 && kBits == 2) {
+    if (UseAvx2()) x = Dither2BitAvx2(pass, inks, x, end, walk, kBlank == Blank::kSkipped);
+  }
+  std::array<uint16_t, kRunPixels> room;
+  for (; x < end; x += kRunPixels) {
+    const auto thresholds = std::span(room).first(std::min(kRunPixels, end - x));
+    walk.Read(thresholds);
+    DitherRun<Quantity, kBits, kBlank>(pass, inks, x, thresholds);
+  }
+  (kBits == 1 ? DQMBinarizeFraction1Bit : DQMBinarizeFraction2Bit)(pass, first_byte);
+}
+
+constexpr auto DQMBinarizeDitherIn8BitOut1Bit = Dither<uint8_t, 1, Blank::kSkipped>;
+constexpr auto DQMBinarizeDitherIn8BitOut2Bit = Dither<uint8_t, 2, Blank::kSkipped>;
+constexpr auto DQMBinarizeDitherIn16BitOut1Bit = Dither<uint16_t, 1, Blank::kSkipped>;
+constexpr auto DQMBinarizeDitherIn16BitOut2Bit = Dither<uint16_t, 2, Blank::kSkipped>;
+constexpr auto DQMBinarizeMGZTDitherIn8BitOut1Bit = Dither<uint8_t, 1, Blank::kDithered>;
+constexpr auto DQMBinarizeMGZTDitherIn8BitOut2Bit = Dither<uint8_t, 2, Blank::kDithered>;
+
+struct KernelRow {
+  int bit_per_color;
+  DitherKernel<uint8_t> kernel8;
+  DitherKernel<uint16_t> kernel16;
+};
+
+constexpr KernelRow DitherFuncTable[] = {
+    {1, DQMBinarizeDitherIn8BitOut1Bit, DQMBinarizeDitherIn16BitOut1Bit},
+    {2, DQMBinarizeDitherIn8BitOut2Bit, DQMBinarizeDitherIn16BitOut2Bit},
+    {kTwoBitsSplit, DQMBinarizeDitherIn8BitOut2Bit, DQMBinarizeDitherIn16BitOut2Bit},
+};
+constexpr KernelRow MGZTDitherFuncTable[] = {
+    {1, DQMBinarizeMGZTDitherIn8BitOut1Bit, DQMBinarizeDitherIn16BitOut1Bit},
+    {2, DQMBinarizeMGZTDitherIn8BitOut2Bit, DQMBinarizeDitherIn16BitOut2Bit},
+    {kTwoBitsSplit, DQMBinarizeMGZTDitherIn8BitOut2Bit, DQMBinarizeDitherIn16BitOut2Bit},
+};
+
+template <class Quantity>
+void Run(DitherKernel<Quantity> kernel, const LinePass& pass, const Quantity* inks) {
+  if (inks == nullptr || pass.dots.empty()) return;
+  Require(kernel != nullptr);
+  kernel(pass, inks);
+}
+
+}  // namespace
+
+BinarizeDither DQMCreateBinarizeDither(ColorCvtMode mode, int element_size, int bit_per_color) {
+  for (const KernelRow& row : IsMonochromePhoto(mode) ? MGZTDitherFuncTable : DitherFuncTable) {
+    if (row.bit_per_color != bit_per_color) continue;
+    if (element_size == 1) return {mode, row.kernel8, nullptr};
+    if (element_size == 2) return {mode, nullptr, row.kernel16};
+  }
+  throw kRefused;
+}
+
+void DQMBinarizeDither(const BinarizeDither& dither, const LinePass& pass, const uint8_t* inks) {
+  Run(dither.kernel8, pass, inks);
+}
+
+void DQMBinarizeDither16bit(const BinarizeDither& dither, const LinePass& pass,
+                            const uint16_t* inks) {
+  Run(dither.kernel16, pass, inks);
+}
+
+}  // namespace kvcg

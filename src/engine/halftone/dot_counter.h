@@ -1,0 +1,31 @@
+// The dots of a job, by halftone colour and dot size.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "resource/ink_code.h"
+
+namespace kvcg {
+
+// Of one head pass, by dot code; entry 0 counts pixels without a dot.
+using DotCounts = std::array<uint32_t, 1 + kMaxDotSizes>;
+
+// Entry k counts the dots of code k + 1.
+using DotTotals = std::array<uint64_t, kMaxDotSizes>;
+using CountDot = std::array<DotTotals, kMaxOutputInks>;
+
+constexpr CountDot DQMCreateCountDot() { return {}; }
+
+inline void DQMClearDotCounter(CountDot& counter) { counter = {}; }
+
+// Both throw for an index that no halftone colour can have.
+inline void DQMAddDotCounter(CountDot& counter, const DotCounts& counts, int halftone_index) {
+  DotTotals& totals = counter.at(halftone_index);
+  for (size_t size = 0; size < totals.size(); ++size) totals[size] += counts[size + 1];
+}
+inline const DotTotals& DQMGetDotCounter(const CountDot& counter, int halftone_index) {
+  return counter.at(halftone_index);
+}
+
+}  // namespace kvcg
