@@ -3,8 +3,8 @@
 
 #include "kvcg/brs.h"
 #include "platform/bytes.h"
-#include "platform/file_ctrl.h"
-#include "resource/dll.h"
+#include "platform/whole_file.h"
+#include "resource/binding.h"
 
 namespace kvcg {
 

@@ -19,12 +19,13 @@ class CQRSL3V1;
 
 inline constexpr int kMaxChannels = 12;
 inline constexpr int kUnitDuty = 1024;
+inline constexpr int kMonochrome = 0;  // the output type of black ink alone
 
 // Nothing here is owned. The parts outlive the processor; `lpHTStruct` and the tables need only
 // last through its constructor. Sizes are in source pixels and rows.
 struct tagHTINITSTRUCT {
   int nPrtFormat = 0;   // the bands' PixelFormat, after widening
-  int nOutputType = 0;  // the engine's ink set; 0 is monochrome
+  int nOutputType = 0;  // the engine's ink set
   int nPrintWidth = 0;
   int nPageLength = 0;
   int nMediaType = 0;

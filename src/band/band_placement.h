@@ -1,0 +1,36 @@
+// Which part of a band lands where on the page. All three band processors place bands this way.
+#pragma once
+
+#include <cstdint>
+
+#include "kvcg/types.h"
+
+namespace kvcg {
+
+// The page that bands are placed on, in source pixels and rows.
+struct PageArea {
+  int width = 0;
+  int length = 0;
+  // The caller's image may carry a frame of this thickness all around, which is not printed.
+  POINT frame = {};
+};
+
+// What remains of a band without the frame.
+struct BandPlacement {
+  POINT origin;      // of the remainder, in the bitmap
+  int height;        // its rows, blank ones included
+  int64_t page_row;  // of its first row
+  RECT extent;       // the part that holds anything, from `origin`; `right` may be below `left`
+
+  bool IsEmpty() const { return extent.left >= extent.right || extent.top >= extent.bottom; }
+  // How wide the bitmap's rows must be.
+  int64_t reach() const { return IsEmpty() ? 0 : int64_t{origin.x} + extent.right; }
+};
+
+// Places a band of `size` whose first row is row `top` of the caller's image.
+BandPlacement PlaceBand(const RECT& clip, int64_t top, POINT size, const PageArea& page);
+
+// The page row at which a band ended whose bottom was `bottom`; 0 stands for no band yet.
+int64_t PageRowAfter(int64_t bottom, int frame);
+
+}  // namespace kvcg

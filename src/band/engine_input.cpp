@@ -1,0 +1,179 @@
+// The engine's input format, the converter that leads to it and the pointers to its components.
+#include "band/engine_input.h"
+
+#include <algorithm>
+
+#include "band/band_errors.h"
+
+namespace kvcg {
+namespace {
+
+constexpr char kTitle[] = "CHalftone::CHalftone()";
+
+constexpr int kAttributesInPixels = 2;
+constexpr uint16_t kAttributesEnabled = 0x2;
+constexpr int kAttributesAreIntents = 1;
+
+template <class Converter>
+std::unique_ptr<CBMPFormat> Make() {
+  return std::make_unique<Converter>();
+}
+
+constexpr struct {
+  PixelFormat from;
+  PixelFormat to;
+  std::unique_ptr<CBMPFormat> (*make)();
+} kConverters[] = {
+    {kPixelRgb, kPixelGray, Make<CRGBto8BITGRAY>},
+    {kPixelBgr, kPixelGray, Make<CBGRto8BITGRAY>},
+    {kPixelXrgb, kPixelGray, Make<CXRGBto8BITGRAY>},
+    {kPixelCmyk, kPixelGray, Make<CCMYKto8BITGRAY>},
+    {kPixelRgbx, kPixelGray, Make<CRGBXto8BITGRAY>},
+    {kPixelBgrx, kPixelGray, Make<CBGRXto8BITGRAY>},
+    {kPixelBgr, kPixelRgb, Make<CBGRtoRGB>},
+    {kPixelRgbx, kPixelXrgb, Make<CRGBXtoXRGB>},
+    {kPixelBgrx, kPixelXrgb, Make<CBGRXtoXRGB>},
+};
+
+bool IsInkFormat(int format) {
+  constexpr int kElevenInks = kPixelInks + 11;  // no ink set of this size is fed directly
+  return format > kPixelInks && format != kElevenInks && FindPixelLayout(format);
+}
+
+int EngineFormat(const tagHTINITSTRUCT& setup) {
+  if (setup.nOutputType == kMonochrome) return kPixelGray;
+  const auto source = FindPixelLayout(setup.nPrtFormat);
+  if (source && IsInkFormat(source->format)) return source->format;
+
+  const int format = setup.nInputFormat;
+  if (!IsInkFormat(format) && (format > kPixelBgrx || !FindPixelLayout(format))) {
+    throw Logged(kErrIllegalSetup, kTitle, "illegal parameter lpHTInitStruct->nPrtFormat");
+  }
+  return format;
+}
+
+int InputType(int engine_format) {
+  return engine_format > kPixelInks ? engine_format : engine_format == kPixelCmyk ? 4 : 3;
+}
+
+bool AllowsCompositeBlack(int engine_format) {
+  return engine_format != kPixelGray && engine_format < kPixelBgrx;
+}
+
+// Where the engine's components lie in a pixel of `line`.
+std::vector<uint8_t> ComponentOffsets(int engine_format, const PixelLayout& line) {
+  const int input_type = InputType(engine_format);
+  // A print mode that asks for BGR has tables made for that order.
+  const bool memory_order = engine_format == kPixelBgr && line.format == kPixelBgr;
+  if (input_type == 3 && !memory_order) return {line.rgb.begin(), line.rgb.end()};
+
+  std::vector<uint8_t> offsets(input_type % kPixelInks);
+  for (int c = 0; c < std::ssize(offsets); ++c) offsets[c] = std::min(c, line.size - 1);
+  return offsets;
+}
+
+}  // namespace
+
+ConverterChoice CreateCBMPFormat(const PixelLayout& source, int kind, bool composite_black) {
+  const int wanted = composite_black ? kPixelGray : kind;
+  for (const auto& row : kConverters) {
+    if (row.from == source.format && row.to == wanted) return {row.make(), LayoutOf(row.to)};
+  }
+  return {std::make_unique<CBMPFormat>(source.size), source};
+}
+
+bool ClearRasterBuf(MutableBytes line, MutableBytes attributes, int format) {
+  const auto layout = FindPixelLayout(format);
+  if (!layout || layout->subtractive) {
+    Logged(kErrIllegalSetup, "CHalftone::ClearUBECBuf()", "illegal parameter");
+    return false;
+  }
+  FillWhite(line, *layout);
+  std::ranges::fill(attributes, 0);
+  return true;
+}
+
+EngineInput::EngineInput(const tagHTINITSTRUCT& setup, int line_width)
+    : m_line_width(line_width),
+      m_engine_format(EngineFormat(setup)),
+      m_composite_black(setup.bCompositeBK),
+      m_pixel_attributes(setup.nAttributeSource == kAttributesInPixels &&
+                         (setup.wAttributeFlags & kAttributesEnabled) &&
+                         setup.nAttributeMode == kAttributesAreIntents),
+      m_keeps_attributes(m_composite_black && m_pixel_attributes &&
+                         FindPixelLayout(m_engine_format)->spare),
+      // Bands of an unknown format are taken to be what the print mode asks for.
+      m_source{FindPixelLayout(setup.nPrtFormat).value_or(*FindPixelLayout(m_engine_format)),
+               setup.b16BitColorMode ? 2 : 1, setup.bPlanarFormat},
+      m_input_type(InputType(m_engine_format)) {
+  if (m_composite_black && !AllowsCompositeBlack(m_engine_format)) {
+    throw Logged(kErrIllegalSetup, kTitle, "illegal parameter");
+  }
+  auto [converter, line] = CreateCBMPFormat(m_source.layout, m_engine_format, m_composite_black);
+  m_converter = std::move(converter);
+  m_converter->SetFormat(setup.b16BitColorMode, setup.bPlanarFormat);
+
+  const bool gray_rule = m_engine_format == (m_composite_black ? kPixelRgbx : kPixelGray);
+  m_two_level = setup.bTwoLevelGray && gray_rule && line.size == 1;
+  m_converts = !m_source.IsPlain() || line.format != m_source.layout.format || m_two_level;
+  m_nPixOffset = line.size;
+
+  // Composite black needs no line of its own: every colour component reads the one grey byte.
+  m_offsets = ComponentOffsets(m_engine_format, line);
+  if (m_composite_black && m_engine_format == kPixelCmyk) m_no_black.resize(line_width);
+}
+
+void EngineInput::Grow(LineBuffer& buffer) const {
+  buffer.pixels.resize(size_t{1} * m_line_width * m_source.layout.size * m_source.sample_bytes);
+  if (m_keeps_attributes) buffer.attributes.resize(m_line_width);
+}
+
+EngineLine EngineInput::Finish(LineBuffer& buffer, int width) const {
+  if (m_two_level) {
+    for (uint8_t& gray : std::span(buffer.pixels).first(width)) gray = gray == 255 ? 255 : 0;
+  }
+  return {buffer.pixels.data(), buffer.attributes.data()};
+}
+
+EngineLine EngineInput::Prepare(const PlaneRows& row, int width, LineBuffer& buffer) {
+  if (!m_converts) return {row[0], nullptr};
+  Grow(buffer);
+  m_converter->ConvertCopy(row.data(), buffer.pixels.data(), width, buffer.attributes.data());
+  return Finish(buffer, width);
+}
+
+EngineLine EngineInput::White() {
+  if (m_white.pixels.empty()) {
+    LineBuffer white;
+    Grow(white);
+    if (!ClearRasterBuf(white.pixels, white.attributes, m_source.layout.format)) {
+      throw Logged(kErrIllegalSetup, "CIntentX_QRSL2::CIntentX_QRSL2()",
+                   "failed to ClearRasterBuf()");
+    }
+    m_converter->Rearrange(white.pixels.data(), m_line_width, nullptr);
+    m_white = std::move(white);
+  }
+  return {m_white.pixels.data(), m_white.attributes.data()};
+}
+
+EngineLine EngineInput::Keep(const EngineLine& line, int width, LineBuffer& buffer) {
+  White();
+  buffer.pixels = m_white.pixels;
+  std::copy_n(line.pixels, size_t{1} * width * m_nPixOffset, buffer.pixels.begin());
+  if (!line.attributes) return {buffer.pixels.data(), nullptr};
+  buffer.attributes.assign(line.attributes, line.attributes + width);
+  buffer.attributes.resize(m_line_width);
+  return {buffer.pixels.data(), buffer.attributes.data()};
+}
+
+ComponentTable EngineInput::Components(const LineGroup& group) const {
+  ComponentTable table{};
+  auto entry = table.begin();
+  for (int row = 0; row < group.rows; ++row) {
+    for (const uint8_t offset : m_offsets) *entry++ = group.lines[row].pixels + offset;
+    if (!m_no_black.empty()) entry[-1] = m_no_black.data();
+  }
+  return table;
+}
+
+}  // namespace kvcg

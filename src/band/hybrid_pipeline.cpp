@@ -1,0 +1,109 @@
+// The hand-over of groups between the calling thread and the channel workers.
+#include "band/hybrid_pipeline.h"
+
+#include <algorithm>
+
+#include "band/band_errors.h"
+#include "platform/guard.h"
+
+namespace kvcg {
+
+HybridPipeline::HybridPipeline(Stages stages, int64_t groups, int channels, int slots)
+    : m_stages(std::move(stages)), m_nGroups(groups), m_nChannels(channels), m_nSlots(slots) {}
+
+HybridPipeline::~HybridPipeline() {
+  if (m_nStarted == 0) return;
+  {
+    const Lock lock(m_mutex);
+    Abort(kErrEngine);
+  }
+  ht_wait_multi_thread(m_threads.data(), m_nStarted);
+  ht_close_handle(m_threads.data(), m_nStarted);
+}
+
+ERR_CODE HybridPipeline::Run() {
+  for (; m_nStarted < m_nChannels; ++m_nStarted) {
+    m_workers[m_nStarted] = {this, m_nStarted};
+    m_threads[m_nStarted].function = ThreadFuncDoDQMHTbyEachColorChannel;
+    m_threads[m_nStarted].argument = &m_workers[m_nStarted];
+    if (ERR_CODE error = ht_begin_thread(&m_threads[m_nStarted])) return error;
+  }
+
+  Lock lock(m_mutex);
+  while (m_nOutputPos < m_nGroups && !m_bAbort) {
+    ERR_CODE result = kOk;
+    // Conversion comes first, so that no worker runs dry.
+    if (m_nConverted < std::min(m_nGroups, m_nOutputPos + m_nSlots)) {
+      result = ConvertNext(lock);
+    } else if (m_nOutputPos < Halftoned()) {
+      result = OutputToIRAC(lock);
+    } else {
+      m_halftoned.wait(lock);
+    }
+    if (result != kOk) Abort(result);
+  }
+  return m_failure;
+}
+
+ERR_CODE HybridPipeline::RunOnCallingThread() {
+  for (int64_t group = 0; group < m_nGroups; ++group) {
+    if (ERR_CODE error = m_stages.convert(group)) return error;
+    for (int channel = 0; channel < m_nChannels; ++channel) {
+      if (ERR_CODE error = m_stages.halftone(group, channel)) return error;
+    }
+    if (ERR_CODE error = m_stages.output(group)) return error;
+  }
+  return kOk;
+}
+
+ERR_CODE HybridPipeline::ConvertNext(Lock& lock) {
+  const int64_t group = m_nConverted;
+  lock.unlock();
+  const ERR_CODE result = m_stages.convert(group);
+  lock.lock();
+  if (result == kOk) ++m_nConverted;
+  m_converted.notify_all();
+  return result;
+}
+
+ERR_CODE HybridPipeline::OutputToIRAC(Lock& lock) {
+  const int64_t group = m_nOutputPos;
+  lock.unlock();
+  const ERR_CODE result = m_stages.output(group);
+  lock.lock();
+  ++m_nOutputPos;
+  return result;
+}
+
+void HybridPipeline::ThreadFuncDoDQMHTbyEachColorChannel(void* worker) {
+  const auto [pipeline, channel] = *static_cast<Worker*>(worker);
+  pipeline->HalftoneChannel(channel);
+}
+
+void HybridPipeline::HalftoneChannel(int channel) {
+  Lock lock(m_mutex);
+  for (int64_t group = 0; group < m_nGroups; ++group) {
+    m_converted.wait(lock, [&] { return m_bAbort || group < m_nConverted; });
+    if (m_bAbort) return;
+    lock.unlock();
+    const ERR_CODE result =
+        Guard({kErrOutOfMemory, kErrEngine}, [&] { return m_stages.halftone(group, channel); });
+    lock.lock();
+    if (result != kOk) return Abort(result);
+    m_nWorkerPos[channel] = group + 1;
+    if (Halftoned() > group) m_halftoned.notify_one();
+  }
+}
+
+// The groups that every channel has finished.
+int64_t HybridPipeline::Halftoned() const {
+  return *std::min_element(m_nWorkerPos.begin(), m_nWorkerPos.begin() + m_nChannels);
+}
+
+void HybridPipeline::Abort(ERR_CODE failure) {
+  if (!std::exchange(m_bAbort, true)) m_failure = failure;
+  m_converted.notify_all();
+  m_halftoned.notify_one();
+}
+
+}  // namespace kvcg

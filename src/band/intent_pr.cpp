@@ -1,0 +1,55 @@
+// Hands the rows of each band to the raster-language generator.
+#include "band/intent_pr.h"
+
+#include <algorithm>
+
+#include "band/band_errors.h"
+
+namespace kvcg {
+namespace {
+
+constexpr SourceFormat kSource{LayoutOf(kPixelRgbx)};
+
+}  // namespace
+
+bool CIntentX_PR::TakesSource() const { return m_data.bytes_per_pixel == kSource.pixel_bytes(); }
+
+void CIntentX_PR::GetFlipHBand(const tagBANDBMP* lpInBmp, const tagBANDBMP*, const RECT& band,
+                               RECT& clip) {
+  if (TakesSource()) MirrorBand(lpInBmp, kSource, band, clip);
+}
+
+BandPlacement CIntentX_PR::SetRectPos(const RECT& clip, int top, POINT size) const {
+  const bool whole = m_data.whole_band || m_data.keep_frame;
+  const POINT frame{m_nFrame, m_data.keep_frame ? 0 : std::max(m_nFrame, 0)};
+  return PlaceBand(whole ? RECT{0, 0, size.x, size.y} : clip, top, size,
+                   {m_data.print_area.x, m_data.print_area.y, frame});
+}
+
+ERR_CODE CIntentX_PR::BandOut(const RECT& clip, const tagBANDBMP* lpInBmp, const tagBANDBMP*,
+                              const RECT& band, const tagOSDEP3* lpOsDep) {
+  const auto refuse = [](const char* text) {
+    return Logged(kErrIllegalBand, "CIntentX_PR::BandOut()", text);
+  };
+  if (lpOsDep) m_nFrame = lpOsDep->ImageFrameSize;
+  const int64_t below_page = int64_t{band.top} - m_nFrame - m_data.print_area.y;
+  const auto size = BandSize(band);
+  if (!size || below_page > std::max(m_nFrame, 0)) return refuse("illegal parameter lpBandRect");
+  if (below_page >= 0) return kOk;
+
+  const BandPlacement placed = SetRectPos(clip, band.top, *size);
+  const RECT& extent = placed.extent;
+  const auto bitmap = BandBitmap::Of(lpInBmp, kSource, placed.reach());
+  if (!bitmap || !TakesSource()) return refuse("illegal parameter lpInBmp");
+  if (extent.right < extent.left || extent.bottom < extent.top) {
+    return refuse("illegal parameter lpClipRect");
+  }
+  for (int y = extent.top; y < extent.bottom && !placed.IsEmpty(); ++y) {
+    uint8_t* line = bitmap->At(placed.origin.x + extent.left, placed.origin.y + y);
+    m_data.generator->MakeCommand_RGBData(extent.right - extent.left, extent.left,
+                                          static_cast<uint32_t>(placed.page_row + y), line, false);
+  }
+  return kOk;
+}
+
+}  // namespace kvcg

@@ -1,0 +1,248 @@
+// From the bands of a language-3 page to the rows of its encode buffer.
+#include "band/intent_qrsl3.h"
+
+#include <algorithm>
+#include <new>
+
+#include "band/band_errors.h"
+#include "commands/encode_buffer.h"
+#include "commands/qrsl3_commands.h"
+#include "commands/spooler.h"
+#include "printmode/resolution_buffer.h"
+
+namespace kvcg {
+namespace {
+
+constexpr char kBandOutTitle[] = "CIntentX_QRSL3::BandOut()";
+constexpr char kEmptyBandFailed[] = "failed to CIntentX_QRSL3::EmptyBandOut()";
+constexpr char kWriteFailed[] = "failed to bWriteENCODEBuff()";
+
+constexpr int kStripRows = 8;
+
+}  // namespace
+
+CIntentX_QRSL3::CIntentX_QRSL3(const tagHTINITSTRUCT& setup, bool rotate, uint16_t overprint)
+    : CIntentX_QRSL2(setup),
+      m_encoder(*setup.lpEncodeBuffer),
+      m_bRotate(rotate),
+      m_nOverprint(overprint),
+      m_bCompositeBK(setup.bCompositeBK || setup.nOutputType == kMonochrome),
+      m_bSkipLeadingBlank(setup.bSkipLeadingBlank),
+      m_bEncode8bitGray(m_encoder.bCanInput8bitGray()),
+      m_narrower(m_input.source().layout.size) {
+  m_narrower.SetFormat(setup.b16BitColorMode, setup.bPlanarFormat);
+  SendPrintQuality(*setup.lpHTStruct);
+  if (!m_encoder.bInitEncodeBuffa(std::max(setup.src_resolution.x, setup.src_resolution.y),
+                                  setup.nPrtFormat, setup.nOutputType, setup.prt_resolution)) {
+    throw Logged(kErrIllegalParameter, "CIntentX_QRSL3::CIntentX_QRSL3()",
+                 "failed to bInitEncodeBuffa()");
+  }
+}
+
+void CIntentX_QRSL3::SendPrintQuality(const HTSTRUCT3& page) {
+  CQRSL3V1& commands = *m_setup.lpQRSL3;
+  const auto halftone = commands.bSelectHalftone(m_setup.nInputFormat, page.halftone_type);
+  if (!halftone) throw kErrPageSetup;
+  commands.vSetqltyHalftone(*halftone);
+  commands.vSetqltyHtSubType(m_setup.nHtSubType == -1 ? 0 : m_setup.nHtSubType);
+  commands.vSetqltyOverprint(m_nOverprint);
+  commands.vSetqltyUpperSkip(m_setup.bTopSkip);
+  commands.vSetqltyUnitNumber(m_setup.dwUnit);
+  commands.vSetqltyIntent(page.color_correction);
+  commands.vSetqltyCmSubType(m_setup.nCmSubType);
+  commands.vSetqltyPhoto(page.gamma, page.brightness, page.contrast, page.saturation,
+                         page.r_strength, page.g_strength, page.b_strength, m_buffer.Planes(),
+                         m_setup.nDuty);
+  m_setup.lpSpooler->SendData(commands.pvGet_SetPrintingQuality());
+  m_setup.lpSpooler->Flush();
+}
+
+// The engine's page is not started: it only counts, and goes on counting from page to page.
+ERR_CODE CIntentX_QRSL3::StartPage() {
+  m_nFirstRow.reset();
+  try {
+    m_setup.lpSpooler->SendData(m_setup.lpQRSL3->pvGet_MakePage());
+  } catch (int) {
+    return kErrTermination;
+  }
+  return kOk;
+}
+
+bool CIntentX_QRSL3::ResetPage(const tagHTINITSTRUCT& setup) {
+  m_lpPortraitBuf = std::vector<uint8_t>();
+  return CIntentX_QRSL2::ResetPage(setup);
+}
+
+// ---- Bands ----
+
+ERR_CODE CIntentX_QRSL3::BandOut(const RECT& clip, const tagBANDBMP* lpInBmp,
+                                 const tagBANDBMP* lpAtBmp, const RECT& band,
+                                 const tagOSDEP3* lpOsDep) {
+  if (clip.left == 0 && clip.top == 0 && clip.right == 0 && clip.bottom == 0) return kOk;
+  const auto size = BandSize(band);
+  if (!size) return Logged(kErrIllegalBand, kBandOutTitle, "illegal parameter lpBandRect");
+  const auto bitmap = BandBitmap::Of(lpInBmp, m_input.source(), size->x);
+  if (!bitmap) return Logged(kErrIllegalBand, kBandOutTitle, "illegal parameter lpInBmp");
+
+  // Counted first, while the rows are still the caller's. The print does not depend on the count.
+  if (m_setup.bCountDots) CIntentX_QRSL2::BandOut(clip, lpInBmp, lpAtBmp, band, lpOsDep);
+
+  if (lpOsDep) m_nFrameX = lpOsDep->ImageFrameSize;
+  PortraitBand portrait{*bitmap, *size, clip, band.top, m_bRotate ? band.left : 0};
+  if (ERR_CODE error = PrepareBand(portrait)) return error;
+  if (ERR_CODE error = CheckEmptyBand(band)) {
+    return Logged(error, kBandOutTitle, "failed to CIntentX_QRSL3::CheckEmptyBand()");
+  }
+  return PortraitBandOut(portrait);
+}
+
+bool CIntentX_QRSL3::WidensGray() const {
+  return m_setup.nPrtFormat == kPixelGray && !m_bEncode8bitGray;
+}
+
+ERR_CODE CIntentX_QRSL3::PrepareBand(PortraitBand& band) {
+  try {
+    if (!m_input.source().IsPlain()) MakePlain(band, m_narrower, m_lpNarrowBuf);
+  } catch (const std::bad_alloc&) {
+    return Logged(kErrInternal, kBandOutTitle,
+                  m_setup.bPlanarFormat ? "failed to CIntentX_QRSL3::BandOut() bPlanarFormat"
+                                        : "failed to CIntentX_QRSL3::BandOut() b16BitColorMode");
+  }
+  try {
+    if (m_bRotate) GetPortraitBand(band, m_lpPortraitBuf);
+    if (WidensGray()) Convert8BITGRAYtoCompositBK(band, m_lpCompositeBuf);
+  } catch (const std::bad_alloc&) {
+    return Logged(kErrIllegalBand, kBandOutTitle, "failed to allocate memory");
+  }
+  if (m_bCompositeBK && m_setup.nPrtFormat != kPixelGray) {
+    if (m_setup.nPrtFormat != kPixelRgbx && m_setup.nPrtFormat != kPixelBgrx) {
+      return Logged(kErrIllegalBand, kBandOutTitle, "illegal parameter");
+    }
+    ConvertToCompositBK(band);
+  }
+  GetFlipHVBand(band);
+  return kOk;
+}
+
+void CIntentX_QRSL3::GetFlipHVBand(PortraitBand& band) const {
+  if (m_setup.bFlipH) {
+    band.bitmap.Mirror(band.size, band.clip);
+    if (m_bRotate) band.left = m_setup.nPrintWidth - (band.left + band.size.x);
+  }
+  if (m_setup.bFlipV) {
+    band.bitmap.FlipVertically(band.size, band.clip);
+    const int64_t image_length = m_setup.nPageLength + int64_t{2} * std::max(m_nFrameX, 0);
+    band.top = image_length - (band.top + band.size.y);
+  }
+}
+
+BandPlacement CIntentX_QRSL3::SetRectPos(const PortraitBand& band) {
+  const int frame = std::max(m_nFrameX, 0);
+  BandPlacement placed = Place(band.clip, band.top, band.size, {frame, frame});
+  RECT& extent = placed.extent;
+  extent.left = Saturate<LONG>(std::max<int64_t>(extent.left, -band.left));
+  extent.right = Saturate<LONG>(std::min<int64_t>(extent.right, m_setup.nPrintWidth - band.left));
+  if (!m_bSkipLeadingBlank || placed.IsEmpty()) return placed;
+
+  // The page starts at its first row with data.
+  if (!m_nFirstRow || placed.page_row + extent.top < *m_nFirstRow) {
+    const int blank = std::exchange(extent.top, 0);
+    extent.bottom -= blank;
+    placed.origin.y += blank;
+    placed.height -= blank;
+    m_nFirstRow = placed.page_row += blank;
+  }
+  placed.page_row = std::max<int64_t>(placed.page_row - *m_nFirstRow, 0);
+  return placed;
+}
+
+ERR_CODE CIntentX_QRSL3::PortraitBandOut(const PortraitBand& band) {
+  const BandPlacement placed = SetRectPos(band);
+  if (placed.IsEmpty()) return kOk;
+  const RECT& extent = placed.extent;
+  const size_t pitch = band.bitmap.pitch();
+
+  // The rows above the clip are coded too, but not shown.
+  QRSL3_tagBitmapParam rows{
+      band.bitmap.At(0, placed.origin.y),
+      pitch * placed.height,
+      {placed.origin.x + extent.left, 0, placed.origin.x + extent.right, extent.bottom}};
+  QRSL3_tagTargetPositionForBitmap target{
+      .x = static_cast<uint32_t>(band.left + extent.left),
+      .y = static_cast<uint32_t>(placed.page_row + extent.top),
+      .width = static_cast<uint32_t>(extent.right - extent.left),
+      .height = static_cast<uint32_t>(extent.bottom - extent.top),
+      .jpeg_position = static_cast<uint32_t>(placed.page_row),
+      .rows_left = static_cast<uint32_t>(placed.height)};
+  if (m_encoder.bWriteENCODEBuff(rows, static_cast<int>(pitch), target, true)) return kOk;
+  return Logged(kErrIllegalBand, "CIntentX_QRSL3::PortraitBandOut", kWriteFailed);
+}
+
+// ---- Blank rows between and after the bands ----
+
+ERR_CODE CIntentX_QRSL3::CheckEmptyBand(const RECT& band) {
+  const int frame = std::max(m_nFrameX, 0);
+  const int64_t start = PageRowAfter(m_nLastBandBottom, frame);
+  const int64_t end = std::min<int64_t>(int64_t{band.top} - frame, m_setup.nPageLength);
+  const int64_t page_row = m_setup.bFlipV ? m_setup.nPageLength - end : start;
+  if (ERR_CODE error = EmptyBandOut(page_row, end - start)) {
+    return Logged(error, "CIntentX_QRSL3_Portrait::CheckEmptyBand()", kEmptyBandFailed);
+  }
+  m_nLastBandBottom = band.bottom;
+  return kOk;
+}
+
+// Every strip carries its own position, so blank paper needs sending only if it is to get ink.
+ERR_CODE CIntentX_QRSL3::EmptyBandOut(int64_t page_row, int64_t rows) {
+  return m_setup.bHalftoneBlank && rows > 0 ? ExecEmptyBandOut(page_row, rows) : kOk;
+}
+
+ERR_CODE CIntentX_QRSL3::ExecEmptyBandOut(int64_t page_row, int64_t rows) {
+  const PixelLayout layout = WidensGray() ? LayoutOf(kPixelRgbx) : m_input.source().layout;
+  const size_t pitch = size_t{1} * m_nLineWidth * layout.size;
+  if (m_lpEmptyInBuf.empty()) {
+    m_lpEmptyInBuf.resize(pitch * kStripRows);
+    FillWhite(m_lpEmptyInBuf, layout);
+  }
+  for (int64_t done = 0; done < rows; done += kStripRows) {
+    const auto count = static_cast<uint32_t>(std::min<int64_t>(kStripRows, rows - done));
+    const auto y = static_cast<uint32_t>(page_row + done);
+    QRSL3_tagBitmapParam white{
+        m_lpEmptyInBuf.data(), pitch * count, {0, 0, m_nLineWidth, static_cast<LONG>(count)}};
+    QRSL3_tagTargetPositionForBitmap target{0,     y, static_cast<uint32_t>(m_nLineWidth),
+                                            count, y, count};
+    if (!m_encoder.bWriteENCODEBuff(white, Saturate<int>(pitch), target, true)) {
+      return Logged(kErrIllegalBand, "CIntentX_QRSL3::ExecEmptyBandOut()", kWriteFailed);
+    }
+  }
+  return kOk;
+}
+
+ERR_CODE CIntentX_QRSL3::EmptyPageEndOut(bool bWholePage) {
+  const int frame = std::max(m_nFrameX, 0);
+  int64_t rows = BlankPageEnd(bWholePage, frame);
+  if (m_setup.bFlipV && m_nLastBandBottom > 0) {
+    // On a page that is upside down these rows are its top, which cannot be left out.
+    if (ERR_CODE error = EmptyBandOut(0, std::exchange(rows, 0))) {
+      return Logged(error, "CIntentX_QRSL3::EmptyPageEndOut()", kEmptyBandFailed);
+    }
+  }
+  if (m_setup.bHalftoneBlank) OweBlankRows(rows);
+  if (m_nLastBandBottom > 0) {
+    const int64_t end = rows > 0 ? PageRowAfter(m_nLastBandBottom, frame) : m_setup.nPageLength;
+    m_nPageEndPos = end + m_encoder.ulGetBaseVPosition();
+  }
+  m_nLastBandBottom = 0;
+  return kOk;
+}
+
+ERR_CODE CIntentX_QRSL3::EmptyPageEndFlush(bool bSecond) {
+  // The encode buffer may be on a later page of the sheet, and stays there. The row is negative
+  // then, and comes out right when the buffer adds its base.
+  const int64_t page_row = std::exchange(m_nPageEndPos, 0) - m_encoder.ulGetBaseVPosition();
+  m_nFirstRow.reset();
+  return Logged(EmptyBandOut(page_row, TakeOwedRows(bSecond)),
+                "CIntentX_QRSL3::EmptyPageEndFlush()", kEmptyBandFailed);
+}
+
+}  // namespace kvcg

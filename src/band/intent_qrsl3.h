@@ -1,0 +1,52 @@
+// The band processor of command language 3, whose printer halftones by itself: bands go to the
+// encode buffer, and through the engine only to have their dots counted.
+#pragma once
+
+#include "band/intent_qrsl2.h"
+#include "band/portrait_band.h"
+
+namespace kvcg {
+
+class CIntentX_QRSL3 : public CIntentX_QRSL2 {
+ public:
+  // Sends "slut" and "qlty"; throws the code of a failure.
+  CIntentX_QRSL3(const tagHTINITSTRUCT& setup, bool rotate, uint16_t overprint);
+
+  ERR_CODE BandOut(const RECT& clip, const tagBANDBMP* lpInBmp, const tagBANDBMP* lpAtBmp,
+                   const RECT& band, const tagOSDEP3* lpOsDep) override;
+  // BandOut mirrors by itself.
+  void GetFlipHBand(const tagBANDBMP*, const tagBANDBMP*, const RECT&, RECT&) override {}
+  ERR_CODE StartPage() override;
+  bool ResetPage(const tagHTINITSTRUCT& setup) override;
+  ERR_CODE EmptyPageEndOut(bool bWholePage) override;
+  ERR_CODE EmptyPageEndFlush(bool bSecond) override;
+
+ private:
+  void SendPrintQuality(const HTSTRUCT3& page);
+  ERR_CODE PrepareBand(PortraitBand& band);
+  void GetFlipHVBand(PortraitBand& band) const;
+  BandPlacement SetRectPos(const PortraitBand& band);
+  ERR_CODE PortraitBandOut(const PortraitBand& band);
+  ERR_CODE CheckEmptyBand(const RECT& band);
+  ERR_CODE EmptyBandOut(int64_t page_row, int64_t rows);
+  ERR_CODE ExecEmptyBandOut(int64_t page_row, int64_t rows);
+  bool WidensGray() const;
+
+  CEncodeBuffer& m_encoder;
+  bool m_bRotate;
+  uint16_t m_nOverprint;
+  bool m_bCompositeBK;
+  bool m_bSkipLeadingBlank;
+  bool m_bEncode8bitGray;
+
+  std::vector<uint8_t> m_lpNarrowBuf;
+  std::vector<uint8_t> m_lpPortraitBuf;
+  std::vector<uint8_t> m_lpCompositeBuf;
+  std::vector<uint8_t> m_lpEmptyInBuf;  // a strip of white rows
+  CBMPFormat m_narrower;
+
+  std::optional<int64_t> m_nFirstRow;  // with data, on a page that leaves out the rows above it
+  int64_t m_nPageEndPos = 0;           // the sheet row at which the owed blank rows begin
+};
+
+}  // namespace kvcg

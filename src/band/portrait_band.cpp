@@ -1,0 +1,81 @@
+// Whole-band conversions of command language 3.
+#include "band/portrait_band.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "band/band_errors.h"
+#include "imaging/widener.h"
+#include "platform/arithmetic.h"
+
+namespace kvcg {
+namespace {
+
+// `spare` bytes follow the last row.
+BandBitmap MakeBitmap(std::vector<uint8_t>& buffer, POINT size, const PixelLayout& layout,
+                      size_t spare = 0) {
+  const size_t pitch = size_t{1} * size.x * layout.size;
+  if (!std::in_range<int32_t>(pitch)) throw std::bad_alloc();
+  buffer.resize(pitch * size.y + spare);
+  return {buffer.data(), pitch, layout};
+}
+
+}  // namespace
+
+void MakePlain(PortraitBand& band, CBMPFormat& narrower, std::vector<uint8_t>& buffer) {
+  // A row of 16-bit samples reaches into the next one's place until it is narrowed.
+  const PixelLayout& layout = band.bitmap.format().layout;
+  const BandBitmap plain =
+      MakeBitmap(buffer, band.size, layout, size_t{1} * band.size.x * layout.size);
+  for (int y = 0; y < band.size.y; ++y) {
+    narrower.ConvertCopy(band.bitmap.Row(0, y).data(), plain.At(0, y), band.size.x);
+  }
+  band.bitmap = plain;
+}
+
+void GetPortraitBand(PortraitBand& band, std::vector<uint8_t>& buffer) {
+  const PixelLayout& layout = band.bitmap.format().layout;
+  const POINT size{band.size.y, band.size.x};
+  const RECT clip{
+      size.x - std::clamp(band.clip.bottom, 0, size.x), std::clamp(band.clip.left, 0, size.y),
+      size.x - std::clamp(band.clip.top, 0, size.x), std::clamp(band.clip.right, 0, size.y)};
+  const BandBitmap turned = MakeBitmap(buffer, size, layout);
+  std::ranges::fill(buffer, layout.White(layout.rgb[0]));
+  for (int y = clip.top; y < clip.bottom; ++y) {
+    for (int x = clip.left; x < clip.right; ++x) {
+      std::copy_n(band.bitmap.At(y, size.x - 1 - x), layout.size, turned.At(x, y));
+    }
+  }
+  band = {turned, size, clip, band.left, band.top};
+}
+
+void ConvertToCompositBK(const PortraitBand& band) {
+  const PixelLayout& layout = band.bitmap.format().layout;
+  const auto [red, green, blue] = layout.rgb;
+  for (int y = 0; y < band.size.y; ++y) {
+    uint8_t* pixel = band.bitmap.At(0, y);
+    for (int x = 0; x < band.size.x; ++x, pixel += layout.size) {
+      pixel[red] = pixel[green] = pixel[blue] = GrayOf(pixel[red], pixel[green], pixel[blue]);
+    }
+  }
+}
+
+void Convert8BITGRAYtoCompositBK(PortraitBand& band, std::vector<uint8_t>& buffer) {
+  const BandBitmap wide = MakeBitmap(buffer, band.size, LayoutOf(kPixelRgbx));
+  for (int y = 0; y < band.size.y; ++y) WidenGray(band.bitmap.At(0, y), wide.At(0, y), band.size.x);
+  band.bitmap = wide;
+}
+
+void ConvertRGBXto8BITGRAY(PortraitBand& band) {
+  const BandBitmap gray(band.bitmap.At(0, 0), RoundUp<size_t>(band.size.x, 8),
+                        LayoutOf(kPixelGray));
+  if (gray.pitch() > band.bitmap.pitch()) throw kErrIllegalBand;
+  for (int y = 0; y < band.size.y; ++y) {
+    CRGBXto8BITGRAY().Convert(band.bitmap.At(0, y), band.size.x);
+    if (y > 0) std::memmove(gray.At(0, y), band.bitmap.At(0, y), band.size.x);
+    std::fill(gray.At(band.size.x, y), gray.At(0, y + 1), 255);
+  }
+  band.bitmap = gray;
+}
+
+}  // namespace kvcg
