@@ -1,0 +1,286 @@
+// The encode buffers, judged by the pages that the printer tool reads from their output.
+#include "commands/encode_buffer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "commands/qrsl3_commands.h"
+#include "commands/spooler.h"
+#include "imaging/jpeg/errors.h"
+#include "imaging/pixel_format.h"
+#include "tests/support/pictures.h"
+#include "tests/support/private_logs.h"
+#include "tools/printer/pages.h"
+#include "tools/printer/strip_decoder.h"
+
+namespace kvcg::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using tools::Image;
+
+constexpr int kMonochrome = 0, kColour = 1;
+constexpr int kPageHeight = 1000;
+
+// An encode buffer with everything around it.
+template <class Buffer = CEncodeRhv2Buffer>
+struct Rig {
+  explicit Rig(int format = kPixelGray, int output_type = kColour) {
+    accepted = buffer.bInitEncodeBuffa(300, format, output_type, {});
+  }
+
+  // A band as the band processor hands it in; `clip` lies within it, and `frame` is how many of
+  // its columns are left of the page.
+  bool Write(const Image& band, uint32_t top, RECT clip, int frame = 0) {
+    CEncodeBuffer::Bitmap bitmap{
+        band.pixels.data(), band.pixels.size(), {clip.left, 0, clip.right, clip.bottom}};
+    CEncodeBuffer::Target target;
+    target.x = clip.left - frame;
+    target.y = top + clip.top;
+    target.width = clip.right - clip.left;
+    target.height = clip.bottom - clip.top;
+    target.jpeg_position = top;
+    target.rows_left = band.height;
+    return buffer.bWriteENCODEBuff(bitmap, band.pitch(), target, true);
+  }
+  bool Write(const Image& band, uint32_t top) {
+    return Write(band, top, {0, 0, band.width, band.height});
+  }
+
+  tools::Stream Stream() const { return tools::Stream(sent, tools::Language::kQrsl3); }
+
+  Image Page(int width, int height) {
+    EXPECT_TRUE(buffer.bFlushENCODEBuff());
+    return tools::Render({width, height, {}, ReadImageObjects(Stream())});
+  }
+
+  // Of each object so far, as "X,Y WxH from J".
+  std::vector<std::string> Places() const {
+    std::vector<std::string> places;
+    const tools::Stream stream = Stream();
+    for (const tools::Command& mkim : stream.All("mkim")) {
+      const auto field = [&](char name) { return std::to_string(mkim.fields.at(name)); };
+      places.push_back(field('X') + "," + field('Y') + " " + field('W') + "x" + field('H') +
+                       " from " + field('J'));
+    }
+    return places;
+  }
+
+  static int Spool(void* self, const BYTE* bytes, uint32_t length) {
+    Rig& rig = *static_cast<Rig*>(self);
+    if (rig.spool_text != nullptr) throw rig.spool_text;
+    if (rig.spool_works) rig.sent.insert(rig.sent.end(), bytes, bytes + length);
+    return rig.spool_works;
+  }
+
+  std::vector<uint8_t> sent;
+  bool spool_works = true;
+  const char* spool_text = nullptr;  // thrown by the spool function
+  bool accepted;
+  COndelSpooler spooler{false, Spool, this};
+  CQRSL3V1_1 commands{{360, 360}, {720, 720}, {}, {}, {}};
+  Buffer buffer{spooler, commands, kPageHeight};
+};
+
+Image Black(int width, int height, int channels = 1) {
+  return Image::Filled(width, height, channels, 0);
+}
+
+// Cuts a page into random bands, with gaps, clips and pitches, of which only the clips have ink.
+template <class Buffer>
+void ExpectPagesComeBack(int format, int output_type, std::vector<int> picks, int tolerance) {
+  constexpr int kWidth = 45, kHeight = 120;
+  const int size = FindPixelLayout(format)->size, channels = picks.size();
+  const uint8_t blank = channels == 4 ? 0 : 255;
+  for (int seed = 0; seed < 12; ++seed) {
+    SCOPED_TRACE(testing::Message() << "format " << format << ", seed " << seed);
+    Random random(seed);
+    Rig<Buffer> rig(format, output_type);
+    Image expected = Image::Filled(kWidth, kHeight, channels, blank);
+    const auto within = [&](int low, int high, int usual) {
+      return random.OneIn(2) ? usual : random.Between(low, high);
+    };
+    for (int top = 0, rows; top + 20 <= kHeight; top += rows + within(0, 9, 0)) {
+      rows = within(1, 20, 2);
+      Image band = Image::Filled(within(1, kWidth, kWidth), rows, size, blank);
+      RECT clip{within(0, band.width - 1, 0), within(0, rows - 1, 0), 0, 0};
+      clip.right = within(clip.left + 1, band.width, band.width);
+      clip.bottom = within(clip.top + 1, rows, rows);
+      for (int y = clip.top; y < clip.bottom; ++y) {
+        for (int x = clip.left; x < clip.right; ++x) {
+          const std::vector<uint8_t> pixel = random.Noise(size);
+          std::copy(pixel.begin(), pixel.end(), &band.Row(y)[x * size]);
+          for (int c = 0; c < channels; ++c)
+            expected.Row(top + y)[x * channels + c] = pixel[picks[c]];
+        }
+      }
+      const Image before = band;
+      ASSERT_TRUE(rig.Write(band, top, clip));
+      ASSERT_EQ(band, before);
+    }
+    ASSERT_LE(MaxError(expected, rig.Page(kWidth, kHeight)), tolerance);
+  }
+}
+
+TEST(EncodeBuffer, Rhv2PagesComeBackExactly) {
+  ExpectPagesComeBack<CEncodeRhv2Buffer>(kPixelGray, kColour, {0}, 0);
+  ExpectPagesComeBack<CEncodeRhv2Buffer>(kPixelRgbx, kColour, {0, 1, 2}, 0);
+  ExpectPagesComeBack<CEncodeRhv2Buffer>(kPixelBgrx, kColour, {2, 1, 0}, 0);
+  ExpectPagesComeBack<CEncodeRhv2Buffer>(kPixelCmyk, kColour, {0, 1, 2, 3}, 0);
+  ExpectPagesComeBack<CEncodeRhv2Buffer>(kPixelBgrx, kMonochrome, {0}, 0);
+}
+
+TEST(EncodeBuffer, JpegPagesComeBack) {
+  ExpectPagesComeBack<CEncodeJpegPlusBuffer>(kPixelRgbx, kColour, {0, 1, 2}, 9);
+  ExpectPagesComeBack<CEncodeJpegBuffer>(kPixelBgrx, kColour, {2, 1, 0}, 9);
+}
+
+TEST(EncodeBuffer, GathersRowsIntoStripsOfEight) {
+  struct Band {
+    uint32_t top;
+    int rows;
+  };
+  const struct {
+    std::vector<Band> bands;
+    std::vector<std::string> at_once;
+    std::string at_flush;
+  } cases[] = {
+      {{{10, 3}}, {}, "0,10 5x3 from 10"},
+      {{{2, 2}, {4, 2}, {6, 2}, {8, 2}}, {"0,2 5x8 from 2"}, ""},
+      {{{0, 20}}, {"0,0 5x16 from 0"}, "0,16 5x4 from 16"},
+      {{{0, 3}, {3, 22}}, {"0,0 5x8 from 0", "0,8 5x16 from 8"}, "0,24 5x1 from 24"},
+      {{{0, 2}, {5, 2}}, {}, "0,0 5x7 from 0"},
+      {{{0, 2}, {8, 2}}, {"0,0 5x2 from 0"}, "0,8 5x2 from 8"},
+      {{{8, 2}, {6, 2}}, {"0,8 5x2 from 8"}, "0,6 5x2 from 6"},
+  };
+  for (auto [bands, places, at_flush] : cases) {
+    Rig rig;
+    for (const Band& band : bands) ASSERT_TRUE(rig.Write(Black(5, band.rows), band.top));
+    EXPECT_EQ(rig.Places(), places);
+    EXPECT_EQ(rig.buffer.ulGetNextRaster(), bands.back().top + bands.back().rows);
+    ASSERT_TRUE(rig.buffer.bFlushENCODEBuff());
+    if (!at_flush.empty()) places.push_back(at_flush);
+    EXPECT_EQ(rig.Places(), places);
+  }
+}
+
+TEST(EncodeBuffer, PlacesClippedBands) {
+  Rig rig;
+  rig.Write(Black(40, 2), 0, {10, 0, 20, 2});
+  rig.Write(Black(40, 2), 2, {15, 0, 30, 2});
+  rig.Write(Black(40, 2), 4, {10, 0, 20, 2}, 3);  // its columns do not line up with the strip's
+  rig.Write(Black(40, 12), 20, {0, 10, 40, 12});  // the clip lies within the rows held back
+  rig.Write(Black(40, 12), 40, {0, 3, 40, 9});    // no band can follow on its last row
+  EXPECT_THAT(rig.Places(), ElementsAre("10,0 20x4 from 0", "7,4 10x2 from 4", "0,28 40x4 from 28",
+                                        "0,43 40x6 from 40"));
+  EXPECT_EQ(rig.buffer.ulGetLastWritePos(), 49u);
+}
+
+TEST(EncodeBuffer, SendsTheCommandsOfEachCoding) {
+  const auto pieces = [](const auto& rig) {
+    std::string statuses;
+    const tools::Stream stream = rig.Stream();
+    EXPECT_THAT(stream.Names(), testing::StartsWith("mkim, proc, dsnd"));
+    EXPECT_EQ(stream.First("mkim").fields.at('D'), 300u);
+    for (const tools::Command& dsnd : stream.All("dsnd")) {
+      statuses += dsnd.fields.at('S') ? "last" : "more";
+      statuses += dsnd.data.empty() ? "(0) " : dsnd.data.size() == 32768 ? "(full) " : " ";
+    }
+    return statuses;
+  };
+  Rig rhv2;
+  rhv2.Write(Black(5, 21), 0, {0, 0, 5, 20});
+  EXPECT_EQ(pieces(rhv2), "more more more last(0) ");
+
+  Random random(1);
+  const Image noise = NoisePicture(random, 2000, 16, 4);
+  Rig<CEncodeJpegPlusBuffer> extended(kPixelRgbx);
+  extended.Write(noise, 0);
+  EXPECT_EQ(pieces(extended), "more more(full) more more(full) more last ");
+
+  const auto coding = [](auto&& rig) {
+    rig.Write(Black(8, 8, 4), 0);
+    std::vector<uint8_t> data;
+    const tools::Stream stream = rig.Stream();
+    for (const auto& dsnd : stream.All("dsnd"))
+      data.insert(data.end(), dsnd.data.begin(), dsnd.data.end());
+    return tools::DecodeStrip(data, 8).coding;
+  };
+  EXPECT_EQ(coding(Rig<CEncodeBuffer>()), tools::StripCoding::kJpeg12);
+  EXPECT_EQ(coding(Rig<CEncodeJpegPlusBuffer>()), tools::StripCoding::kJpeg12);
+  EXPECT_EQ(coding(Rig<CEncodeJpegBuffer>()), tools::StripCoding::kJpeg8);
+}
+
+TEST(EncodeBuffer, TheBannerObjectEndsOnThePagesLastRow) {
+  const std::pair<int, const char*> cases[] = {
+      {995, "0,1995 8x5 from 1995"}, {990, "0,1992 8x8 from 1992"}, {1000, "0,1992 2x8 from 1992"}};
+  for (const auto& [end, last_place] : cases) {
+    Rig<CEncodeJpegPlusBuffer> rig(kPixelRgbx);
+    rig.buffer.vBaseVPositionIncriment();
+    rig.Write(Black(2, 8, 4), end - 8);
+    ASSERT_TRUE(rig.buffer.bOutBunnerObject());
+    EXPECT_EQ(rig.Places().back(), last_place);
+    EXPECT_EQ(rig.buffer.ulGetLastWritePos(), 2000u);
+    EXPECT_THAT(ReadImageObjects(rig.Stream()).back().image.pixels,
+                testing::Each(end == kPageHeight ? 0 : 255));
+  }
+  Rig no_height;
+  no_height.Write(Black(2, 2), 0);
+  no_height.buffer.ResetPageHeight(0);
+  EXPECT_TRUE(no_height.buffer.bOutBunnerObject());
+  EXPECT_THAT(no_height.sent, IsEmpty());
+}
+
+TEST(EncodeBuffer, ForgetsTheRowsOfAnAbortedPage) {
+  Rig rig;
+  rig.Write(Black(5, 3), 0);
+  rig.buffer.ForgetPage();
+  EXPECT_EQ(rig.buffer.ulGetNextRaster(), 0u);
+  EXPECT_TRUE(rig.buffer.bFlushENCODEBuff());
+  EXPECT_THAT(rig.sent, IsEmpty());
+}
+
+TEST(EncodeBuffer, RefusesFormatsAndRectanglesThatItCannotTake) {
+  const PrivateLogs logs;
+  EXPECT_FALSE(Rig<CEncodeJpegBuffer>(kPixelCmyk).accepted);
+  EXPECT_FALSE(Rig<CEncodeRhv2Buffer>(kPixelBgr).accepted);
+  EXPECT_THAT(logs.DebugLog(), HasSubstr("CEncodeRhv2Buffer::bInitJepgBuffa()"));
+  EXPECT_THAT(logs.DebugLog(), HasSubstr("illegal parameter sInputBitmapFormat"));
+
+  Rig<CEncodeJpegPlusBuffer> rig(kPixelGray);
+  EXPECT_FALSE(rig.Write(Black(8, 8), 0)) << "grey must come as four-byte pixels";
+  for (const RECT clip :
+       {RECT{-1, 0, 8, 8}, {0, 0, 9, 8}, {0, 0, 8, 9}, {5, 0, 4, 8}, {0, 0, 8, -1}}) {
+    EXPECT_FALSE(rig.Write(Black(8, 8, 4), 0, clip));
+  }
+  EXPECT_THROW(rig.Write(Black(65536, 8, 4), 0), ERR);
+  rig.spooler.Flush();
+  EXPECT_THAT(rig.sent, IsEmpty());
+}
+
+TEST(EncodeBuffer, AStripThatCouldNotBeSentKeepsItsRows) {
+  const PrivateLogs logs;
+  Rig rig;
+  rig.Write(Black(5, 3), 0);
+  rig.spool_works = false;
+  EXPECT_THROW(rig.buffer.bFlushENCODEBuff(), int);
+  rig.spool_text = "100%s lost";
+  EXPECT_FALSE(rig.Write(Black(5, 5), 3));
+  EXPECT_THAT(logs.DebugLog(), HasSubstr("100%s lost"));
+
+  rig.spool_works = true;
+  rig.spool_text = nullptr;
+  EXPECT_TRUE(rig.buffer.bFlushENCODEBuff());
+  EXPECT_EQ(rig.Places().back(), "0,0 5x8 from 0");
+}
+
+TEST(EncodeBuffer, AnRhv2ObjectIsEndedEvenWhenTheCodecFails) {
+  Rig rig;
+  EXPECT_FALSE(rig.Write(Black(5, 8), 0, {2, 0, 2, 8}));
+  EXPECT_EQ(rig.Stream().Names(), "mkim, proc, dsnd");
+}
+
+}  // namespace
+}  // namespace kvcg::test
