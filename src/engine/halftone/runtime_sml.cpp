@@ -79,7 +79,7 @@ void DQMBrsGetCorrection(RuntimeSml& sml, std::span<const BRSCORES_INK_POSITION>
 
   const int asked = static_cast<int>(pairs.size());
   BRSCORES_GET_CORRECTION_INFO request{asked, sml.pairs.data(), sml.curves.data()};
-  const int result = sml.brs.function(sml.brs.context, &request);
+  const uint32_t result = sml.brs.function(sml.brs.context, &request);
   RequireOrRecord(result == 0 && request.Count >= 0 && request.Count <= asked, kErrBrsFunction);
   sml.answered = request.Count;
 }

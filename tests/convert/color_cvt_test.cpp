@@ -1,0 +1,245 @@
+// Worker selection, the band driver's checks, and values worked out by hand.
+#include "engine/convert/color_cvt.h"
+
+#include <gmock/gmock.h>
+
+#include <climits>
+
+#include "engine/convert/workers.h"
+#include "tests/convert/fixture.h"
+
+namespace kvcg::test {
+namespace {
+
+using namespace workers;
+using testing::Each;
+using testing::ElementsAre;
+
+constexpr DQM_IMAGE_INFO kImage = {3, 1, 1, 0, 16};
+
+Line Uniform(int width, Pixel pixel) { return Line(width, pixel); }
+
+// One instance's conversion, for tests that look at a few values.
+struct Conversion {
+  Conversion(int components, const ClrMgr& colors)
+      : components(components), colors(colors), data(NoisyData(components, colors.lut.count)) {}
+
+  QRSL2LutColorData& lut(int intent = 0) { return *data.intents[intent].lut.color; }
+
+  ColorCvt Create(const DQM_IMAGE_INFO& image) {
+    ColorCvt cvt =
+        (components == 3 ? DQMCreateColorCvt3D : DQMCreateColorCvt4D)(image, param, scale, colors);
+    (components == 3 ? DQMSetColorCvt3DData : DQMSetColorCvt4DData)(cvt, data);
+    return cvt;
+  }
+
+  IntermediateData Convert(const std::vector<Line>& lines, int y = 0) {
+    const PackedInput input(lines, {1, 1, 1});
+    IntermediateData band = BandFor(input.image(), colors.output.count, scale, clear_position);
+    DQMSetReductionMethod(band, param.reduction_method);
+    RandNum random;
+    (components == 3 ? DQMColorConvert3D : DQMColorConvert4D)(
+        Create(input.image()), band, random, input.Band(0, input.image().h_size_max, y));
+    return band;
+  }
+
+  int components;
+  ClrMgr colors;
+  QRSL2Data data;
+  ColorCvtParam param;
+  int scale = 1;
+  int clear_position = -1;
+};
+
+TEST(WorkerSelection, FollowsScaleAndOptions) {
+  ColorCvtParam param;
+  const auto rgb = [&](int inks, int scale) {
+    return DQMCreateColorCvt3D(kImage, param, scale, InkSet(inks));
+  };
+  const auto cmyk = [&](int inks, int scale) {
+    return DQMCreateColorCvt4D(kImage, param, scale, InkSet(inks));
+  };
+
+  EXPECT_THAT(rgb(1, 1).main, Each(DQMColorConvert3D1CNormal));
+  EXPECT_THAT(rgb(6, 4).main,
+              ElementsAre(DQMColorConvert3D6CNormal, DQMColorConvert3D6CExpandH2NxV2));
+  EXPECT_THAT(rgb(6, 4).user, Each(DQMColorConvert3D6CUserNormal));
+  EXPECT_THAT(cmyk(12, DQM_EXPANSION_HALF).main, Each(DQMColorConvert4D12CReduceH));
+  EXPECT_THAT(cmyk(12, DQM_EXPANSION_HALF).user, Each(&DQMColorConvertDummy));
+
+  param.pattern_dither_upper[0][0] = 256;
+  EXPECT_THAT(rgb(4, 1).main, Each(DQMColorConvert3D4CNormal));
+  param.pattern_dither_upper[0][0] = 255;
+  param.under_white = true;
+  EXPECT_THAT(cmyk(7, 2).main, ElementsAre(DQMColorConvert4D7CUnderWhitePdNormal,
+                                           DQMColorConvert4D7CUnderWhitePdExpandH2NxV2));
+  EXPECT_THAT(cmyk(7, 2).user, Each(DQMColorConvert4D7CUserUnderWhitePdNormal));
+
+  param.white_print.output_mode = WPrintMode::kBoth;
+  const ColorCvt white = rgb(5, 8);
+  EXPECT_THAT(white.main, Each(nullptr));
+  EXPECT_THAT(white.white,
+              ElementsAre(DQMColorConvert3D5CWpNormal, DQMColorConvert3D5CWpExpandH2NxV2));
+  EXPECT_THAT(white.user, Each(DQMColorConvert3D5CUserPdNormal));
+  EXPECT_EQ(param.white_print.white_pos, 4);
+}
+
+TEST(WorkerSelection, RefusesWhatHasNoWorker) {
+  ColorCvtParam param;
+  for (const int inks : {2, 3})
+    EXPECT_THROW(DQMCreateColorCvt3D(kImage, param, 1, InkSet(inks)), int);
+  for (const int inks : {1, 3})
+    EXPECT_THROW(DQMCreateColorCvt4D(kImage, param, 1, InkSet(inks)), int);
+  param.pattern_dither_upper[1][11] = 1;
+  EXPECT_THROW(DQMCreateColorCvt3D(kImage, param, 1, InkSet(1)), int);
+  param.white_print.output_mode = WPrintMode::kColorOnly;
+  EXPECT_THROW(DQMCreateColorCvt3D(kImage, param, 1, DQMCreateClrMgr(1, 2)), int);
+}
+
+TEST(BandDriver, RefusedBandsWriteNothing) {
+  Conversion conversion(3, InkSet(4));
+  conversion.scale = DQM_EXPANSION_HALF;
+  const PackedInput input(std::vector(2, Uniform(16, {{1, 2, 3}})), {1, 1, 1});
+  const ColorCvt cvt = conversion.Create(input.image());
+  IntermediateData band = BandFor(input.image(), 4, conversion.scale);
+  RandNum random;
+
+  std::vector<InputBand> bands = {input.Band(2, 16),          input.Band(-2, 4), input.Band(4, -2),
+                                  input.Band(INT_MAX - 1, 4), input.Band(1, 2),  input.Band(2, 3)};
+  const InputBand good = input.Band(0, 16);
+  const void* const last_missing[] = {good.lines[0], good.lines[1], good.lines[2],
+                                      good.lines[3], good.lines[4], nullptr};
+  const uint8_t* const intent_missing[] = {good.intents[0], nullptr};
+  bands.emplace_back(good).line_count = 0;
+  bands.emplace_back(good).line_count = 3;
+  bands.emplace_back(good).lines = nullptr;
+  bands.emplace_back(good).lines = last_missing;
+  bands.emplace_back(good).intents = nullptr;
+  bands.emplace_back(good).intents = intent_missing;
+  for (const InputBand& refused : bands)
+    EXPECT_THROW(DQMColorConvert3D(cvt, band, random, refused), int);
+  EXPECT_THAT(band.inks, Each(kUnwritten));
+  DQMColorConvert3D(cvt, band, random, good);
+  EXPECT_EQ(band.written_end, 8);
+}
+
+TEST(BandDriver, TheFirstLutIsRequiredAndStandsInForTheSecond) {
+  Conversion conversion(3, InkSet(4));
+  conversion.data.intents[1].lut = {};
+  EXPECT_EQ(conversion.Convert({Uniform(8, {{9, 99, 199}, 1})}).inks,
+            conversion.Convert({Uniform(8, {{9, 99, 199}, 0})}).inks);
+  conversion.data.intents[0].lut = {};
+  EXPECT_THROW(conversion.Create(kImage), int);
+}
+
+TEST(BandDriver, InksBeyondTheLutAreLeftAlone) {
+  Conversion conversion(3, DQMCreateClrMgr(26, 2));
+  IntermediateData band = conversion.Convert({Uniform(4, {{255, 255, 255}})});
+  EXPECT_THAT(InkLine(band, 0, 0, 4), Each(conversion.lut().nodes.back() & 0xFF));
+  EXPECT_THAT(InkLine(band, 4, 0, 4), Each(kUnwritten));
+}
+
+TEST(HandWorked, AColorOnTheGridGivesItsNodeForEverySeed) {
+  const std::pair<Pixel, size_t> cases[] = {{{{5, 24, 253}}, 1 << 12 | 5 << 6 | 62},
+                                            {{{4, 245, 0, 21}}, 1 << 15 | 30 << 10 | 4}};
+  for (const auto& [pixel, node] : cases) {
+    Conversion conversion(static_cast<int>(pixel.c.size()), InkSet(6));
+    uint32_t* words = &conversion.lut().nodes[2 * node];
+    words[0] = 10 | 30 << 8 | 20 << 16 | 40 << 24;
+    words[1] = 50 | 60 << 16;
+    for (int y = 0; y < 64; y += 2) {
+      IntermediateData band = conversion.Convert({Uniform(9, pixel)}, y);
+      // The tenth position is the spare one.
+      for (int ink = 0; ink < 6; ++ink) EXPECT_THAT(InkLine(band, ink, 1, 10), Each(10 * ink + 10));
+    }
+  }
+}
+
+TEST(HandWorked, TheHoldSamplesWithAShrinkingStep) {
+  // Ink 0 is 10 + 40 x the grid point of the first component, whose value 1 lies at 52 / 256, 2 at
+  // 103, 3 at 154 and 4 at 205. The samples use offsets 96, 48 and 24, and those plus 128.
+  Conversion conversion(3, InkSet(4));
+  conversion.param.pattern_dither_upper[0][0] = 1;
+  conversion.lut().nodes[0] = 10;
+  conversion.lut().nodes[1 << 12] = 50;
+  Line line;
+  for (const int value : {1, 2, 4}) line.insert(line.end(), 4, {{value, 0, 0}});
+  IntermediateData band = conversion.Convert({line});
+  EXPECT_THAT(InkLine(band, 0, 0, 12), ElementsAre(30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30));
+  std::reverse(line.begin(), line.end());
+  band = conversion.Convert({line});
+  EXPECT_THAT(InkLine(band, 0, 0, 12), ElementsAre(50, 50, 50, 50, 30, 30, 30, 30, 10, 10, 10, 10));
+}
+
+TEST(HandWorked, HalfWidthRoundsDownUnlessItDecodes) {
+  Conversion conversion(3, InkSet(4));
+  conversion.scale = DQM_EXPANSION_HALF;
+  conversion.lut().decode = DQMGetDbgDecTable({100, 100});
+  conversion.lut().encode = DQMGetDbgEncTable({100, 100});
+  conversion.lut().nodes.front() = 3;
+  conversion.lut().nodes.back() = 4;
+  const Line line = {{{0, 0, 0}}, {{255, 255, 255}}};
+  EXPECT_EQ(conversion.Convert({line}).inks[0], 3);
+  conversion.param.reduction_method = ReductionMethod::kDecodedMean;
+  EXPECT_EQ(conversion.Convert({line}).inks[0], 4);
+}
+
+TEST(HandWorked, WhiteIsWhatTheColorsLeave) {
+  Conversion conversion(3, InkSet(4));
+  conversion.lut().decode = DQMGetDbgDecTable({100, 100});
+  conversion.lut().encode = DQMGetDbgEncTable({100, 100});
+  conversion.lut().nodes.front() = 40 | 200 << 16 | 77 << 24;
+  ColorCvtWPrintParam& white = conversion.param.white_print;
+  white.output_mode = WPrintMode::kBoth;
+  // Half of 40, 200 capped at 30, and not the LUT's own 77: (150 - 50) x 2.
+  ASSERT_TRUE(DQMSetColorCvtWPrintWInfo(
+      white, {{2048, 4096, 0, 4096}, {255 << 12, 30 << 12, 0, 255 << 12}, 150 << 12, 0, 2}));
+  const auto inks = [&] {
+    IntermediateData band = conversion.Convert({Uniform(2, {{0, 0, 0}})});
+    return std::vector{InkLine(band, 0, 0, 1)[0], InkLine(band, 1, 0, 1)[0],
+                       InkLine(band, 3, 0, 1)[0]};
+  };
+  EXPECT_THAT(inks(), ElementsAre(40, 200, 200));
+
+  white.info_flags |= kWPrintReductionInfo;
+  white.reduction_lightness = 10;
+  white.color_curve[0] = 3 * 4096;
+  white.white_curve[0] = 1024;
+  EXPECT_THAT(inks(), ElementsAre(120, 255, 50));
+}
+
+TEST(HandWorked, UnderWhiteJudgesEachPixelUnlessTheBlockIsFlat) {
+  Conversion conversion(4, InkSet(4));
+  conversion.param.under_white = true;
+  conversion.clear_position = 1;
+  conversion.lut().nodes.front() = conversion.lut().nodes.back() = 99 << 16;
+  const Pixel blank{{0, 0, 0, 0}}, kept{{0, 0, 0, 0}, 0x10}, full{{255, 255, 255, 255}};
+  IntermediateData band = conversion.Convert(
+      {{full, blank, blank, kept, kept, blank}, {kept, blank, kept, kept, blank, blank}});
+  EXPECT_THAT(InkLine(band, 1, 0, 6), ElementsAre(99, 0, 0, 0, 99, 99));
+  EXPECT_THAT(InkLine(band, 1, 1, 6), ElementsAre(99, 0, 0, 0, 99, 99));
+}
+
+TEST(OneColor, InterpolatesInTheLutOfItsIntent) {
+  Conversion conversion(3, InkSet(4));
+  for (int intent = 0; intent < 2; ++intent) {
+    conversion.lut(intent).decode = DQMGetDbgDecTable({100, 100});
+    conversion.lut(intent).encode = DQMGetDbgEncTable({100, 100});
+    conversion.lut(intent).nodes[5] = 100 * intent;
+    conversion.lut(intent).nodes[6] = 100 * intent + (40 | 80 << 16);
+  }
+  const ColorCvt cvt = conversion.Create(kImage);
+  const uint8_t color[] = {0, 0, 25, 0x41};  // a quarter of the way from 24 to 28
+  std::array<uint8_t, 4> inks;
+  DQMGetColorConvert3DData(cvt, inks, color, 1, false);
+  EXPECT_THAT(inks, ElementsAre(10, 20, 0, 0));
+  DQMGetColorConvert3DData(cvt, inks, color, 1, true);
+  EXPECT_THAT(inks, ElementsAre(110, 20, 0, 0));
+
+  std::array<uint8_t, 5> too_many;
+  EXPECT_THROW(DQMGetColorConvert3DData(cvt, inks, color, 2, false), int);
+  EXPECT_THROW(DQMGetColorConvert3DData(cvt, too_many, color, 1, false), int);
+}
+
+}  // namespace
+}  // namespace kvcg::test

@@ -1,0 +1,66 @@
+// The ordered dither as a formula per pixel. It is also the yardstick of the dither benchmark.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/data/dither_data.h"
+
+namespace kvcg::test {
+
+struct PlainMatrix {
+  DthShape shape;
+  DthOffset offset;
+  std::vector<uint16_t> thresholds;  // width x height, without any addition
+
+  DthMatrix Stored() const { return CreateDthData(shape, thresholds, {}, SystemHeap()); }
+
+  // For a range whose first byte begins at pixel x0. Nothing here is negative.
+  int At(int64_t x0, int64_t x, int64_t y) const {
+    const int64_t left = x0 + offset.horizontal;
+    const int64_t top = y + offset.vertical;
+    const int64_t column = (top / shape.height * shape.h_shift + left) % shape.width + x - x0;
+    const int64_t row = top + (left / shape.width + column / shape.width) * shape.v_shift;
+    return thresholds[row % shape.height * shape.width + column % shape.width];
+  }
+};
+
+inline int DotAt(std::span<const uint8_t> line, int bits, int x) {
+  return line[x * bits / 8] >> (8 - bits - x * bits % 8) & ((1 << bits) - 1);
+}
+
+inline void SetDot(std::span<uint8_t> line, int bits, int x, int code) {
+  line[x * bits / 8] ^= (DotAt(line, bits, x) ^ code) << (8 - bits - x * bits % 8);
+}
+
+struct DitherModel {
+  const PlainMatrix& matrix;
+  std::span<const uint32_t> levels;
+  int bits;
+  bool skips_blank_groups;
+
+  // Adds the dots to counts[code].
+  template <class Quantity>
+  void Run(const Quantity* inks, int start, int end, int y, std::span<uint8_t> line,
+           uint32_t* counts) const {
+    const size_t sizes = bits == 1 ? 1 : 3;
+    const size_t last_row = levels.size() / sizes - 1;
+    const int x0 = start - start % (8 / bits);
+    for (int x = start; x < end; ++x) {
+      const Quantity* group = inks + x / 4 * 4;
+      int code = 0;
+      if (!skips_blank_groups || group[0] || group[1] || group[2] || group[3]) {
+        const uint32_t threshold = matrix.At(x0, x, y);
+        const size_t row = std::min<size_t>(inks[x], last_row);
+        for (size_t size = 0; size < sizes; ++size) code += levels[row * sizes + size] > threshold;
+      }
+      SetDot(line, bits, x, code);
+      ++counts[code];
+    }
+    for (int x = end; x % (8 / bits) != 0; ++x) SetDot(line, bits, x, 0);
+  }
+};
+
+}  // namespace kvcg::test
