@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "tests/support/data.h"
+#include "tools/printer/dot_page.h"
 #include "tools/printer/listing.h"
 #include "tools/printer/pages.h"
 
@@ -72,6 +73,20 @@ TEST(StreamReader, PlacesLinesOnWhitePaper) {
   const std::vector<tools::Page> pages = tools::ReadPages(stream);
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(tools::Render(pages[0]).pixels, Hex("FFFFFFFF FF0707FF"));
+}
+
+TEST(StreamReader, PlacesDotsAndDrawsThemAsInk) {
+  const Stream stream(
+      Hex("1B '(U' 0500 04 04 02 A005  1B '(v' 0400 01000000  1B '($' 0400 02000000"
+          "1B 'i' 00 00 02 0100 0100 F4 0D"
+          "1B 'i' 04 01 01 0100 0200 FF 80 0D  0C  0C"));
+  const std::vector<tools::DotPage> pages = tools::ReadDotPages(stream);
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_TRUE(pages[1].blocks.empty());
+  EXPECT_EQ(ToVector(tools::DotPlane(pages[0], 0).Row(1)), Hex("0000 03030100 0000"));
+  EXPECT_EQ(ToVector(tools::DotPlane(pages[0], 4).Row(2)), Hex("01000000 00000000"));
+  // Two dots to a pixel: half yellow, black, a sixth black, paper.
+  EXPECT_EQ(ToVector(tools::Render(pages[0]).Row(1)), Hex("FFF784 141414 D8D8D8 FFFFFF"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A picture in memory.
 #pragma once
 
+#include <stdexcept>
 #include <vector>
 
 #include "platform/bytes.h"
@@ -14,8 +15,15 @@ struct Image {
   int channels = 0;
   std::vector<uint8_t> pixels;
 
-  static Image Filled(int width, int height, int channels, uint8_t value) {
-    Image image{width, height, channels, {}};
+  static constexpr int64_t kMaxSide = 1 << 26;
+  static constexpr int64_t kMaxBytes = int64_t{1} << 32;
+
+  // The sizes may come straight from a stream.
+  static Image Filled(int64_t width, int64_t height, int channels, uint8_t value) {
+    if (width > kMaxSide || height > kMaxSide || width * height * channels > kMaxBytes) {
+      throw std::runtime_error("the page is too large to draw");
+    }
+    Image image{static_cast<int>(width), static_cast<int>(height), channels, {}};
     image.pixels.assign(image.pitch() * height, value);
     return image;
   }

@@ -11,8 +11,6 @@ namespace kvcg::tools {
 namespace {
 
 constexpr uint32_t kOpenLength = 0xFFFFFFFF;
-constexpr int64_t kMaxSide = 1 << 26;
-constexpr int64_t kMaxPageBytes = int64_t{1} << 32;
 
 void Require(bool holds, const char* problem) {
   if (!holds) throw std::runtime_error(problem);
@@ -63,7 +61,7 @@ class ObjectReader {
   // The coded rows start at page row J; those from Y on, H of them, are printed.
   ImageObject Decode() const {
     const auto field = [&](char letter) -> int64_t { return m_header->fields.at(letter); };
-    Require(field('W') <= kMaxSide, "an image object is too wide");
+    Require(field('W') <= Image::kMaxSide, "an image object is too wide");
     Strip strip = DecodeStrip(m_data, field('W'));
     Image image{strip.width, strip.height, strip.components, std::move(strip.pixels)};
     const int64_t hidden = field('Y') - field('J');
@@ -206,9 +204,6 @@ Image Render(const Page& page) {
     height = std::max(height, object.y + object.image.height);
   }
   const int channels = page.objects.empty() ? 3 : page.objects[0].image.channels;
-  Require(width <= kMaxSide && height <= kMaxSide && width * height * channels <= kMaxPageBytes,
-          "the page is too large to draw");
-
   Image sheet = Image::Filled(width, height, channels, channels == 4 ? 0 : 0xFF);
   for (const ImageObject& object : page.objects) {
     for (int row = 0; row < object.image.height; ++row) {
