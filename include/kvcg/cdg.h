@@ -34,21 +34,21 @@ enum { CDG_OPTION_ACCUMULATED_MEMORY = 1 };
 /* What the generator uses of its host. Only `get_resource_id` and `context` may be null. The table
  * is not copied: it must outlive the instance. */
 typedef struct _CDG_CALLBACK_FUNC {
-  void* (*calloc)(size_t count, size_t size); /* zero-filled, or null */
-  void (*free)(void* block);
-  void* (*memcpy)(void* destination, const void* source, size_t length);
-  void* (*memset)(void* destination, int value, size_t length);
-  int (*memcmp)(const void* a, const void* b, size_t length);
-  char* (*strcpy)(char* destination, const char* source);
-  int (*strcmp)(const char* a, const char* b);
-  int (*strncmp)(const char* a, const char* b, size_t length);
-  size_t (*strlen)(const char* text);
-  int (*atoi)(const char* text);
+  void* (*allocate)(size_t count, size_t size); /* zero-filled, or null */
+  void (*release)(void* block);
+  void* (*copy_memory)(void* destination, const void* source, size_t count);
+  void* (*fill_memory)(void* destination, int byte, size_t count);
+  int (*compare_memory)(const void* a, const void* b, size_t count);
+  char* (*copy_string)(char* destination, const char* source);
+  int (*compare_strings)(const char* a, const char* b);
+  int (*compare_prefixes)(const char* a, const char* b, size_t count);
+  size_t (*string_length)(const char* text);
+  int (*string_to_int)(const char* text);
   /* A resource's bytes and their count, or null. */
-  void* (*get_resource)(void* context, uint32_t* size, uint32_t id, uint32_t kind);
+  void* (*get_resource)(void* context, uint32_t* size, int32_t id, int32_t kind);
   /* The id of an ink's dot-size resource, or -1. Tables for CDG_MODE_QRSL3 need it. */
-  int32_t (*get_resource_id)(void* context, uint32_t selector, uint32_t ink_code, uint32_t kind);
-  void (*free_resource)(void* context, void* bytes);
+  int32_t (*get_resource_id)(void* context, int32_t selector, int32_t ink_code, int32_t kind);
+  void (*free_resource)(void* context, void* block);
   void* context;
 } CDG_CALLBACK_FUNC;
 

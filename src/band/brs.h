@@ -11,7 +11,7 @@ namespace kvcg {
 // The core's entry points.
 class CBRSDLL : public CDLL {
  public:
-  explicit CBRSDLL(const char* name);
+  explicit CBRSDLL(const char* name) : CDLL(name) {}
 
   decltype(&::BRSCore_Start) BRSCore_Start = &::BRSCore_Start;
   decltype(&::BRSCore_End) BRSCore_End = &::BRSCore_End;
@@ -37,8 +37,10 @@ struct tagBRSINITSTRUCT {
   BRSCORE_QUERY_FUNC get_value = nullptr;
 };
 
+// The core's code n becomes this less n.
+constexpr ERR_CODE kBRSErrorBase = -5000;
 // StartBRS's answer for a print mode that has no banding correction.
-constexpr ERR_CODE kErrNoSupportBRSMode = -5000 - BRSCORE_ERR_MODE_WITHOUT_CORRECTION;
+constexpr ERR_CODE kErrNoSupportBRSMode = kBRSErrorBase - BRSCORE_ERR_MODE_WITHOUT_CORRECTION;
 
 class CBRS {
  public:
@@ -61,7 +63,6 @@ class CBRS {
   static uint32_t GetCorrection(void* wrapper, BRSCORES_GET_CORRECTION_INFO* request);
 
  private:
-  ERR_CODE OpenTableFile();
   void LogSettings(const BRSCORES_CORRECTION_KIND_INFO& kind) const;
   ERR_CODE EndOnFailure(uint32_t code, const char* tag, const char* text);
 

@@ -6,14 +6,14 @@
 
 #include "kvcg/cdg.h"
 #include "platform/bytes.h"
-#include "resource/dll.h"
+#include "resource/binding.h"
 
 namespace kvcg {
 
 // The generator's entry points.
 class CCDGDLL : public CDLL {
  public:
-  explicit CCDGDLL(const char* name);
+  explicit CCDGDLL(const char* name) : CDLL(name) {}
 
   decltype(&::CDG_CreateInstance) CDG_CreateInstance = &::CDG_CreateInstance;
   decltype(&::CDG_DeleteInstance) CDG_DeleteInstance = &::CDG_DeleteInstance;

@@ -1,0 +1,101 @@
+// The C interface of the calibration data generator: the instance, and which generator a mode runs.
+#include "calibration/generators.h"
+#include "calibration/memory_manager.h"
+#include "kvcg/cdg.h"
+#include "platform/guard.h"
+
+using namespace kvcg;
+using namespace kvcg::calibration;
+
+namespace {
+
+// Lives in its own memory manager, which is deleted after it.
+struct Instance {
+  Instance(MemoryManager& manager, const CDG_CALLBACK_FUNC& host)
+      : memory(manager), resources(host, manager) {}
+
+  MemoryManager& memory;
+  ResourceManager resources;
+  std::optional<Product> product;
+};
+
+template <auto kGenerate, class Request>
+Product ForLanguage(ResourceManager& resources, CDG_MODE language, const void* request) {
+  return kGenerate(resources, language, *static_cast<const Request*>(request));
+}
+
+template <auto kGenerate>
+Product FromResources(ResourceManager& resources, CDG_MODE, const void* mode) {
+  return kGenerate(resources, *static_cast<const CDG_PRINT_MODE_INFO*>(mode));
+}
+
+struct Generator {
+  int code_range;
+  Product (*generate)(ResourceManager& resources, CDG_MODE language, const void* request);
+};
+
+// By generation mode, from 1.
+constexpr Generator kGenerators[] = {
+    {kRCDataCodes, ForLanguage<CDG_RCGenerateData, CDG_RC_PARAM>},
+    {kRCSlutCodes, FromResources<CDG_RCGenerateSlut>},
+    {kIMSDataCodes, ForLanguage<CDG_IMSGenerateData, CDG_IMS_PARAM>},
+    {kIMSSlutCodes, FromResources<CDG_IMSGenerateSlut>},
+    {kCIDDataCodes, ForLanguage<CDG_CIDGenerateData, CDG_CID_PARAM>},
+};
+
+bool HasMemoryAndTextFunctions(const CDG_CALLBACK_FUNC& host) {
+  return host.allocate && host.release && host.copy_memory && host.fill_memory &&
+         host.compare_memory && host.copy_string && host.compare_strings && host.compare_prefixes &&
+         host.string_length && host.string_to_int;
+}
+
+Instance* InstanceOf(CDG_HANDLE handle) { return static_cast<Instance*>(handle); }
+
+}  // namespace
+
+uint32_t CDG_CreateInstance(CDG_HANDLE* handle, const CDG_CALLBACK_FUNC* callbacks) {
+  if (!handle || !callbacks || !HasMemoryAndTextFunctions(*callbacks)) return CDG_ERR_PARAMETER;
+  if (!callbacks->get_resource || !callbacks->free_resource) return CDG_ERR_EXHAUSTED;
+  return Guard({CDG_ERR_EXHAUSTED, CDG_ERR_EXHAUSTED}, [&] {
+    MemoryManagerPtr memory = CDGCreateMemMgr(*callbacks);
+    *handle = MakeOwned<Instance>(*memory, *memory, *callbacks).release();
+    memory.release();
+    return CDG_OK;
+  });
+}
+
+void CDG_DeleteInstance(CDG_HANDLE handle) {
+  if (handle == nullptr) return;
+  const MemoryManagerPtr memory(&InstanceOf(handle)->memory);
+  HeapDeleter{memory.get()}(InstanceOf(handle));
+}
+
+uint32_t CDG_GenerateData(CDG_HANDLE handle, CDG_MODE language, uint32_t mode,
+                          const void* parameters) {
+  CDG_ReleaseData(handle);
+  if (!handle || mode < 1 || mode > std::size(kGenerators) || !parameters) return CDG_ERR_PARAMETER;
+  Instance& instance = *InstanceOf(handle);
+  const Generator& generator = kGenerators[mode - 1];
+  return Guard({generator.code_range + kNoMemory, generator.code_range + kBadArgument}, [&] {
+    instance.product = generator.generate(instance.resources, language, parameters);
+    return CDG_OK;
+  });
+}
+
+uint32_t CDG_GetData(CDG_HANDLE handle, const void** data, uint32_t* size) {
+  if (!handle || !data || !size || !InstanceOf(handle)->product) return CDG_ERR_PARAMETER;
+  const Product& product = *InstanceOf(handle)->product;
+  *data = product.data();
+  *size = static_cast<uint32_t>(product.size());
+  return CDG_OK;
+}
+
+void CDG_ReleaseData(CDG_HANDLE handle) {
+  if (handle != nullptr) InstanceOf(handle)->product.reset();
+}
+
+uint32_t CDG_Option(CDG_HANDLE handle, uint32_t, uint32_t kind, const void*, uint32_t* value) {
+  if (!handle || kind != CDG_OPTION_ACCUMULATED_MEMORY || !value) return CDG_ERR_PARAMETER;
+  *value = InstanceOf(handle)->memory.CDGGetAccumulateMemSize();
+  return CDG_OK;
+}

@@ -1,0 +1,63 @@
+// The steps that find a print mode's calibration resources.
+//
+// Their failure codes are the same offsets in the range of whoever takes them. Each code is for a
+// resource that is missing, and the one after it for a resource that is malformed.
+#pragma once
+
+#include "calibration/formats/duty_table.h"
+#include "calibration/formats/mode_tables.h"
+#include "calibration/formats/table_sections.h"
+#include "calibration/resource_manager.h"
+#include "resource/index_parser.h"
+
+namespace kvcg::calibration {
+
+// The index is the colour engine's, but may be longer here. Throws 1 for one that is refused.
+IndexResParser CDG_DQMCreateIndexResParser(Bytes text, Heap& heap);
+
+struct PrintModeListEntry {
+  int cmm_id;
+  int halftone;
+  int media;
+  int h_resolution;
+  int v_resolution;
+  int doc_type;  // of colour output
+  int sub_type;
+  int out_bit;
+};
+
+Vector<PrintModeListEntry> CDG_DQMGetPrintModeList(const IndexResParser& index, Heap& heap);
+
+// Raster and IMS calibration each have resources of their own.
+enum class Calibration { kRaster, kIMS };
+
+class ModeResources {
+ public:
+  // Finds the mode in the index text and in "RCID" or "ICID".
+  ModeResources(ResourceManager& resources, const CDG_PRINT_MODE_INFO& mode,
+                Calibration calibration, int code_range);
+
+  ResourceKey dot_sizes_key() const { return {m_dot_sizes_id, ResourceKind::kDotSizes}; }
+
+  // For raster calibration only.
+  ResourceKey head_ratios_key() const { return {m_ids.head_ratio_id, ResourceKind::kHeadRatios}; }
+  Bytes table_levels() const { return m_ids.levels; }
+
+  // The micro values of the mode's weave, and the duty limit of each of `inks`.
+  InkSettings LoadInkSettings(Bytes inks) const;
+
+ private:
+  void FindIndexRow(const CDG_PRINT_MODE_INFO& mode);
+  RCIndexEntry getRCIndexInfo(const CDG_PRINT_MODE_INFO& mode) const;
+  RCIndexEntry getIMSIndexInfo(const CDG_PRINT_MODE_INFO& mode) const;
+
+  ResourceManager& m_resources;
+  bool m_raster;
+  int m_code_range;
+  IndexText m_micro_name{};
+  DoubleGamma m_gamma{};
+  int32_t m_dot_sizes_id = 0;
+  RCIndexEntry m_ids{};
+};
+
+}  // namespace kvcg::calibration

@@ -1,0 +1,67 @@
+// The generator's resources: fetched from the host once, unpacked, and kept.
+#pragma once
+
+#include <optional>
+
+#include "calibration/formats/block.h"
+#include "kvcg/cdg.h"
+#include "resource/packed_stream.h"
+
+namespace kvcg::calibration {
+
+enum class ResourceKind {
+  kIndex = 0,
+  kDotSizes = 1,
+  kRCIndex = 2000,
+  kRCDuty = 2001,
+  kHeadRatios = 2002,
+  kRCMicro = 2003,
+  kIMSIndex = 3000,
+  kIMSDuty = 3001,
+  kIMSMicro = 3002,
+  kInkDotSizes = 10000,
+  kRCSection = 10001,
+  kIMSSection = 10002,
+};
+
+struct ResourceKey {
+  int32_t id;
+  ResourceKind kind;
+};
+
+class ResourceManager {
+ public:
+  ResourceManager(const CDG_CALLBACK_FUNC& host, Heap& heap);
+
+  // The bytes last as long as the manager. Only the host looks at the kind: the id alone finds a
+  // resource again. Nothing for one that is missing or does not unpack.
+  std::optional<Bytes> CDGGetResource(ResourceKey key);
+
+  // Throws `missing_code`, or the code after it for a resource that `parse` refuses.
+  template <class Parser>
+  auto Load(ResourceKey key, int missing_code, Parser&& parse) {
+    const std::optional<Bytes> block = CDGGetResource(key);
+    if (!block) throw missing_code;
+    return FailingAs(missing_code + 1, [&] { return parse(*block); });
+  }
+
+  // The host's id of an ink's own dot-size resource.
+  std::optional<ResourceKey> InkDotSizesKey(uint8_t ink) const;
+
+  Heap& heap() const { return m_heap; }
+
+ private:
+  struct Entry {
+    int32_t id;
+    Vector<uint8_t> bytes;
+  };
+
+  Vector<uint8_t> CDG_DQMDeComp(Bytes stored);
+
+  const CDG_CALLBACK_FUNC& m_host;
+  Heap& m_heap;
+  Owned<PackedStreamDecoder> m_decoder;
+  Vector<Entry> m_cache;
+};
+
+}  // namespace kvcg::calibration
