@@ -129,20 +129,28 @@ class IndexReader {
     const NameList color_types{ReadRecord(line++, kMaxDocTypes, m_rules.too_many_doc_types)};
     const NameList mono_types{ReadRecord(line++, kMaxDocTypes, m_rules.too_many_doc_types)};
 
+    std::array<int, std::size(kNumberColumns)> number_at;
+    std::ranges::transform(kNumberColumns, number_at.begin(),
+                           [&](const auto& column) { return Position(columns, column.name); });
+    const int ink_set_at = Position(columns, "ink_set");
+    const int micro_at = Position(columns, "Micro");
+    const int halftone_at = Position(columns, "Halftone");
+    const int media_at = Position(columns, "media");
+    const int doc_type_at = Position(columns, "DocType");
+
     IndexResParser index{Vector<IndexRow>(lists - first_row, m_heap)};
     line = first_row;
     for (IndexRow& row : index.rows) {
       const Fields fields = ReadRecord(line++, kMaxFields, m_rules.too_many_fields);
-      const auto field = [&](std::string_view name) {
-        return FieldAt(fields, Position(columns, name));
-      };
-      for (const auto& column : kNumberColumns) row.*column.field = AtoI(field(column.name));
-      row.ink_set = ShortText(field("ink_set"));
-      row.micro = ShortText(field("Micro"));
-      row.halftone = halftones.NumberOf(field("Halftone"));
-      row.media = media.NumberOf(field("media"));
-      row.color_doc_type = color_types.NumberOf(field("DocType"));
-      row.mono_doc_type = mono_types.NumberOf(field("DocType"));
+      for (size_t i = 0; i < number_at.size(); ++i) {
+        row.*kNumberColumns[i].field = AtoI(FieldAt(fields, number_at[i]));
+      }
+      row.ink_set = ShortText(FieldAt(fields, ink_set_at));
+      row.micro = ShortText(FieldAt(fields, micro_at));
+      row.halftone = halftones.NumberOf(FieldAt(fields, halftone_at));
+      row.media = media.NumberOf(FieldAt(fields, media_at));
+      row.color_doc_type = color_types.NumberOf(FieldAt(fields, doc_type_at));
+      row.mono_doc_type = mono_types.NumberOf(FieldAt(fields, doc_type_at));
     }
     return index;
   }
