@@ -126,7 +126,9 @@ Block DitherOffsets() {
   return DitherOffsetBlock(inks);
 }
 
-Block Index() {
+}  // namespace
+
+std::vector<IndexMode> SampleIndexModes() {
   constexpr struct {
     int sub_type;
     int doc_type;
@@ -152,10 +154,8 @@ Block Index() {
       }
     }
   }
-  return PackBlock(IndexBlock(modes));
+  return modes;
 }
-
-}  // namespace
 
 std::vector<int> SampleInks(const std::vector<int>& rgb) {
   return Separate({rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0});
@@ -193,7 +193,7 @@ const Thresholds& SampleThresholds() {
 void AddSampleEngineBlocks(ResourceWriter& file) {
   // Packing takes a moment, and tests ask for many files.
   static const std::map<int, Block> blocks = {
-      {kSampleIndex, Index()},
+      {kSampleIndex, PackBlock(IndexBlock(SampleIndexModes()))},
       {kSampleStandardLut, RgbLut(kFourInks, SampleInks)},
       {kSampleVividLut, RgbLut(kFourInks, VividInks)},
       {kSampleCmykLut, CmykLut()},

@@ -45,6 +45,7 @@ void AddSampleEngineBlocks(ResourceWriter& file);
 
 // What the blocks hold, for tests to compare with.
 
+std::vector<IndexMode> SampleIndexModes();
 // C, M, Y and K from 0 to 255 for document types 0 and 4. Grey on black alone is 255 - grey.
 std::vector<int> SampleInks(const std::vector<int>& rgb);
 // Of 4080 pixels at an ink level, how many get each dot size, from the smallest.

@@ -1,0 +1,145 @@
+// The engine's calibration table, from IMS measurements and from correction ids.
+#include <gtest/gtest.h>
+
+#include "tests/calibration/host.h"
+#include "tests/support/data.h"
+
+namespace kvcg::test {
+namespace {
+
+// With the host's dot sizes, a level in sixteenths is also the ink that it lays. The measurements,
+// each rate, the amount and the level are all rounded on the way.
+void ExpectDotFactors(const Curve& curve, std::array<double, 3> factors) {
+  ASSERT_EQ(curve.size(), 256u);
+  for (int level = 0; level < 256; ++level) {
+    double ink = 0;
+    for (int dot = 0; dot < 3; ++dot) {
+      ink += Host::Rate(dot, level) * factors[dot] * Host::kDotWeights[dot] / 40;
+    }
+    ASSERT_NEAR(curve[level], std::min(ink, 4080.0), 2.5) << "level " << level;
+  }
+}
+
+TEST(CalibrationTable, NothingToCorrectGivesTheIdentityOnEveryRoad) {
+  Host host;
+  Block identity =
+      Hex("80080000 00000000 90010000 00000000 00010000 0C000000 04000000 00000000"
+          "80000000 00000000 80020000 01000000 80040000 02000000 80060000 03000000");
+  identity.resize(128);
+  for (int i = 0; i < 4 * 256; ++i) {
+    identity.insert(identity.end(),
+                    {static_cast<uint8_t>(i * 16), static_cast<uint8_t>(i % 256 / 16)});
+  }
+  EXPECT_EQ(host.Generate(CDG_GENERATE_IMS_DATA).product, identity);
+  EXPECT_EQ(host.Generate(CDG_GENERATE_IMS_DATA, CDG_MODE_QRSL3).product, identity);
+  EXPECT_EQ(host.Generate(CDG_GENERATE_CID_DATA, CDG_MODE_QRSL3).product, identity);
+
+  auto fine = PlainDotSizes();
+  fine.gradations = 512;
+  fine.rate = [](int dot, int gradation) {
+    return gradation % 2 ? 0 : Host::Rate(dot, gradation / 2);
+  };
+  host.SetDotSizes(fine);
+  EXPECT_EQ(host.Generate(CDG_GENERATE_IMS_DATA).product, identity);
+}
+
+TEST(CalibrationTable, EachDotSizeTakesItsOwnCurveWeightedForTheHeadsInUse) {
+  const auto factor = [](const tools::MeasuredCurve& curve) {
+    return 0.7 + 0.1 * curve.set + 0.03 * curve.ink + 0.2 * (curve.base - 8) -
+           0.07 * (curve.micro - 20);
+  };
+  auto file = ImsFile([&](auto& curve, int level) { return 16 * level * factor(curve); });
+  file.passes = 2;
+  file.weights = {{0b11, {100, 100}}, {0b01, {3, -1}}, {0b10, {-128, -128}}};
+  Host host;
+  host.ims_file = WriteImsMeasurements(file);
+
+  const struct {
+    Block head_in_use;
+    double second_pass;  // its part of the whole weight
+  } cases[] = {{{1, 1}, 0.5}, {{1}, -0.5}, {{0, 5, 1}, 0.5}};
+  for (const auto& c : cases) {
+    host.head_in_use = c.head_in_use;
+    const Block table = host.Generate(CDG_GENERATE_IMS_DATA).product;
+    for (const uint8_t ink : Host::kInks) {
+      const auto mean = [&](uint8_t micro) {
+        return factor({0, ink, Host::kMicroBase, micro}) + 0.1 * c.second_pass;
+      };
+      ExpectDotFactors(CalibrationCurve(table, ink), {mean(21), mean(22), mean(22)});
+    }
+    EXPECT_EQ(host.Generate(CDG_GENERATE_IMS_DATA, CDG_MODE_QRSL3).product, table);
+  }
+}
+
+TEST(CalibrationTable, ExtremeMeasurementsSaturate) {
+  Host host;
+  auto file = ImsFile([](auto& curve, int) { return curve.set == curve.ink % 2 ? 65535 : 0; });
+  file.passes = 2;
+  file.weights = {{0b11, {2, -1}}};
+  host.ims_file = WriteImsMeasurements(file);
+  const Block table = host.Generate(CDG_GENERATE_IMS_DATA).product;
+  const Curve far_too_much = CalibrationCurve(table, 0);
+  EXPECT_EQ(Curve(far_too_much.begin() + 20, far_too_much.end()), Curve(236, 4080));
+  EXPECT_EQ(CalibrationCurve(table, 1), Curve(256, 0));
+}
+
+TEST(CalibrationTable, TheDutyLimitGivesTheDarkEndBack) {
+  Host host;
+  const auto lighter = [](auto&, int level) { return 14 * level; };
+  host.ims_file = WriteImsMeasurements(ImsFile(lighter));
+  auto file = RasterFile(lighter);
+  file.groups = {{0b11}};
+  host.raster_file = WriteRasterMeasurements(file);
+  host.SetDutyLimit(40, 80, 75);
+
+  for (const Curve& curve : {CalibrationCurve(host.Generate(CDG_GENERATE_IMS_DATA).product, 2),
+                             BandingCurve(host.Generate(CDG_GENERATE_RC_DATA).product, 3, 2)}) {
+    EXPECT_NEAR(curve[102], 14 * 102, 1);
+    EXPECT_NEAR(curve[153], 2335, 6);
+    EXPECT_EQ(curve[204], 16 * 204);
+    EXPECT_EQ(curve[255], 4080);
+  }
+}
+
+TEST(CalibrationTable, CorrectionIdsScaleTheirDotSizes) {
+  Host host;
+  auto dots = PlainDotSizes();
+  dots.id_offsets = {{0, 1}, {2, 2}, {3, 1}};
+  std::vector<int> doubled(256);
+  for (int id = 0; id < 256; ++id) doubled[id] = 2 * id;
+
+  dots.coefficients.assign(3, doubled);
+  host.SetDotSizes(dots);
+  host.id_block = Hex("' ' 05 FF  10 31 40 50");
+  const auto curve = [&] {
+    return CalibrationCurve(host.Generate(CDG_GENERATE_CID_DATA, CDG_MODE_QRSL3).product, 1);
+  };
+  ExpectDotFactors(curve(), {0.75, 1, 1});
+
+  // Lines that end below, inside and above the range of the factors.
+  dots.coefficients = {{40, 0, 50, 100}, {0, 0, 128, 192}, {0, 0, 10, 255}};
+  dots.id_offset_width = 2;
+  host.SetDotSizes(dots);
+  host.id_block = Hex("'0' 05 00 FF  10 31 40 50");
+  ExpectDotFactors(curve(), {0.5, 0.875, 1.49609375});
+
+  host.id_block = Hex("' ' 04 FF  10 31 40");
+  ExpectDotFactors(curve(), {0.5, 0.875, 0});
+}
+
+TEST(CalibrationTable, AChangeTableMovesTheCurveOntoThePrintersScale) {
+  Host host;
+  auto dots = PlainDotSizes();
+  for (int level = 0; level < 256; ++level) dots.change.push_back(level * 128);
+  host.SetDotSizes(dots);
+  for (const uint32_t mode : {CDG_GENERATE_IMS_DATA, CDG_GENERATE_CID_DATA}) {
+    ExpectDotFactors(CalibrationCurve(host.Generate(mode, CDG_MODE_QRSL3).product, 0),
+                     {0.5, 0.5, 0.5});
+  }
+  dots.change_bits = 8;
+  host.SetDotSizes(dots);
+  EXPECT_EQ(host.Generate(CDG_GENERATE_IMS_DATA, CDG_MODE_QRSL3).code, 6444u);
+}
+
+}  // namespace
+}  // namespace kvcg::test

@@ -1,0 +1,179 @@
+// From raster measurements to the banding-correction table.
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "calibration/head_shares.h"
+#include "kvcg/brs.h"
+#include "tests/calibration/host.h"
+#include "tests/support/data.h"
+
+namespace kvcg::test {
+namespace {
+
+using Zones = std::array<uint32_t, 3>;
+
+TEST(HeadShares, AddUpToAHundredAndToEachHeadsRatio) {
+  Random random(4);
+  for (int round = 0; round < 500; ++round) {
+    const int heads = random.Between(2, 8);
+    calibration::HeadPercentages percent{};
+    // Coarse steps make ties and idle heads common.
+    for (int tenth = 0; tenth < 10; ++tenth) percent[random.Between(0, heads - 1)] += 10;
+
+    int total = 0;
+    calibration::HeadPercentages laid{};
+    for (unsigned mask = 1; mask < 1u << heads; ++mask) {
+      const int share = calibration::GroupShare(percent, heads, mask);
+      total += share;
+      for (int head = 0; head < heads; ++head) {
+        if (mask >> head & 1) laid[head] += share / std::popcount(mask);
+      }
+    }
+    ASSERT_EQ(total, 100);
+    ASSERT_EQ(laid, percent);
+  }
+  EXPECT_EQ(calibration::GroupShare({70, 30}, 2, 0b101), 60);
+}
+
+TEST(RasterTable, IdentityMeasurementsGiveIdentityCurvesForEveryZoneSize) {
+  const struct {
+    int row_pitch;
+    Zones rows, rasters;
+  } cases[] = {{1, {4, 8, 2}, {2, 4, 1}}, {1, {0, 7, 0}, {0, 7, 0}}, {1, {2, 3, 2}, {1, 3, 1}},
+               {1, {0, 1, 0}, {0, 1, 0}}, {2, {3, 5, 1}, {3, 5, 1}}, {4, {1, 3, 2}, {2, 6, 4}},
+               {2, {0, 0, 0}, {0, 0, 0}}};
+  Host host;
+  for (const auto& c : cases) {
+    auto ratios = EvenHeads(c.rows, c.row_pitch);
+    ratios.levels = {0, 100, 255};
+    ratios.percent = [](int, int, int row, int level) { return (row * 37 + level) % 101; };
+    host.SetHeadRatios(ratios);
+    const auto [code, table] = host.Generate(CDG_GENERATE_RC_DATA);
+    ASSERT_EQ(code, 0u);
+    ASSERT_EQ(BandingZones(table), c.rasters);
+    for (size_t curve = 0; curve < 4 * (c.rasters[0] + c.rasters[1] + c.rasters[2]); ++curve) {
+      const Curve values = BandingCurve(table, curve / 4, curve % 4);
+      for (int level = 0; level < 256; ++level) ASSERT_EQ(values[level], 16 * level);
+    }
+  }
+
+  host.SetHeadRatios(EvenHeads({0, 1, 0}));
+  host.sample_form = CDG_SAMPLES_8BIT;
+  const Block narrow = host.Generate(CDG_GENERATE_RC_DATA).product;
+  EXPECT_EQ(ToVector(Bytes(narrow).subspan(61, 7)), Hex("00 01 02 03  00 64 FF"));
+  EXPECT_EQ(ToVector(Bytes(narrow).subspan(70)), Block(4 * 3, 128));
+}
+
+TEST(RasterTable, ZonesThatDoNotFitTheRastersAreRefused) {
+  const struct {
+    int row_pitch;
+    Zones rows;
+    uint32_t code;
+  } cases[] = {{1, {5, 4, 2}, 6031}, {1, {3, 4, 2}, 6031},    {1, {2, 4, 1}, 6032},
+               {1, {2, 4, 3}, 6032}, {3, {0, 2, 0}, 6030},    {721, {0, 2, 0}, 6030},
+               {0, {2, 4, 2}, 6067}, {720, {0, 400, 0}, 6065}};
+  Host host;
+  for (const auto& c : cases) {
+    host.SetHeadRatios(EvenHeads(c.rows, c.row_pitch));
+    EXPECT_EQ(host.Generate(CDG_GENERATE_RC_DATA).code, c.code) << c.row_pitch;
+  }
+}
+
+TEST(RasterTable, EachRasterBlendsItsOwnRowsOfItsOwnInk) {
+  Host host;
+  // The first head alone is left out altogether, so a curve shows the share of the other groups.
+  auto file = RasterFile([](const tools::MeasuredCurve& curve, int level) {
+    return curve.set == 0 && curve.base == Host::kMicroBase && curve.micro != 20 ? 0 : 16 * level;
+  });
+  file.levels = {0, 1, 255};
+  host.raster_file = WriteRasterMeasurements(file);
+  auto ratios = EvenHeads({2, 5, 2}, 1);
+  ratios.table_of_ink = {0, 1, 0, 0};
+  ratios.percent = [](int table, int, int row, int) { return 50 + table * (row + 1) * 5; };
+  host.SetHeadRatios(ratios);
+
+  const auto [code, table] = host.Generate(CDG_GENERATE_RC_DATA);
+  ASSERT_EQ(code, 0u);
+  const std::pair<int, int> rows_of_raster[] = {{0, 1}, {2, 3}, {4, 5}, {6, 2},
+                                                {3, 4}, {5, 6}, {7, 8}};
+  for (size_t raster = 0; raster < std::size(rows_of_raster); ++raster) {
+    const auto [first, second] = rows_of_raster[raster];
+    const int lost_percent = 5 * (first + 1 + second + 1);
+    EXPECT_EQ(BandingCurve(table, raster, 1)[100], 16 * (100 - lost_percent)) << raster;
+    EXPECT_EQ(BandingCurve(table, raster, 2)[100], 1600);
+  }
+  EXPECT_EQ(host.Generate(CDG_GENERATE_RC_DATA, CDG_MODE_QRSL3).product, table);
+}
+
+TEST(RasterTable, LessInkThanTheLightestLevelLaysStaysLight) {
+  Host host;
+  auto dots = PlainDotSizes();
+  dots.rate = [](int dot, int level) { return dot == 2 ? 255 + 15 * level : 0; };
+  host.SetDotSizes(dots);
+  auto file = RasterFile([](auto&, int level) { return 14 * level; });
+  file.groups = {{0b11}};
+  host.raster_file = WriteRasterMeasurements(file);
+
+  const Curve curve = BandingCurve(host.Generate(CDG_GENERATE_RC_DATA).product, 0, 0);
+  EXPECT_EQ(curve[0], 0);
+  EXPECT_TRUE(std::is_sorted(curve.begin(), curve.end()));
+}
+
+// One head lays heavy dots and the other light ones, and the rows draw on them unequally.
+TEST(RasterTable, ACalibratedPrinterComesOutFlat) {
+  static constexpr int kFirstHeadPercent[] = {100, 80, 50, 20, 0, 35, 65, 90, 10, 55, 0, 100};
+  const auto gain = [](int head, int ink) { return 1 + (head == 0 ? 0.02 : -0.02) * (ink + 2); };
+  const auto density = [&](int row, int ink, double sixteenths) {
+    const int first = kFirstHeadPercent[row];
+    return sixteenths * (first * gain(0, ink) + (100 - first) * gain(1, ink)) / 100;
+  };
+
+  Host host;
+  auto ratios = EvenHeads({3, 6, 3});
+  ratios.percent = [](int, int, int row, int) { return kFirstHeadPercent[row]; };
+  host.SetHeadRatios(ratios);
+  auto file = RasterFile([&](const tools::MeasuredCurve& curve, int level) {
+    const int row_of_this_head_alone = curve.set == 0 ? 0 : 4;
+    return 16 * level / density(row_of_this_head_alone, curve.ink, 1);
+  });
+  host.raster_file = WriteRasterMeasurements(file);
+  const Block table = host.Generate(CDG_GENERATE_RC_DATA).product;
+
+  KVF_COMMON platform{};
+  platform.allocate = [](int32_t size) { return malloc(size); };
+  platform.release = [](void* block) { return free(block), 1; };
+  platform.copy = [](void*, const void*, uint32_t) {};
+  platform.fill = [](void*, int, uint32_t) {};
+  const BRSCORES_CORRECTION_KIND_INFO kind{table.data(), 0, BRSCORE_BI_D, 0, BRSCORE_MAXIMUM};
+  const BRSCORES_INIT_INFO page{48};
+  const IRACS_BRS_INFO zones{42, 0, 0, 1, 1, 0};
+  const BRSCORES_MODE_SELECTION_INFO fixed{BRSCORE_ZONES_FIXED, nullptr, nullptr, &zones};
+  BRSCORE_HANDLE core = nullptr;
+  ASSERT_EQ(BRSCore_Start(&core, &kind, &page, &fixed, &platform), 0u);
+  const std::unique_ptr<void, void (*)(void*)> end(core, BRSCore_End);
+  ASSERT_EQ(BRSCore_PageInit(core), 0u);
+
+  double worst_before = 0;
+  double worst_after = 0;
+  for (int position = 0; position < page.Length; ++position) {
+    const int raster = position / 2;
+    const int row = raster < 3 ? raster : raster < 21 ? 3 + (raster - 3) % 6 : raster - 12;
+    for (const int ink : Host::kInks) {
+      const BRSCORES_INK_POSITION pair{ink, position};
+      const uint32_t* curve = nullptr;
+      BRSCORES_GET_CORRECTION_INFO request{1, &pair, &curve};
+      ASSERT_EQ(BRSCore_GetCorrection(core, &request), 0u);
+      for (int level = 16; level <= 224; ++level) {
+        const double meant = 16 * level;
+        worst_before = std::max(worst_before, std::abs(density(row, ink, meant) / meant - 1));
+        worst_after = std::max(worst_after, std::abs(density(row, ink, curve[level]) / meant - 1));
+      }
+    }
+  }
+  EXPECT_NEAR(worst_before, 0.1, 1e-9);
+  EXPECT_LT(worst_after, 0.01);
+}
+
+}  // namespace
+}  // namespace kvcg::test
