@@ -1,0 +1,313 @@
+// The language-2 band processor and the halftone driver, on the toy engine.
+#include <gmock/gmock.h>
+
+#include "band/band_errors.h"
+#include "band/intent_qrsl2.h"
+#include "tests/band/rig.h"
+#include "tests/band/toy_engine.h"
+#include "tests/support/data.h"
+#include "tests/support/scratch.h"
+
+namespace kvcg::test {
+namespace {
+
+using testing::ElementsAre;
+
+constexpr POINT kSize{21, 45};
+
+// The toy engine, four inks, and a processor that is built when first used.
+struct Job : ToyEngine, Rig {
+  explicit Job(POINT ratio = {1, 1}, int ink_count = 4)
+      : ToyEngine(ink_count), Rig(kSize, ink_count, Entries(), ratio) {}
+
+  CIntentX_QRSL2& intent() { return built ? *built : built.emplace(setup); }
+  const std::vector<std::string>& calls() const { return instances.front().calls; }
+
+  ERR_CODE Send(const Image& picture, int top, int bottom) {
+    SourceBand source(picture, top, bottom, setup);
+    return intent().BandOut({0, 0, picture.width, bottom - top}, &source.bitmap, nullptr,
+                            source.band, nullptr);
+  }
+
+  std::optional<CIntentX_QRSL2> built;
+};
+
+Image WithoutBlack(Image picture) {
+  for (size_t i = 3; i < picture.pixels.size(); i += 4) picture.pixels[i] = 0;
+  return picture;
+}
+
+Image Picture(POINT size = kSize) {
+  return WithoutBlack(
+      Blotches(size, 4, {{3, 11, 17, 16}, {0, 27, size.x, 30}, {6, 30, 9, size.y}}));
+}
+
+Image Solid() { return WithoutBlack(Blotches(kSize, 4, {{0, 0, kSize.x, kSize.y}})); }
+
+TEST(Language2, EveryWayOfCuttingAndPlacingGivesThePage) {
+  Random random(4);
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    const POINT ratio{random.Between(1, 2), random.Between(1, 4)};
+    const Cutting cutting{std::array{1, 2, 7, 8, 20}[round % 5], random.OneIn(2) ? 0 : 3,
+                          random.OneIn(2)};
+    Job job(ratio);
+    job.page.halftone_type = random.OneIn(2) ? DQM_HT_DITHER : DQM_HT_HYBRID;
+    job.setup.bFlipH = random.OneIn(2);
+    job.setup.bHalftoneBlank = random.OneIn(3);
+    job.setup.bTopSkip = random.OneIn(2);
+    job.output.minimum_length = random.Between(0, 50) * ratio.y;
+
+    const int frame = cutting.frame;
+    const Image picture = Picture({kSize.x + 2 * frame, kSize.y + 2 * frame});
+    PrintPage(job.intent(), picture, job.setup, cutting);
+
+    const Image& dots = job.output.dots;
+    EXPECT_EQ(
+        dots, Remap(picture, {dots.width, dots.height}, [&](int x, int y) {
+          const int column = frame + x / ratio.x;
+          return POINT{job.setup.bFlipH ? picture.width - 1 - column : column, frame + y / ratio.y};
+        }));
+    const int skip = job.output.skip.value_or(0);
+    EXPECT_EQ(job.generator.fed, skip);
+    EXPECT_EQ(skip + job.output.next_raster, dots.height);
+    // The skip stops within a group of the first dot, or where the page would become too short.
+    const int most = std::clamp(dots.height - job.output.minimum_length, 0, (11 - frame) * ratio.y);
+    EXPECT_THAT(job.setup.bTopSkip ? most - skip : skip, testing::AnyOf(0, 1));
+  }
+}
+
+TEST(Language2, EverySourceFormatReachesTheEngineInItsOrder) {
+  const struct {
+    int source;
+    int engine;
+  } cases[] = {{1, 1}, {2, 1}, {3, 3}, {7, 3}, {8, 3},   {7, 7},
+               {8, 8}, {8, 7}, {7, 1}, {4, 4}, {104, 7}, {4, 104}};
+  for (const auto [source, engine] : cases) {
+    for (int variant = 0; variant < 8; ++variant) {
+      SCOPED_TRACE(testing::Message() << source << " to " << engine << ", variant " << variant);
+      Job job({2, 3});
+      job.setup.nPrtFormat = source;
+      job.setup.nInputFormat = engine;
+      job.setup.b16BitColorMode = variant & 1;
+      job.setup.bPlanarFormat = variant & 2;
+      job.page.halftone_type = variant & 4 ? DQM_HT_HYBRID : DQM_HT_DITHER;
+      job.setup.bFlipH = job.setup.bTopSkip = true;
+      const Image picture = Picture();
+      PrintPage(job.intent(), picture, job.setup, {45});
+      EXPECT_EQ(job.output.dots, Remap(picture, {42, 135}, [](int x, int y) {
+                  return POINT{kSize.x - 1 - x / 2, y / 3};
+                }));
+      EXPECT_EQ(job.output.skip, variant & 4 ? 32 : 33);  // a hybrid job's is even
+    }
+  }
+}
+
+TEST(Language2, MonochromeAndCompositeBlackPrintTheGrey) {
+  for (const int source : {0, 2, 3, 7, 8}) {
+    for (int variant = 0; variant < 16; ++variant) {
+      SCOPED_TRACE(testing::Message() << source << ", variant " << variant);
+      Job job;
+      job.setup.nPrtFormat = source;
+      job.setup.bCompositeBK = variant & 1;
+      job.setup.nOutputType = job.setup.bCompositeBK ? 1 : kMonochrome;
+      job.setup.bTwoLevelGray = variant & 2;
+      job.setup.b16BitColorMode = job.setup.bPlanarFormat = variant & 4;
+      job.page.halftone_type = variant & 8 ? DQM_HT_HYBRID : DQM_HT_DITHER;
+      job.setup.bHalftoneBlank = true;
+      Image page = Picture();
+      PrintPage(job.intent(), page, job.setup, {7});
+
+      for (uint8_t* ink = page.pixels.data(); ink < &page.pixels.back(); ink += 4) {
+        int gray = (30 * (255 - ink[0]) + 59 * (255 - ink[1]) + 11 * (255 - ink[2])) / 100;
+        if (source == kPixelGray) gray = 255 - ink[0];
+        if (job.setup.bTwoLevelGray && gray < 255) gray = 0;
+        std::fill_n(ink, 3, (255 - gray) / 64 * 85);
+      }
+      EXPECT_EQ(job.output.dots, page);
+    }
+  }
+}
+
+TEST(Language2, ClipsColumnsReadsUpwardAndMirrorsAnIndentedBand) {
+  Job job({1, 2});
+  job.setup.bFlipV = true;
+  const Image picture = Solid();
+  SourceBand source(picture, 0, 10, job.setup);
+  const RECT band{100, 0, 100 + kSize.x, 10};
+  RECT clip{2, 1, 9, 7};
+  job.intent().StartPage();
+  job.intent().GetFlipHBand(&source.bitmap, nullptr, band, clip);
+  ASSERT_EQ(job.intent().BandOut(clip, &source.bitmap, nullptr, band, nullptr), 0);
+
+  EXPECT_EQ(job.output.dots, Remap(picture, {21, 90}, [](int x, int y) {
+              const POINT from{20 - x, 9 - y / 2};
+              return from.x >= 2 && from.x < 9 && from.y >= 1 && from.y < 7 ? from : POINT{-1, -1};
+            }));
+  EXPECT_EQ(job.intent().GetVPosFirst(), 6u);
+  EXPECT_EQ(job.intent().GetVPos(), 20u);
+}
+
+TEST(Language2, ALineStepThinsRowsAndPixels) {
+  Job job;
+  job.setup.nLineStep = 2;
+  const Image picture = Solid();
+  SourceBand source(picture, 0, 5, job.setup);
+  job.intent().StartPage();
+  ASSERT_EQ(job.intent().BandOut({9, 0, 21, 5}, &source.bitmap, nullptr, source.band, nullptr), 0);
+  EXPECT_EQ(job.output.dots, Remap(picture, kSize, [](int x, int y) {
+              return x >= 4 && x < 10 && y < 3 ? POINT{2 * x, 2 * y} : POINT{-1, -1};
+            }));
+}
+
+TEST(Language2, RowsPairUpAcrossCopiesAndBlankRunsGoThroughTheEngine) {
+  Job job({1, 3});
+  job.setup.bHalftoneBlank = true;
+  job.setup.layout_offset.y = 2;
+  job.intent().StartPage();
+  ASSERT_EQ(job.Send(Solid(), 1, 3), 0);
+  ASSERT_EQ(job.Send(Solid(), 2, 3), 0);  // a band that starts too high just follows on
+  EXPECT_THAT(job.calls(), ElementsAre("2@6", "1@8", "2@9", "2@11", "2@13", "2@15", "1@17"));
+}
+
+TEST(Language2, OwedBlankRowsWaitForTheNextPageOfTheSheet) {
+  for (const bool only_after_bands : {false, true}) {
+    Job job;
+    job.output.dots = Image::Filled(kSize.x, 2 * kSize.y, 4, 0);
+    job.setup.bHalftoneBlank = true;
+    job.intent().StartPage();
+    job.Send(Solid(), 0, 40);
+    job.intent().EmptyPageEndOut(true);
+    job.intent().EmptyPageEndOut(true);
+    EXPECT_EQ(job.intent().GetVPos(), 40u);
+    job.intent().EmptyPageEndFlush(only_after_bands);
+    job.intent().EmptyPageEndFlush(false);
+    EXPECT_EQ(job.intent().GetVPos(), only_after_bands ? 45u : 90u);
+  }
+}
+
+TEST(Language2, LeadingBlankRowsCanBeLeftOut) {
+  for (const int type : {DQM_HT_DITHER, DQM_HT_HYBRID}) {
+    Job job({1, 2});
+    job.page.halftone_type = type;
+    job.setup.bSkipLeadingBlank = job.setup.bTopSkip = true;
+    const Image picture = Picture();
+    PrintPage(job.intent(), picture, job.setup, {8});
+    EXPECT_EQ(job.output.dots, Remap(picture, {21, 90}, [](int x, int y) {
+                return POINT{x, 11 + y / 2};
+              }));
+    EXPECT_EQ(job.generator.fed, 0);
+  }
+}
+
+TEST(Language2, GroupsOfFourStayAligned) {
+  Job job;
+  job.setup.nGroupSize = 4;
+  job.output.may_overlap = true;
+  job.intent().StartPage();
+  const Image picture = Solid();
+  ASSERT_EQ(job.Send(picture, 6, 15), 0);   // two white rows and two of these; four; three held
+  ASSERT_EQ(job.Send(picture, 15, 22), 0);  // the three and one; four; two held
+  EXPECT_THAT(job.calls(), ElementsAre("4@4", "4@8", "4@12", "4@16"));
+  ASSERT_EQ(job.intent().EndPage(), 0);
+  EXPECT_EQ(job.calls().back(), "2@20");
+  // The dot buffer has room for the first two rows of each group.
+  EXPECT_EQ(job.output.dots, Remap(picture, kSize, [](int x, int y) {
+              return y >= 8 && y < 22 && y % 4 < 2 ? POINT{x, y} : POINT{-1, -1};
+            }));
+}
+
+TEST(Language2, RefusesBadBandsAndPassesFailuresOn) {
+  Job job;
+  job.intent().StartPage();
+  SourceBand source(Solid(), 0, 2, job.setup);
+  const auto send = [&](const tagBANDBMP* bitmap, RECT band) {
+    return job.intent().BandOut({-5, -5, 99, 99}, bitmap, nullptr, band, nullptr);
+  };
+  const tagBANDBMP narrow{80, source.bitmap.Bits, nullptr}, no_rows{84, nullptr, nullptr};
+  EXPECT_EQ(send(&source.bitmap, {0, 46, 21, 48}), kErrIllegalBand);
+  EXPECT_EQ(send(&source.bitmap, {0, 2, 21, 0}), kErrIllegalBand);
+  for (const tagBANDBMP* bitmap : {&narrow, &no_rows, static_cast<const tagBANDBMP*>(nullptr)}) {
+    EXPECT_EQ(send(bitmap, source.band), kErrIllegalBand);
+  }
+  EXPECT_EQ(job.intent().GetVPos(), 0u);
+
+  job.output.status = [](int) { return -27215; };
+  EXPECT_EQ(send(&source.bitmap, source.band), -27215);
+  job.status = [](std::string_view, int, int) { return 702; };
+  EXPECT_EQ(send(&source.bitmap, source.band), -30702);
+}
+
+TEST(Language2, AJobWithAttributesRefusesItsBands) {
+  Job job;
+  job.page.color_correction = 11;
+  EXPECT_EQ(job.Send(Solid(), 0, 2), kErrIllegalBand);
+  EXPECT_EQ(job.instances.front().records.halftone.intent_type, 5);
+  EXPECT_EQ(job.instances.front().records.option.intchg_intent_type, 2);
+}
+
+TEST(HalftoneDriver, RefusesSetupsThatItCannotServe) {
+  const std::function<void(Job&)> faults[] = {
+      [](Job& job) { job.page.OsCMM = 1; },
+      [](Job& job) { job.setup.nInputFormat = 5; },
+      [](Job& job) { job.setup.nInputFormat = 111; },
+      [](Job& job) { job.setup.bCompositeBK = true, job.setup.nInputFormat = kPixelBgrx; },
+      [](Job& job) { job.setup.bHalftoneBlank = true, job.setup.nPrtFormat = kPixelCmyk; },
+      [](Job& job) { job.inks = 6; },
+      [](Job& job) { job.setup.nPrintWidth += 1; },
+  };
+  for (const auto& fault : faults) {
+    Job job;
+    fault(job);
+    EXPECT_EQ(Thrown([&] { job.intent(); }), kErrIllegalSetup) << &fault - faults;
+  }
+}
+
+TEST(HalftoneDriver, FallsBackThroughTheDocumentTypes) {
+  Job job;
+  job.page.color_correction = 90;
+  job.status = [](std::string_view, int, int intent) { return intent == 2 ? 0 : 202; };
+  job.intent();
+  EXPECT_THAT(job.tried_intents, ElementsAre(11, 5, 0, 6, 2));
+
+  job.built.reset();
+  job.page.halftone_type = DQM_HT_HYBRID;
+  job.status = [](std::string_view, int instance, int) { return instance == 3 ? 201 : 0; };
+  EXPECT_EQ(Thrown([&] { job.intent(); }), -30201);
+}
+
+TEST(HalftoneDriver, CalibrationFilesMustHoldWhatTheyClaim) {
+  const ScratchDirectory directory;
+  for (const bool whole : {true, false}) {
+    const std::string file =
+        directory.Write("table", Hex(whole ? "06000000 'CB'" : "07000000 'CB'"));
+    const auto printer_id = Hex(whole ? "'0' 0200 0102" : "'0' 0300 0102");
+    Job job;
+    job.page.lpSMBCalibrate_Tbl = file.c_str();
+    job.setup.cidCalibData = printer_id;
+    job.intent();
+    const DQM_OPTION_INFO& option = job.instances.front().records.option;
+    EXPECT_EQ(option.calib_table != nullptr, whole);
+    EXPECT_EQ(option.printer_id != nullptr, whole);
+  }
+}
+
+TEST(HalftoneDriver, AddsUpTheDotsOfAllInstances) {
+  Job job;
+  job.page.halftone_type = DQM_HT_HYBRID;
+  std::vector<tagSMLDATA> total(4, {100, 0, 0}), page(4);
+  ASSERT_EQ(job.intent().GetDotCount(total, page), 0);
+  EXPECT_EQ(total[1].dwSmall, 100u + 5 * 4);
+  EXPECT_EQ(page[3].dwLarge, 5u * 12);
+  EXPECT_NE(job.intent().GetDotCount(std::span(total).first(3), {}), 0);
+}
+
+TEST(HalftoneDriver, FoldsEngineCodes) {
+  const std::pair<int, int> cases[] = {{0, 0},         {-5, -5},       {702, -30702},
+                                       {10100, -2800}, {20000, -2700}, {21000, -3999},
+                                       {20500, -3004}};
+  for (const auto& [status, code] : cases) EXPECT_EQ(ConvertDQMError(status), code);
+}
+
+}  // namespace
+}  // namespace kvcg::test

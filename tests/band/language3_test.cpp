@@ -1,0 +1,271 @@
+// The language-3 and raster-language band processors, read back from their command streams.
+#include <gmock/gmock.h>
+
+#include "band/band_errors.h"
+#include "band/intent_pr.h"
+#include "band/intent_qrsl3.h"
+#include "commands/encode_buffer.h"
+#include "commands/qrsl3_commands.h"
+#include "tests/band/rig.h"
+#include "tests/band/toy_engine.h"
+#include "tests/support/data.h"
+#include "tools/printer/pages.h"
+
+namespace kvcg::test {
+namespace {
+
+constexpr POINT kSize{21, 45};
+
+// Paints the image objects on a sheet, as ink amounts, in place of compressing them.
+class PaintingEncoder : public CEncodeRhv2Buffer {
+ public:
+  using CEncodeRhv2Buffer::CEncodeRhv2Buffer;
+
+  bool bCanInput8bitGray() const override { return takes_gray; }
+  bool bInitEncodeBuffa(uint32_t unit, int format, int, const tagPOINT& resolution) override {
+    m_format = format == kPixelGray && !takes_gray ? kPixelRgbx : format;
+    return CEncodeRhv2Buffer::bInitEncodeBuffa(unit, m_format, 1, resolution);
+  }
+
+  bool takes_gray = true;
+  bool refuses = false;
+  Image sheet = Image::Filled(kSize.x, kSize.y, 3, 0);
+  std::vector<int> times_sent = std::vector<int>(3 * kSize.y);  // per row
+
+ private:
+  bool bConvertAndSend(const Bitmap& bitmap, int pitch, const Target& target) override {
+    EXPECT_EQ(static_cast<int>(target.width), bitmap.rect.right - bitmap.rect.left);
+    const PixelLayout layout = *FindPixelLayout(m_format);
+    for (uint32_t y = target.y; y < target.y + target.height; ++y) {
+      const uint8_t* row = bitmap.data + (bitmap.rect.top + y - target.jpeg_position) * pitch;
+      ++times_sent.at(y);
+      for (uint32_t x = 0; x < target.width; ++x) {
+        for (int c = 0; c < 3; ++c) {
+          At(sheet, target.x + x, y, c) =
+              255 - row[(bitmap.rect.left + x) * layout.size + layout.rgb[c]];
+        }
+      }
+    }
+    return !refuses;
+  }
+
+  int m_format = 0;
+};
+
+struct Job : ToyEngine, Rig {
+  Job() : ToyEngine(4), Rig(kSize, 4, Entries()) {
+    setup.lpOutModule = nullptr;
+    setup.lpQRSL3 = &commands;
+    setup.lpEncodeBuffer = &encoder;
+  }
+
+  CIntentX_QRSL3& intent() { return built ? *built : built.emplace(setup, rotate, 3); }
+
+  const Image& Print(const Image& picture, Cutting cutting) {
+    PrintPage(intent(), picture, setup, cutting);
+    encoder.bFlushENCODEBuff();
+    return encoder.sheet;
+  }
+
+  CQRSL3V1_1 commands{{360, 360}, {360, 360}, kSize, kSize, {0, 0}};
+  PaintingEncoder encoder{spooler, commands, kSize.y};
+  bool rotate = false;
+  std::optional<CIntentX_QRSL3> built;
+};
+
+Image Picture(POINT size = kSize) {
+  return Blotches(size, 3, {{3, 11, 17, 16}, {0, 17, size.x, 20}, {6, 20, 9, size.y}});
+}
+
+TEST(Language3, EveryWayOfCuttingAndPlacingGivesThePage) {
+  Random random(3);
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    const Cutting cutting{std::array{1, 2, 7, 8, 20}[round % 5], random.OneIn(2) ? 0 : 3,
+                          random.OneIn(2)};
+    Job job;
+    tagHTINITSTRUCT& setup = job.setup;
+    setup.nPrtFormat = std::array{0, 7, 8}[round % 3];
+    setup.b16BitColorMode = random.OneIn(3);
+    setup.bPlanarFormat = random.OneIn(3);
+    setup.bFlipH = random.OneIn(2);
+    setup.bFlipV = random.OneIn(2);
+    setup.bHalftoneBlank = random.OneIn(3);
+    setup.bCompositeBK = random.OneIn(3);
+    setup.bCountDots = random.OneIn(2);
+    job.encoder.takes_gray = random.OneIn(2);
+
+    const int frame = cutting.frame;
+    const Image picture = Picture({kSize.x + 2 * frame, kSize.y + 2 * frame});
+    Image page = Remap(picture, kSize, [&](int x, int y) {
+      return POINT{frame + (setup.bFlipH ? kSize.x - 1 - x : x),
+                   frame + (setup.bFlipV ? kSize.y - 1 - y : y)};
+    });
+    for (uint8_t* ink = page.pixels.data(); ink < &page.pixels.back(); ink += 3) {
+      const int gray = (30 * (255 - ink[0]) + 59 * (255 - ink[1]) + 11 * (255 - ink[2])) / 100;
+      if (setup.nPrtFormat == kPixelGray) {
+        ink[1] = ink[2] = ink[0];
+      } else if (setup.bCompositeBK) {
+        std::fill_n(ink, 3, 255 - gray);
+      }
+    }
+    EXPECT_EQ(job.Print(picture, cutting), page);
+    EXPECT_EQ(job.instances.front().calls.empty(), !setup.bCountDots);
+    if (setup.bHalftoneBlank) {
+      EXPECT_THAT(std::span(job.encoder.times_sent).first(kSize.y), testing::Each(1));
+    }
+  }
+}
+
+TEST(Language3, RotatesAQuarterTurn) {
+  Job job;
+  job.rotate = true;
+  const Image landscape = Blotches({kSize.y, kSize.x}, 3, {{4, 2, 40, 13}});
+  EXPECT_EQ(job.Print(landscape, {kSize.x}), Remap(landscape, kSize, [](int x, int y) {
+              return POINT{y, kSize.x - 1 - x};
+            }));
+}
+
+TEST(Language3, LeadingBlankRowsCanBeLeftOut) {
+  Job job;
+  job.setup.bSkipLeadingBlank = true;
+  const Image picture = Picture();
+  EXPECT_EQ(job.Print(picture, {8}), Remap(picture, kSize, [](int x, int y) {
+              return POINT{x, y + 11};
+            }));
+}
+
+TEST(Language3, BlankPageEndsLeaveTheSheetWhereItWas) {
+  Job job;
+  job.setup.bHalftoneBlank = true;
+  job.encoder.sheet = Image::Filled(kSize.x, 3 * kSize.y, 3, 0);
+  const Image picture = Picture();
+  const auto send = [&](int bottom) {
+    SourceBand source(picture, 0, bottom, job.setup);
+    EXPECT_EQ(job.intent().EmptyPageEndFlush(false), 0);
+    EXPECT_EQ(
+        job.intent().BandOut({0, 0, 21, bottom}, &source.bitmap, nullptr, source.band, nullptr), 0);
+  };
+  send(30);
+  for (int page = 0; page < 2; ++page) {  // the second has no band
+    job.intent().EmptyPageEndOut(true);
+    job.encoder.vBaseVPositionIncriment();
+  }
+  send(45);
+  job.encoder.bFlushENCODEBuff();
+
+  EXPECT_THAT(job.encoder.times_sent, testing::Each(1));
+  EXPECT_EQ(job.encoder.sheet, Remap(picture, {21, 135}, [](int x, int y) {
+              return POINT{x, y < 30 ? y : y - 90};
+            }));
+}
+
+TEST(Language3, SendsTablesAndQualityOnceAndOpensEachPage) {
+  Job job;
+  job.setup.rasterCalibSlut = AsBytes("raster ");
+  job.setup.imsCalibSlut = AsBytes("ims ");
+  job.setup.dwUnit = 0x01020304;
+  job.intent().StartPage();
+  job.intent().ResetPage(job.setup);
+  job.intent().StartPage();
+  job.spooler.Flush();
+
+  const tools::Stream stream(job.stream, tools::Language::kQrsl3);
+  EXPECT_EQ(stream.Names(), "slut, qlty, make, make");
+  EXPECT_EQ(AsText(stream.First("slut").data), "raster ims LUT");
+  EXPECT_EQ(stream.First("qlty").fields.at('E'), 3u);
+  EXPECT_EQ(stream.First("qlty").fields.at('G'), 0x01020304u);
+  EXPECT_EQ(job.instances.front().flags, DQM_CREATE_QRSL2 | DQM_CREATE_SLUT);
+}
+
+TEST(Language3, RefusesSetups) {
+  const std::pair<std::function<void(Job&)>, int> cases[] = {
+      {[](Job& job) { job.page.color_correction = 11; }, kErrIntentChange},
+      {[](Job& job) { job.page.halftone_type = DQM_HT_ERROR_DIFFUSION; }, kErrPageSetup},
+      {[](Job& job) { job.setup.nPrtFormat = kPixelBgr; }, kErrIllegalParameter},
+  };
+  for (const auto& [fault, code] : cases) {
+    Job job;
+    fault(job);
+    EXPECT_EQ(Thrown([&] { job.intent(); }), code);
+  }
+}
+
+TEST(Language3, OnlyTheEncoderCanFailABand) {
+  Job job;
+  job.setup.bHalftoneBlank = true;
+  job.status = [](std::string_view call, int, int) { return call == "halftone" ? 702 : 0; };
+  SourceBand source(Picture(), 16, 24, job.setup);
+  const auto send = [&](RECT clip, int top) {
+    return job.intent().BandOut(clip, &source.bitmap, nullptr, {0, top, 21, top + 8}, nullptr);
+  };
+  EXPECT_EQ(send(source.clip, 0), 0);
+  job.encoder.refuses = true;
+  EXPECT_EQ(send({}, 8), 0);
+  EXPECT_EQ(send(source.clip, 8), kErrIllegalBand);
+  job.intent().EmptyPageEndOut(false);
+  EXPECT_EQ(job.intent().EmptyPageEndFlush(false), kErrIllegalBand);
+}
+
+TEST(Language3, PacksRowsToPaddedGrey) {
+  auto pixels = Hex("6496C807 00000000 FFFFFF00  FFFFFF01 0A141E00 00000000");
+  PortraitBand band{{pixels.data(), 12, LayoutOf(kPixelRgbx)}, {3, 2}, {}, 0};
+  ConvertRGBXto8BITGRAY(band);
+  pixels.resize(2 * band.bitmap.pitch());
+  EXPECT_EQ(pixels, Hex("8C00FF FFFFFFFFFF  FF1200 FFFFFFFFFF"));
+}
+
+struct RasterJob : Rig {
+  explicit RasterJob(int bytes_per_pixel = 4)
+      : Rig(kSize, 1, {}),
+        raster(Parameters(), {}, spooler, media),
+        intent({&raster, kSize, kSize, bytes_per_pixel}) {}
+
+  static PRTSTRUCT3 Parameters() {
+    PRTSTRUCT3 parameters{};
+    parameters.prt_format = 1;
+    parameters.src_print_area_ex = kSize;
+    return parameters;
+  }
+
+  CMWCmd_QRSLR raster;
+  CIntentX_PR intent;
+};
+
+TEST(RasterLanguage, EveryWayOfCuttingAndPlacingGivesThePage) {
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    const Cutting cutting{std::array{1, 2, 7, 8, 20}[round % 5], round & 1 ? 3 : 0};
+    RasterJob job;
+    job.setup.bFlipH = round & 2;
+    const int frame = cutting.frame;
+    const Image picture = Picture({kSize.x + 2 * frame, kSize.y + 2 * frame});
+    job.raster.SendStartDocCmd(0);
+    job.raster.SendStartPageCmd(0);
+    PrintPage(job.intent, picture, job.setup, cutting);
+    job.raster.SendEndPageCmd();
+    job.raster.SendEndDocCmd();
+
+    Image printed = tools::Render(tools::ReadPages(tools::Stream(job.stream)).at(0));
+    for (uint8_t& value : printed.pixels) value = 255 - value;
+    EXPECT_EQ(printed, Remap(picture, kSize, [&](int x, int y) {
+                return POINT{frame + (job.setup.bFlipH ? kSize.x - 1 - x : x), frame + y};
+              }));
+  }
+}
+
+TEST(RasterLanguage, RefusesBadBands) {
+  RasterJob job, gray(1);
+  SourceBand source(Picture(), 16, 24, job.setup);
+  const auto send = [&](RasterJob& to, RECT clip, const tagBANDBMP* bitmap, int top) {
+    return to.intent.BandOut(clip, bitmap, nullptr, {0, top, 21, top + 8}, nullptr);
+  };
+  EXPECT_EQ(send(job, {5, 0, 4, 8}, &source.bitmap, 0), kErrIllegalBand);
+  EXPECT_EQ(send(job, source.clip, nullptr, 0), kErrIllegalBand);
+  EXPECT_EQ(send(job, source.clip, &source.bitmap, 45), 0);
+  EXPECT_EQ(send(job, source.clip, &source.bitmap, 46), kErrIllegalBand);
+  EXPECT_EQ(send(gray, source.clip, &source.bitmap, 0), kErrIllegalBand);
+}
+
+}  // namespace
+}  // namespace kvcg::test
