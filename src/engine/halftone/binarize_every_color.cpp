@@ -31,6 +31,8 @@ class BandBinarizer {
   bool any_dot() const { return m_any_dot; }
 
  private:
+  using LevelSpan = std::span<const uint32_t>;
+
   ColorCvtMode mode() const { return DQMGetBnrzDitheMode(m_state.dither); }
 
   int HeadCount(int y, int ink) const {
@@ -64,6 +66,8 @@ class BandBinarizer {
     const int plane = mode() == ColorCvtMode::kMGZT ? 0 : DQMGetLutColorOrder(m_colors, code);
     const uint8_t* inks8 = DQMGetInkQuantityBuf(m_band, plane, line);
     const uint16_t* inks16 = DQMGetInkQuantityBuf16(m_band, plane, line);
+    // An instance that halftones one ink of many spends nothing on the tables of the others.
+    const bool carried = inks8 != nullptr || inks16 != nullptr;
     const WrittenArea area = DQMGetWrittenArea(m_band);
     std::optional<BinarizeHybridED>& hybrid = m_state.hybrid[color];
 
@@ -78,7 +82,7 @@ class BandBinarizer {
                           .length = area.length,
                           .matrix = *matrix,
                           .offset = *offset,
-                          .levels = Levels(code, heads, position, rate),
+                          .levels = carried ? Levels(code, heads, position, rate) : LevelSpan(),
                           .position = position};
       if (m_state.modes[color] == BinarizeMode::kDither) {
         if (inks16 != nullptr) DQMBinarizeDither16bit(m_state.dither, pass, inks16);
@@ -96,11 +100,11 @@ class BandBinarizer {
   }
 
   // Every pixel is halftoned with the table of intent 0, so that of intent 1 is not built.
-  std::span<const uint32_t> Levels(int code, int heads, int position, int rate) {
+  LevelSpan Levels(int code, int heads, int position, int rate) {
     RuntimeSml& sml = m_state.runtime_sml;
     const SmlSource source{.intent = 0, .kind = heads - 1};
     DQMPrepareEveryLineSml(sml, source);
-    DQMCorrectBrs(sml, code, position, source);
+    DQMCorrectBrs(sml, code, position);
     const SmlTable& table =
         DQMGetRnrzSmlTable(sml, code, source, rate, mode(), m_gray_lut, m_colors);
     Require(table.rate_count() >= DotFormat<2>::kLevels);

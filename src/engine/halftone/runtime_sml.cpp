@@ -14,6 +14,12 @@ QRSL2SmlDataMgr& Manager(const RuntimeSml& sml, SmlSource source) {
   return *manager;
 }
 
+LevelCurve InLevelSteps(BrsCurve sixteenths) {
+  LevelCurve curve;
+  for (size_t level = 0; level < curve.size(); ++level) curve[level] = sixteenths[level] * 16;
+  return curve;
+}
+
 void Build(RuntimeSml::Working& working, QRSL2SmlDataMgr& manager, int color_code, int rate,
            ColorCvtMode mode, const QRSL2LutMGZTData* gray_lut, const ClrMgr& colors) {
   const int output_index = DQMGetOutputColorOrder(colors, color_code);
@@ -53,6 +59,7 @@ RuntimeSml DQMCreateRuntimeSml(const DQM_BRS_FUNC* brs) {
 void DQMSetBrsRuntimeSml(RuntimeSml& sml, const DQM_BRS_FUNC* brs) {
   sml.brs = brs != nullptr && brs->function != nullptr ? *brs : DQM_BRS_FUNC{};
   sml.answered = 0;
+  sml.curve.reset();
 }
 
 void DQMSetSmlData(RuntimeSml& sml, QRSL2SmlDataMgr& manager, SmlSource source, ColorCvtMode mode,
@@ -61,7 +68,8 @@ void DQMSetSmlData(RuntimeSml& sml, QRSL2SmlDataMgr& manager, SmlSource source, 
   sml.managers.at(source.intent).at(source.kind) = &manager;
   for (int color = 0; color < DQMGetHalftoneColorNum(colors); ++color) {
     const int output_index = DQMGetOutputColorOrderByHalftoneIndex(colors, color);
-    RuntimeSml::Working working{DQMCopySDMSmlDataEveryColor(manager, output_index), std::nullopt};
+    RuntimeSml::Working working{DQMCopySDMSmlDataEveryColor(manager, output_index), std::nullopt,
+                                std::nullopt, CorrectedTables(manager.data.get_allocator().heap())};
     if (mode == ColorCvtMode::kDirectMGZT) {
       working.coarse =
           std::exchange(working.table, DQMCopySDMSmlMGZTDataEveryColor(manager, output_index));
@@ -86,21 +94,18 @@ void DQMBrsGetCorrection(RuntimeSml& sml, std::span<const BRSCORES_INK_POSITION>
 
 void DQMPrepareEveryLineSml(RuntimeSml& sml, SmlSource source) {
   DQMPrepareEveryLineCorrection(Manager(sml, source));
+  sml.curve.reset();
 }
 
-void DQMCorrectBrs(RuntimeSml& sml, int color_code, int position, SmlSource source) {
+void DQMCorrectBrs(RuntimeSml& sml, int color_code, int position) {
   if (sml.brs.function == nullptr) return;
   const auto answered = std::span(sml.pairs).first(sml.answered);
   const auto pair = std::find_if(answered.begin(), answered.end(), [&](const auto& candidate) {
     return candidate.InkCode == (color_code & kInkCodeMask) && candidate.VPos == position;
   });
   Require(pair != answered.end());
-  const uint32_t* sixteenths = sml.curves[pair - answered.begin()];
-  if (sixteenths == nullptr) return;
-
-  LevelCurve curve;
-  for (size_t level = 0; level < curve.size(); ++level) curve[level] = sixteenths[level] * 16;
-  DQMExecBrs(Manager(sml, source), curve, color_code);
+  const uint32_t* const curve = sml.curves[pair - answered.begin()];
+  if (curve != nullptr) sml.curve = BrsCurve(curve, BrsCurve::extent);
 }
 
 const SmlTable& DQMGetRnrzSmlTable(RuntimeSml& sml, int color_code, SmlSource source, int rate,
@@ -109,12 +114,19 @@ const SmlTable& DQMGetRnrzSmlTable(RuntimeSml& sml, int color_code, SmlSource so
   QRSL2SmlDataMgr& manager = Manager(sml, source);
   auto& working = sml.working[source.intent].at(DQMGetHalftoneColorOrder(colors, color_code));
   Require(working.has_value());
-  const bool corrected = sml.brs.function != nullptr;
-  if (corrected || working->kind != source.kind || working->rate != rate) {
-    working->kind = -1;
-    Build(*working, manager, color_code, rate, mode, gray_lut, colors);
-    if (!corrected) working->kind = source.kind;
-    working->rate = rate;
+  const PassKey key{source.kind, rate};
+  if (!sml.curve && working->uncorrected_for == key) return working->table;
+  if (sml.curve) {
+    if (const SmlTable* kept = working->corrected.Find(*sml.curve, key)) return *kept;
+    DQMExecBrs(manager, InLevelSteps(*sml.curve), color_code);
+  }
+
+  working->uncorrected_for.reset();
+  Build(*working, manager, color_code, rate, mode, gray_lut, colors);
+  if (!sml.curve) {
+    working->uncorrected_for = key;
+  } else if (mode != ColorCvtMode::kDirectMGZT) {  // whose tables are too large to keep
+    working->corrected.Keep(*sml.curve, key, working->table);
   }
   return working->table;
 }

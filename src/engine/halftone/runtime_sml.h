@@ -11,6 +11,7 @@
 #include "engine/data/clr_mgr.h"
 #include "engine/data/color_cvt_mode.h"
 #include "engine/data/sml_data_mgr.h"
+#include "engine/halftone/corrected_tables.h"
 #include "engine/halftone/data_shift.h"
 #include "kvcg/brs.h"
 #include "kvcg/dqm.h"
@@ -31,9 +32,8 @@ struct RuntimeSml {
   struct Working {
     SmlTable table;
     std::optional<SmlTable> coarse;  // direct monochrome photos: the table before its expansion
-    // What `table` was built for, when it was built without banding correction.
-    int kind = -1;
-    int rate = -1;
+    std::optional<PassKey> uncorrected_for;  // set while `table` holds that pass's plain levels
+    CorrectedTables corrected;
   };
 
   DQM_BRS_FUNC brs{};
@@ -41,6 +41,7 @@ struct RuntimeSml {
   int answered = 0;
   std::array<BRSCORES_INK_POSITION, kMaxBrsPairs> pairs{};
   std::array<const uint32_t*, kMaxBrsPairs> curves{};
+  std::optional<BrsCurve> curve;  // that of the current pass
 
   std::array<std::array<QRSL2SmlDataMgr*, kSmlKinds>, kMaxIntents> managers{};
   // By intent and halftone index.
@@ -61,7 +62,7 @@ void DQMBrsGetCorrection(RuntimeSml& sml, std::span<const BRSCORES_INK_POSITION>
 
 // Per pass, in this order. An ink that was answered without a curve stays uncorrected.
 void DQMPrepareEveryLineSml(RuntimeSml& sml, SmlSource source);
-void DQMCorrectBrs(RuntimeSml& sml, int color_code, int position, SmlSource source);
+void DQMCorrectBrs(RuntimeSml& sml, int color_code, int position);
 // `gray_lut` is needed for ColorCvtMode::kMGZT only. The table lasts until the colour's next pass.
 const SmlTable& DQMGetRnrzSmlTable(RuntimeSml& sml, int color_code, SmlSource source, int rate,
                                    ColorCvtMode mode, const QRSL2LutMGZTData* gray_lut,

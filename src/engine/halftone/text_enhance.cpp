@@ -9,7 +9,7 @@ namespace kvcg {
 namespace {
 
 constexpr int kComponents = 3;
-constexpr int kTwoBitsWithEdges = 0x42;
+constexpr int kTwoBitsVariant4 = 0x42;  // a bit_per_color that the binariser itself refuses
 
 // The sum of a pixel's components, as the conversion reads them.
 int Brightness(const TextEnhanceSetup& setup, const void* const* components, size_t pixel) {
@@ -46,7 +46,7 @@ bool IsTextEdge07Condition(const DQM_HALFTONE_INFO& halftone, const ClrMgr& colo
   const int bits = halftone.bit_per_color;
   const int inks = DQMGetOutputColorNum(colors);
   return halftone.h_expansion == DQM_EXPANSION_HALF &&
-         (bits == 2 || bits == kTwoBitsSplit || bits == kTwoBitsWithEdges) &&
+         (bits == 2 || bits == kTwoBitsSplit || bits == kTwoBitsVariant4) &&
          (inks == 1 || inks == 4 || inks == 5);
 }
 
