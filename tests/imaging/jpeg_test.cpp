@@ -49,11 +49,6 @@ double ExactLevel(int component, const uint8_t* rgb) {
   return row[0] * rgb[0] + row[1] * rgb[1] + row[2] * rgb[2] + row[3];
 }
 
-Image DecodeWithPrinterTool(Bytes stream, int width) {
-  tools::Strip strip = tools::DecodeStrip(stream, width);
-  return {strip.width, strip.height, strip.components, std::move(strip.pixels)};
-}
-
 // Each pixel four times, so that subsampling loses nothing.
 Image Doubled(const Image& small, int width, int height) {
   Image image = Image::Filled(width, height, small.channels, 0);
@@ -151,7 +146,7 @@ TEST(JpegEncoder, LibjpegReadsEveryEightBitPattern) {
     EXPECT_EQ(decoded.height, image.height);
     EXPECT_LE(MaxError(decoded, image), kQ10Error);
     EXPECT_THAT(decoded.Row(0).last(3), Each(255));
-    EXPECT_LE(MaxError(decoded, DecodeWithPrinterTool(stream, image.width)), 4);
+    EXPECT_LE(MaxError(decoded, tools::DecodeStrip(stream, image.width)), 4);
   }
 }
 
@@ -176,7 +171,7 @@ TEST(JpegEncoder, TheJpegProgramReadsTwelveBitStreams) {
     const std::vector<uint8_t> stream = Join(EncodeJpeg(image, pattern));
     const Image decoded = DecodeWithJpegProgram(stream);
     EXPECT_LE(MaxError(decoded, image), error) << image.width;
-    EXPECT_LE(MaxError(decoded, DecodeWithPrinterTool(stream, image.width)), 1) << image.width;
+    EXPECT_LE(MaxError(decoded, tools::DecodeStrip(stream, image.width)), 1) << image.width;
   }
 }
 
@@ -226,6 +221,20 @@ TEST(JpegEncoder, VectorAndPortableCodeGiveTheSameChunks) {
     const PortableCodeOnly portable;
     EXPECT_TRUE(fast == EncodeJpeg(image, pattern, 2048)) << variant;
   }
+}
+
+// Decoders do not notice a changed rounding, but the bytes of a job must not depend on the compiler
+// or change with an optimisation.
+TEST(JpegEncoder, KeepsItsBytes) {
+  Random random(9);
+  const Image image = PatchworkPicture(random, 1999, 61, 3);
+  const auto checksum = [&](const SDataPattern& pattern) {
+    uint32_t sum = 0;
+    for (const uint8_t byte : Join(EncodeJpeg(image, pattern))) sum = sum * 16777619 + byte;
+    return sum;
+  };
+  EXPECT_EQ(checksum(BaselinePattern()), 20935989u);
+  EXPECT_EQ(checksum(ExtendedPattern()), 3019407966u);
 }
 
 template <class Error>

@@ -232,15 +232,15 @@ class Decoder {
     m_strip.height = in.U16Be();
     m_frame_width = in.U16Be();
     Check(m_strip.width >= 0 && m_strip.width <= m_frame_width, "narrower than its object");
-    m_strip.components = in.U8();
-    Check(m_strip.components == 1 || m_strip.components == 3, "bad component count");
-    m_components.resize(m_strip.components);
+    m_strip.channels = in.U8();
+    Check(m_strip.channels == 1 || m_strip.channels == 3, "bad component count");
+    m_components.resize(m_strip.channels);
     for (Component& component : m_components) {
       component.id = in.U8();
       const int sampling = in.U8();
       component.across = sampling >> 4;
       component.down = sampling & 15;
-      const bool colour_luma = m_strip.components == 3 && &component == &m_components[0];
+      const bool colour_luma = m_strip.channels == 3 && &component == &m_components[0];
       const bool subsampled = sampling == 0x12 || sampling == 0x21 || sampling == 0x22;
       Check(sampling == 0x11 || (colour_luma && subsampled), "bad sampling");
       component.steps = &m_steps[TableId(in.U8())];
@@ -279,7 +279,7 @@ class Decoder {
     const int mcu_height = 8 * m_components[0].down;
     for (int top = 0; top < m_strip.height; top += mcu_height) {
       const int bottom = std::min(top + mcu_height, m_strip.height);
-      m_strip.pixels.resize(static_cast<size_t>(bottom) * m_strip.width * m_strip.components);
+      m_strip.pixels.resize(static_cast<size_t>(bottom) * m_strip.width * m_strip.channels);
       for (int left = 0; left < m_frame_width; left += mcu_width) {
         const bool shown = left < m_strip.width;
         for (Component& component : m_components) {
@@ -327,10 +327,10 @@ class Decoder {
     const int y_shift = luma.down - 1;
     for (int y = 0; y < bottom - top; ++y) {
       const size_t first = static_cast<size_t>(top + y) * m_strip.width + left;
-      uint8_t* out = &m_strip.pixels[first * m_strip.components];
+      uint8_t* out = &m_strip.pixels[first * m_strip.channels];
       for (int x = 0; x < right - left; ++x) {
         const float level = luma.samples[y / 8 * luma.across + x / 8][y % 8 * 8 + x % 8];
-        if (m_strip.components == 1) {
+        if (m_strip.channels == 1) {
           *out++ = to_byte(level + 0.5f);
           continue;
         }

@@ -62,8 +62,7 @@ class ObjectReader {
   ImageObject Decode() const {
     const auto field = [&](char letter) -> int64_t { return m_header->fields.at(letter); };
     Require(field('W') <= Image::kMaxSide, "an image object is too wide");
-    Strip strip = DecodeStrip(m_data, field('W'));
-    Image image{strip.width, strip.height, strip.components, std::move(strip.pixels)};
+    Image image = DecodeStrip(m_data, field('W'));
     const int64_t hidden = field('Y') - field('J');
     Require(hidden >= 0 && hidden + field('H') <= image.height,
             "an image object has fewer rows than it declares");

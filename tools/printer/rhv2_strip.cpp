@@ -202,8 +202,8 @@ void AppendObject(ByteReader& in, Strip& strip) {
   const int components = in.U8();
   Check(components == 1 || components == 3 || components == 4, "bad component count");
   Check(in.U8() == (components == 3), "bad RGB flag");
-  Check(strip.components == 0 || strip.components == components, "the component count changes");
-  strip.components = components;
+  Check(strip.channels == 0 || strip.channels == components, "the component count changes");
+  strip.channels = components;
   const uint32_t lines = in.U32Be();
   ByteReader sizes(in.Take(lines, components, 4));
 

@@ -2,9 +2,9 @@
 #pragma once
 
 #include <stdexcept>
-#include <vector>
 
 #include "platform/bytes.h"
+#include "tools/printer/image.h"
 
 namespace kvcg::tools {
 
@@ -15,17 +15,8 @@ struct BadStrip : std::runtime_error {
 
 enum class StripCoding { kJpeg8, kJpeg12, kRhv2 };
 
-struct Strip {
+struct Strip : Image {
   StripCoding coding = StripCoding::kRhv2;
-  int width = 0;
-  int height = 0;
-  int components = 0;           // 1 grey, 3 RGB, or 4
-  std::vector<uint8_t> pixels;  // interleaved, 8 bits a component, rows without padding
-
-  Bytes Row(int y) const {
-    const size_t length = static_cast<size_t>(width) * components;
-    return Bytes(pixels).subspan(y * length, length);
-  }
 };
 
 // `data` is the payloads of all the object's "dsnd" commands, joined, and `width` its "mkim" W.

@@ -162,7 +162,7 @@ void CJpegAPI::CodeUniformMcus(const YCbCr<int>& dc, int count) {
   constexpr int kPerBurst = COutputStream::kMaxBurst / sizeof repeat.bits;
   for (int left = count - 1; left > 0; left -= kPerBurst) {
     BitPacker packer = m_stream.Borrow();
-    for (int i = std::min(left, kPerBurst); i > 0; --i) Put(packer, repeat);
+    for (int i = std::min(left, kPerBurst); i > 0; --i) packer.Put(repeat);
     m_stream.Return(packer);
   }
 }

@@ -74,7 +74,7 @@ void CJpegCoder::FirstCodeHuffman(Component component, const Coefficients& block
 void CJpegCoder::CodeHuffmanUniColor(Component component, int dc) {
   BitPacker packer = m_stream.Borrow();
   CodeDc(packer, m_coders[component], dc);
-  Put(packer, m_coders[component].tables.ac->codes[kEob]);
+  packer.Put(m_coders[component].tables.ac->codes[kEob]);
   m_stream.Return(packer);
 }
 

@@ -19,17 +19,13 @@ struct ComponentCoder {
   int predictor = 0;  // the last DC value
 };
 
-[[gnu::always_inline]] inline void Put(BitPacker& out, Code code) {
-  out.Put(code.bits, code.length);
-}
-
 [[gnu::always_inline]] inline Code CheckedCode(const SHuffmanCodeTable& table, int run, int value) {
   if (SizeOf(value) > table.max_size) throw COMP_ERR::kOutsideHuffmanTable;
   return table.WithAmplitude(run, value);
 }
 
 [[gnu::always_inline]] inline void CodeDc(BitPacker& out, ComponentCoder& coder, int dc) {
-  Put(out, CheckedCode(*coder.tables.dc, 0, dc - coder.predictor));
+  out.Put(CheckedCode(*coder.tables.dc, 0, dc - coder.predictor));
   coder.predictor = dc;
 }
 
@@ -40,20 +36,31 @@ struct ComponentCoder {
   const CombinedTable& combined = *coder.tables.combined;
   CodeDc(out, coder, block[0]);
 
-  size_t next = 1;
-  for (nonzero &= ~uint64_t{1}; nonzero != 0; nonzero &= nonzero - 1) {
+  size_t last = 0;
+  nonzero &= ~uint64_t{1};
+  const auto add_next = [&]() __attribute__((always_inline)) {
     const size_t position = std::countr_zero(nonzero);
+    nonzero &= nonzero - 1;
     const int value = block[kZigzag[position]];
-    size_t run = position - next;
-    next = position + 1;
-    if (run < kRuns && combined.Covers(value)) [[likely]] {
-      Put(out, combined.Find(run, value));
+    const size_t row = combined.RowOf(value);
+    size_t run = position - last - 1;
+    last = position;
+    if (run < kRuns && row < combined.kRows) [[likely]] {
+      out.Add(combined.codes[row][run]);
     } else {
-      for (; run >= kRuns; run -= kRuns) Put(out, ac.codes[kZrl]);
-      Put(out, CheckedCode(ac, run, value));
+      for (; run >= kRuns; run -= kRuns) out.Put(ac.codes[kZrl]);
+      out.Put(CheckedCode(ac, run, value));
     }
+  };
+  // Two codes of the combined table fit between flushes.
+  while (nonzero != 0) {
+    add_next();
+    if (nonzero == 0) break;
+    add_next();
+    out.Flush();
   }
-  if (next < kBlockSize) Put(out, ac.codes[kEob]);
+  if (last < kBlockSize - 1) out.Add(ac.codes[kEob]);
+  out.Flush();
 }
 
 }  // namespace kvcg::jpeg

@@ -94,7 +94,7 @@ constexpr CombinedTable HuffmanInit(const SHuffmanCodeTable& ac) {
     for (int run = 0; run < kRuns; ++run) {
       const Code code = ac.WithAmplitude(run, value);
       if (code.length > table.kMaxBitLen) throw COMP_ERR::kOutsideHuffmanTable;
-      table.entries[value + table.kCoeffRange][run] = code.bits << table.kLengthBits | code.length;
+      table.codes[table.RowOf(value)][run] = code;
     }
   }
   return table;

@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 
+#include "imaging/jpeg/bit_packer.h"
 #include "imaging/jpeg/block.h"
 #include "platform/bytes.h"
 
@@ -14,14 +15,10 @@ inline constexpr int kEob = 0x00;  // end of block
 inline constexpr int kZrl = 0xF0;  // sixteen zeros
 inline constexpr int kRuns = 16;
 
-struct Code {
-  uint32_t bits = 0;
-  unsigned length = 0;
-};
-
-// The size category of a coefficient or a DC difference.
+// The size category of a coefficient or a DC difference. Signs are too random to branch on.
 constexpr unsigned SizeOf(int value) {
-  return std::bit_width(value < 0 ? -static_cast<unsigned>(value) : value);
+  const int64_t sign = value >> 31;
+  return std::bit_width(static_cast<uint64_t>(2 * ((value ^ sign) - sign) + 1)) - 1;
 }
 
 struct SHuffmanCodeTable {
@@ -29,7 +26,7 @@ struct SHuffmanCodeTable {
   constexpr Code WithAmplitude(int run, int value) const {
     const unsigned size = SizeOf(value);
     const Code symbol = codes[run << 4 | size];
-    const uint32_t amplitude = (value < 0 ? value - 1 : value) & ((1 << size) - 1);
+    const uint32_t amplitude = (value - (value < 0)) & ((1 << size) - 1);
     return {symbol.bits << size | amplitude, symbol.length + size};
   }
 
@@ -40,19 +37,14 @@ struct SHuffmanCodeTable {
 
 // WithAmplitude looked up, for the AC values that nearly all coefficients have.
 struct CombinedTable {
-  static constexpr int kCoeffRange = 256;
-  static constexpr int kLengthBits = 5;
+  static constexpr int kCoeffRange = 256;  // the table covers -256 to 255
+  static constexpr size_t kRows = 2 * kCoeffRange;
   static constexpr unsigned kMaxBitLen = 25;
 
-  static constexpr bool Covers(int value) { return value >= -kCoeffRange && value < kCoeffRange; }
+  // Beyond kRows for a value that is not covered.
+  static constexpr size_t RowOf(int value) { return static_cast<unsigned>(value) + kCoeffRange; }
 
-  constexpr Code Find(size_t run, ptrdiff_t value) const {
-    const uint32_t entry = entries[value + kCoeffRange][run];
-    return {entry >> kLengthBits, entry % (1 << kLengthBits)};
-  }
-
-  // A value's entries share one cache line.
-  alignas(64) uint32_t entries[2 * kCoeffRange][kRuns]{};
+  alignas(64) Code codes[kRows][kRuns]{};
 };
 
 struct HuffmanTables {

@@ -40,7 +40,7 @@ void COutputStream::Commit() {
 
 void COutputStream::SetDataAll() {
   jpeg::BitPacker packer = Borrow();
-  if (packer.pending > 0) packer.Put(0xFF >> packer.pending, 8 - packer.pending);
+  if (packer.pending > 0) packer.Put({0xFFu >> packer.pending, 8 - packer.pending});
   Return(packer);
   Commit();
   jpeg::WriteMarker(*this, jpeg::Marker::kEoi);
