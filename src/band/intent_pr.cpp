@@ -10,6 +10,13 @@ namespace {
 
 constexpr SourceFormat kSource{LayoutOf(kPixelRgbx)};
 
+// The part of a band that the printer wants.
+RECT WantedPart(CMWCmd_QRSLR::DataLayout layout, const RECT& clip, POINT size) {
+  using enum CMWCmd_QRSLR::DataLayout;
+  if (layout == kWholeRows) return {0, clip.top, size.x, clip.bottom};
+  return layout == kWholeBand ? RECT{0, 0, size.x, size.y} : clip;
+}
+
 }  // namespace
 
 bool CIntentX_PR::TakesSource() const { return m_data.bytes_per_pixel == kSource.pixel_bytes(); }
@@ -37,7 +44,8 @@ ERR_CODE CIntentX_PR::BandOut(const RECT& clip, const tagBANDBMP* lpInBmp, const
   if (!size || below_page > std::max(m_nFrame, 0)) return refuse("illegal parameter lpBandRect");
   if (below_page >= 0) return kOk;
 
-  const BandPlacement placed = SetRectPos(clip, band.top, *size);
+  const RECT wanted = WantedPart(m_data.generator->data_layout(), clip, *size);
+  const BandPlacement placed = SetRectPos(wanted, band.top, *size);
   const RECT& extent = placed.extent;
   const auto bitmap = BandBitmap::Of(lpInBmp, kSource, placed.reach());
   if (!bitmap || !TakesSource()) return refuse("illegal parameter lpInBmp");

@@ -152,7 +152,8 @@ void CMWCmd::OpenEpilogue(Bytes leave) {
 }
 
 void CMWCmd::SendInkRestAtEnd() {
-  if (Has(PostSysEx::kInkRest)) SendCom(m_encoder.SetInkRest(Has(ExOption::kBanner) ? 0 : 2));
+  if (!Has(PostSysEx::kInkRest)) return;
+  SendCom(m_encoder.SetInkRest(Has(ExOption::kBanner) ? kInkRestAfterBanner : kInkRestAfterPages));
 }
 
 // Between the jobs of one duplex run the printer must keep its settings, unless `leave_duplex`.
@@ -175,8 +176,9 @@ bool CMWCmd::EndDuplex(bool leave_duplex) {
   }
   if (!Has(ExOption::kLastJob) && !leave_duplex) return false;
   const uint16_t switch_off = m_mode.PrinterSetting(setting::kDuplexEnd);
-  if (switch_off == 1 ||
-      (switch_off == 2 && m_mode.HasAll(ExOption::kDuplex, ExOption::kLastJob))) {
+  if (switch_off == setting::kAllDuplexJobs ||
+      (switch_off == setting::kLastManualJob &&
+       m_mode.HasAll(ExOption::kDuplex, ExOption::kLastJob))) {
     SendCom(m_encoder.SetDuplex(0));
   }
   return true;

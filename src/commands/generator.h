@@ -57,9 +57,20 @@ class CMWCmd {
   // No escape command has a unit of 1/540 inch, so such a job counts its rows in a finer one.
   static constexpr int kIndirectDpi = 540;
   static constexpr int kIndirectUnit = 5760;
-  // Values of the "AC" command, beside those that choose the cutter.
-  static constexpr uint8_t kSavePaperOff = 0x40;
-  static constexpr uint8_t kSavePaperOn = 0x41;
+  // Values of the "AC" and "IR" commands.
+  enum CutMode : uint8_t {
+    kNoCut = 0,
+    kCut = 1,
+    kCutLineOnly = 2,
+    kSavePaperOff = 0x40,
+    kSavePaperOn = 0x41,
+  };
+  enum InkRest : uint8_t {
+    kInkRestAfterBanner = 0,
+    kInkRestBeforeBanner = 1,
+    kInkRestAfterPages = 2,
+    kInkRestBeforePages = 3,
+  };
 
   // The remote-mode block ahead of a document, and the "JX" job information in it.
   virtual void SendStartDoc_RemoteCmd();
@@ -139,6 +150,8 @@ class CMWCmd {
   void SendJobStart(bool with_owner);
   void SendHostData(uint8_t type, Bytes text, size_t field_size);
   void SendInk();
+  void SendInkRestAtStart();
+  void SendCustomMode();
   void RestartRemoteMode();
   void SendMediaIds();
   void SendMechanismSettings();

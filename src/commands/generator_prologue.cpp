@@ -38,14 +38,11 @@ void CMWCmd::SendStartDoc_RemoteCmd() {
 
   if (Has(PostSysEx::kDuplex)) SendFirstDuplexSide();
   if (Has(Capability::kPaperId) && !HasMediaSequence()) SendMediaIds();
-  if (Has(PostSysEx::kInkRest)) SendCom(m_encoder.SetInkRest(Has(ExOption::kBanner) ? 1 : 3));
+  SendInkRestAtStart();
   if (Has(PreSysEx::kMechanismSettings)) SendMechanismSettings();
   SendUserSettings();
   SendRollSettings();
-  if (m_mode.nCustomModeSize > 0 && m_mode.nCustomModeSize <= std::ssize(m_mode.byCustomMode)) {
-    SendCom(
-        m_encoder.SetPrintingModeCustom(Bytes(m_mode.byCustomMode).first(m_mode.nCustomModeSize)));
-  }
+  SendCustomMode();
   if (Has(PostSysEx::kDryTime)) SendDryTimes(DryTimeRule::kWhenGiven);
   if (!Has(Capability::kInkBeforeJobStart)) SendInk();
 
@@ -80,7 +77,7 @@ void CMWCmd::SendJS_JU_JH_HD_StartCmd(bool with_owner) {
   constexpr int kFirstVersionWithMedia = 4;
   if (Has(Capability::kJobStartRecords) && !Has(ExOption::kNoJobFrame)) SendJobStart(with_owner);
   if (m_job != nullptr && m_job->version >= kFirstVersionWithMedia) {
-    SendHostData(kMediaData, JobInformation(m_job).media, 10);
+    SendHostData(kMediaData, JobInformation(m_job).media, kMediaTextSize);
   }
 }
 
@@ -97,8 +94,8 @@ void CMWCmd::SendJobStart(bool with_owner) {
   if (Has(PreSysEx::kLargeFormat) && with_owner) {
     SendCom(m_encoder.JobUserName(Prefixed(job.owner)));
   }
-  SendHostData(kVendorData, job.vendor, 40);
-  SendHostData(kSystemData, job.system, 10);
+  SendHostData(kVendorData, job.vendor, kVendorTextSize);
+  SendHostData(kSystemData, job.system, kSystemTextSize);
 }
 
 void CMWCmd::SendHostData(uint8_t type, Bytes text, size_t field_size) {
@@ -110,6 +107,19 @@ void CMWCmd::SendHostData(uint8_t type, Bytes text, size_t field_size) {
 
 void CMWCmd::SendInk() {
   if (m_mode.wInk != kUnset) SendCom(m_encoder.SetInk(m_mode.wInk));
+}
+
+void CMWCmd::SendInkRestAtStart() {
+  if (!Has(PostSysEx::kInkRest)) return;
+  const bool banner = Has(ExOption::kBanner);
+  SendCom(m_encoder.SetInkRest(banner ? kInkRestBeforeBanner : kInkRestBeforePages));
+}
+
+void CMWCmd::SendCustomMode() {
+  const Bytes mode = m_mode.byCustomMode;
+  const int size = m_mode.nCustomModeSize;
+  if (size < 1 || size > std::ssize(mode)) return;
+  SendCom(m_encoder.SetPrintingModeCustom(mode.first(size)));
 }
 
 void CMWCmd::RestartRemoteMode() {
@@ -226,7 +236,7 @@ void CMWCmd::SendTrimBanner(uint16_t word) {
 void CMWCmd::SendCutting(bool borderless) {
   const bool line = Has(ExOption::kCutLine);
   SendCom(m_encoder.SetCutLineMode(line && !borderless));
-  SendCom(m_encoder.SetAutCutMode(Has(ExOption::kAutoCut) ? 1 : line ? 2 : 0));
+  SendCom(m_encoder.SetAutCutMode(Has(ExOption::kAutoCut) ? kCut : line ? kCutLineOnly : kNoCut));
 }
 
 void CMWCmd::SendSavePaper() {

@@ -326,11 +326,11 @@ void CMWCmd_QRSL2_1::SendThicknessByForm() {
   const int usual = high == -1 ? low * 10 : (low & 0xFF) | (high & 0xFF) << 8;
 
   const uint16_t form = m_mode.PrinterSetting(setting::kThicknessForm);
-  if (form == 1 && given) {
+  if (form == setting::kInTenths && given) {
     SendThicknessInTenths(*given);
-  } else if (form == 1) {
+  } else if (form == setting::kInTenths) {
     SendCom(m_encoder.SetPaperThick(usual / 10));
-  } else if (form == 2) {
+  } else if (form == setting::kInHundredths) {
     const int hundredths = given ? std::min<int>(*given, kMaxHundredths) : usual;
     SendCom(m_encoder.SetPaperThick2(hundredths, hundredths >> 8));
   }

@@ -59,12 +59,12 @@ CMWCmd_QRSLR::CMWCmd_QRSLR(const tagPRTSTRUCT3_12& parameters, const tagPRTINFOS
 CMWCmd_QRSLR::LineLayout CMWCmd_QRSLR::ChooseLayout(bool color, bool keep_x) const {
   using namespace BMPFORMAT;
   if (color) {
-    if (m_data_layout == 1 || m_data_layout == 2) return {true, 4, kRgbxBlock, 3};
+    if (m_data_layout != DataLayout::kClip) return {true, 4, kRgbxBlock, 3};
     return keep_x ? LineLayout{true, 4, kXrgb, 5} : LineLayout{true, 3, kRgb, 0};
   }
   if (!Has(MwType::kRasterFy13)) return {false, 3, kNeutralRgb, 0};
-  if (m_data_layout == 1) return {false, 2, kKxBlock, 4};
-  if (m_data_layout == 2) return {false, 4, kGrayRgbxBlock, 3};
+  if (m_data_layout == DataLayout::kWholeRows) return {false, 2, kKxBlock, 4};
+  if (m_data_layout == DataLayout::kWholeBand) return {false, 4, kGrayRgbxBlock, 3};
   return keep_x ? LineLayout{false, 2, kGrayWithX, 6} : LineLayout{false, 1, kGray, 2};
 }
 

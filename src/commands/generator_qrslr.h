@@ -53,12 +53,13 @@ class CMWCmd_QRSLR : public CMWCmd {
   // The band in the page's vertical frame; empty unless monochrome-photo values are in use.
   tagRECT ConvertLocalClipRect(const tagRECT* band, const tagRECT* page) const;
 
-  // What the printer wants of a band: 0 the clip, 1 its rows at the band's width, 2 all of it.
-  int data_layout() const { return m_data_layout; }
+  // What the printer wants of a band: the clip, the clip's rows at the band's width, or all of it.
+  enum class DataLayout { kClip, kWholeRows, kWholeBand };
+  DataLayout data_layout() const { return m_data_layout; }
 
  protected:
   // No printer asks for other values than these yet.
-  int m_data_layout = 0;
+  DataLayout m_data_layout = DataLayout::kClip;
   std::optional<std::array<int32_t, 8>> m_monochrome_photo;
 
  private:

@@ -18,13 +18,20 @@ struct RecordKind {
 
 // In the order of the printer settings that allow them.
 constexpr RecordKind kRecordKinds[] = {
-    {JobTag::kBoundary, 1},     {JobTag::kStorageOptions, kStorageOptionsSize},
-    {JobTag::kDocument, 96},    {JobTag::kJobId, 5 + 32},
-    {JobTag::kOwner, 48},       {JobTag::kHost, 48},
-    {JobTag::kCopies, 2},       {JobTag::kVendor, 40},
-    {JobTag::kSystem, 10},      {JobTag::kMedia, 10},
-    {JobTag::kNoErrorCheck, 1}, {JobTag::kPageCount, 2},
-    {JobTag::kDotCounts, 255},  {JobTag::kPrintedLength, 2},
+    {JobTag::kBoundary, 1},
+    {JobTag::kStorageOptions, kStorageOptionsSize},
+    {JobTag::kDocument, 96},
+    {JobTag::kJobId, 5 + 32},
+    {JobTag::kOwner, 48},
+    {JobTag::kHost, 48},
+    {JobTag::kCopies, 2},
+    {JobTag::kVendor, kVendorTextSize},
+    {JobTag::kSystem, kSystemTextSize},
+    {JobTag::kMedia, kMediaTextSize},
+    {JobTag::kNoErrorCheck, 1},
+    {JobTag::kPageCount, 2},
+    {JobTag::kDotCounts, 255},
+    {JobTag::kPrintedLength, 2},
 };
 
 // A size may count the text's terminator, but never reaches beyond it.

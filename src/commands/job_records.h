@@ -9,6 +9,11 @@
 
 namespace kvcg {
 
+// What the printer keeps of these texts, in "HD" as in "JX".
+inline constexpr size_t kVendorTextSize = 40;
+inline constexpr size_t kSystemTextSize = 10;
+inline constexpr size_t kMediaTextSize = 10;
+
 // The caller's job data with sizes that can be trusted. What is absent is empty.
 struct JobInformation {
   // `job` may be null; one of version 0 says nothing.

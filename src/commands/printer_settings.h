@@ -5,8 +5,11 @@
 
 namespace kvcg::setting {
 
-// 1: one byte, in tenths of a millimetre. 2: two bytes, in hundredths.
+// The unit of the paper thickness: one byte of tenths of a millimetre, or two of hundredths.
 inline constexpr uint16_t kThicknessForm = 28000;
+inline constexpr uint16_t kInTenths = 1;
+inline constexpr uint16_t kInHundredths = 2;
+
 // From here on, one key for each "JX" record; the printer takes those whose key is set.
 inline constexpr uint16_t kFirstJobRecord = 28001;
 
@@ -28,8 +31,10 @@ inline constexpr uint16_t kFeedSequence = 28038;
 inline constexpr uint16_t kAlways = 1;
 inline constexpr uint16_t kWhenGiven = 2;
 
-// Which jobs switch duplex off at their end: 1 all duplex jobs, 2 only manual ones.
+// Which jobs switch duplex off at their end.
 inline constexpr uint16_t kDuplexEnd = 28031;
+inline constexpr uint16_t kAllDuplexJobs = 1;
+inline constexpr uint16_t kLastManualJob = 2;
 
 // Where language 2 announces the paper: kAtDocumentStart or kAtPageStart.
 inline constexpr uint16_t kPaperDimension = 28034;

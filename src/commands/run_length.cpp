@@ -41,6 +41,7 @@ RunLengthResult Encode(Bytes line, MutableBytes out, Size pixel_size) {
 }  // namespace
 
 RunLengthResult RunLengthEncode(Bytes line, MutableBytes out, size_t pixel_size) {
+  if (pixel_size == 0) return {0, true};
   if (pixel_size == 1) return Encode(line, out, std::integral_constant<size_t, 1>());
   if (pixel_size == 3) return Encode(line, out, std::integral_constant<size_t, 3>());
   return Encode(line, out, pixel_size);

@@ -19,7 +19,7 @@ constexpr std::array<uint8_t, 5 + 0x7FFF> kDummyBlock = {0x1B, '(', 'd', 0xFF, 0
 }  // namespace
 
 COndelSpooler::COndelSpooler(bool framed, SPOOL_FUNC spool, void* parameter)
-    : m_lpSpoolFnc(spool), m_hParam(parameter), m_bFramed(framed), m_buffer(kBufferSize) {
+    : m_lpSpoolFnc(spool), m_spool_parameter(parameter), m_framed(framed), m_buffer(kBufferSize) {
   if (!m_buffer) {
     _DEBUG_MESSAGE_X("COndelSpooler::COndelSpooler()", "failed to allocate memory");
     throw kErrOutOfMemory;
@@ -27,33 +27,33 @@ COndelSpooler::COndelSpooler(bool framed, SPOOL_FUNC spool, void* parameter)
 }
 
 void COndelSpooler::SendData(Bytes bytes) {
-  const size_t room = Capacity() - m_nPending;
+  const size_t room = Capacity() - m_pending;
   if (bytes.size() <= room) {
-    Store(bytes, m_nPending);
-    m_nPending += bytes.size();
+    Store(bytes, m_pending);
+    m_pending += bytes.size();
     return;
   }
-  Store(bytes.first(room), m_nPending);
+  Store(bytes.first(room), m_pending);
   SendBuffer(Capacity(), 0);
   bytes = bytes.subspan(room);
   // Whole blocks go out without a copy. The last one waits, since it may have to end a flush.
   for (; bytes.size() > Capacity(); bytes = bytes.subspan(Capacity())) {
-    if (m_bFramed) SendHeader(0, static_cast<uint16_t>(Capacity()));
+    if (m_framed) SendHeader(0, static_cast<uint16_t>(Capacity()));
     SendToSpoolFnc(bytes.first(Capacity()));
   }
   Store(bytes, 0);
-  m_nPending = bytes.size();
+  m_pending = bytes.size();
 }
 
 void COndelSpooler::Flush() {
-  if (m_nPending == 0) return;
-  SendBuffer(m_nPending, kEndsFlush);
-  m_nPending = 0;
+  if (m_pending == 0) return;
+  SendBuffer(m_pending, kEndsFlush);
+  m_pending = 0;
 }
 
 void COndelSpooler::SendEscape(Escape code) {
   Flush();
-  if (!m_bFramed) return;
+  if (!m_framed) return;
   std::array<uint8_t, 4> record{};
   StoreLe<uint16_t>(&record[2], static_cast<uint16_t>(code));
   SendToSpoolFnc(record);
@@ -69,10 +69,10 @@ void COndelSpooler::SendHeader(uint16_t offset, uint16_t length) {
 void COndelSpooler::SendDummyBlock() { SendData(kDummyBlock); }
 
 void COndelSpooler::SendDummyData(Bytes command) {
-  if (m_bDummyDataSent || !std::ranges::equal(command, kShortDummyCommand)) return;
+  if (m_dummy_data_sent || !std::ranges::equal(command, kShortDummyCommand)) return;
   SendDummyBlock();
   SendDummyBlock();
-  m_bDummyDataSent = true;
+  m_dummy_data_sent = true;
 }
 
 void COndelSpooler::Store(Bytes bytes, size_t offset) {
@@ -80,13 +80,13 @@ void COndelSpooler::Store(Bytes bytes, size_t offset) {
 }
 
 void COndelSpooler::SendBuffer(size_t length, uint16_t flags) {
-  if (m_bFramed) StoreLe<uint16_t>(m_buffer.data(), length | flags);
+  if (m_framed) StoreLe<uint16_t>(m_buffer.data(), length | flags);
   SendToSpoolFnc(m_buffer.bytes().first(HeaderSize() + length));
 }
 
 void COndelSpooler::SendToSpoolFnc(Bytes block) {
   const auto length = static_cast<uint32_t>(block.size());
-  if (m_lpSpoolFnc == nullptr || m_lpSpoolFnc(m_hParam, block.data(), length) == 0) {
+  if (m_lpSpoolFnc == nullptr || m_lpSpoolFnc(m_spool_parameter, block.data(), length) == 0) {
     _DEBUG_MESSAGE_X("COndelSpooler::SendToSpoolFnc()", "failed to m_lpSpoolFnc()");
     throw kErrSpool;
   }

@@ -42,18 +42,18 @@ class COndelSpooler {
   void SendDummyData(Bytes command);
 
  private:
-  size_t HeaderSize() const { return m_bFramed ? sizeof(uint16_t) : 0; }
+  size_t HeaderSize() const { return m_framed ? sizeof(uint16_t) : 0; }
   size_t Capacity() const { return m_buffer.size() - HeaderSize(); }
   void Store(Bytes bytes, size_t offset);
   void SendBuffer(size_t length, uint16_t flags);
   void SendToSpoolFnc(Bytes block);
 
   SPOOL_FUNC m_lpSpoolFnc;
-  void* m_hParam;
-  bool m_bFramed;
+  void* m_spool_parameter;
+  bool m_framed;
   MemBlock m_buffer;
-  size_t m_nPending = 0;
-  bool m_bDummyDataSent = false;
+  size_t m_pending = 0;
+  bool m_dummy_data_sent = false;
 };
 
 // Send callbacks for an engine, in two argument orders. A flag of 1 also flushes. They return 1, or

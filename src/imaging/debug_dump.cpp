@@ -28,18 +28,18 @@ class BitmapDump {
   BitmapDump(const char* folder, int number, int width, int height)
       : m_file(OpenDump(folder, number, "bmp")),
         m_width(std::max(width, 0)),
-        m_linesLeft(m_file ? std::max(height, 0) : 0),
+        m_lines_left(m_file ? std::max(height, 0) : 0),
         m_pitch(RoundUp(m_width * 3, 4)),
-        m_pixels(m_pitch * m_linesLeft, 0xFF) {}
+        m_pixels(m_pitch * m_lines_left, 0xFF) {}
 
   ~BitmapDump() {
     if (m_file && m_file.Truncate() && m_file.Append(Headers().bytes())) m_file.Append(m_pixels);
   }
 
   void AddLine(auto pixel_at) {
-    if (m_linesLeft == 0) return;
+    if (m_lines_left == 0) return;
     // The format stores lines from the bottom up, and pixels from blue to red.
-    uint8_t* out = m_pixels.data() + --m_linesLeft * m_pitch;
+    uint8_t* out = m_pixels.data() + --m_lines_left * m_pitch;
     for (size_t x = 0; x < m_width; ++x) out = std::ranges::reverse_copy(pixel_at(x), out).out;
   }
 
@@ -58,7 +58,7 @@ class BitmapDump {
 
   File m_file;
   size_t m_width;
-  size_t m_linesLeft;
+  size_t m_lines_left;
   size_t m_pitch;
   std::vector<uint8_t> m_pixels;
 };
@@ -102,8 +102,9 @@ void _DEBUG_DUMP_BANDBITMAP(size_t bytes_per_line, const uint8_t* band, const RE
     bitmap.AddLine([&](size_t x) {
       const uint8_t* pixel = band + y * bytes_per_line + x * layout.size;
       Rgb color;
-      for (int channel = 0; channel < 3; ++channel)
+      for (int channel = 0; channel < 3; ++channel) {
         color[channel] = pixel[layout.rgb[channel]] ^ invert;
+      }
       return color;
     });
   }

@@ -21,7 +21,7 @@ void JobDataCopy::Own(const char*& text) {
     text = m_storage.emplace_back(text, length).c_str();
   } else {
     text = nullptr;
-    m_bWhole = false;
+    m_whole = false;
   }
 }
 

@@ -18,7 +18,7 @@ class JobDataCopy {
 
   const JOBDATA& record() const { return m_record; }
   // False when a text was left out for its length.
-  bool IsWhole() const { return m_bWhole; }
+  bool IsWhole() const { return m_whole; }
 
  private:
   void Own(const char*& text);
@@ -26,7 +26,7 @@ class JobDataCopy {
 
   JOBDATA m_record;
   std::list<std::string> m_storage;
-  bool m_bWhole = true;
+  bool m_whole = true;
 };
 
 }  // namespace kvcg

@@ -24,12 +24,12 @@ class CMediaOpt {
   CMediaOpt() { Set_duty_default(kFullDuty); }
 
   void Init(const MEDIAOPT* media);
-  bool IsInit() const { return m_bValid; }
+  bool IsInit() const { return m_valid; }
 
   void Set_duty_default(int16_t value) { m_shDutyDefault.fill(value); }
   // A negative value means full duty.
   void Set_duty_default_multi(std::span<const int16_t> values);
-  void Set_feeding_adjustment(int8_t value) { m_feedAdjustment = value; }
+  void Set_feeding_adjustment(int8_t value) { m_feed_adjustment = value; }
 
   std::optional<uint16_t> Get_version() const;
   // The mean over `inks` inks.
@@ -66,10 +66,10 @@ class CMediaOpt {
     return Has(field, since_version) ? std::optional(value) : std::nullopt;
   }
 
-  MEDIAOPT m_Media{};
-  bool m_bValid = false;
+  MEDIAOPT m_record{};
+  bool m_valid = false;
   std::array<int16_t, kMaxInks> m_shDutyDefault;
-  int8_t m_feedAdjustment = 0;
+  int8_t m_feed_adjustment = 0;
 };
 
 }  // namespace kvcg

@@ -150,8 +150,8 @@ class MiscReader {
     }
     switch (Type()) {
       // clang-format off
-      case kDryTime:      return ReadRow(m_info.DryTime, m_dryTimes);
-      case kUserSetting:  return ReadRow(m_info.UserSetting, m_userSettings);
+      case kDryTime:      return ReadRow(m_info.DryTime, m_dry_times);
+      case kUserSetting:  return ReadRow(m_info.UserSetting, m_user_settings);
       case kTrimBanner:   return ReadTrimBanner();
       case kPaperPath:    return ReadPaperPath();
       case kMechanism:    return ReadMechanism();
@@ -224,8 +224,8 @@ class MiscReader {
   const PRTSTRUCT3& m_job;
   tagPRTINFOSTRUCT& m_info;
   size_t m_mechanisms = 0;
-  size_t m_dryTimes = 0;
-  size_t m_userSettings = 0;
+  size_t m_dry_times = 0;
+  size_t m_user_settings = 0;
 };
 
 }  // namespace

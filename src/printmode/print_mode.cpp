@@ -4,12 +4,12 @@
 #include "platform/error_codes.h"
 #include "printmode/print_info_log.h"
 #include "printmode/table_values.h"
+#include "resource/ink_code.h"
 
 namespace kvcg {
 namespace {
 
 constexpr char kCaption[] = "CPrtMode::CPrtMode()";
-constexpr int kMaxInks = 12;
 constexpr int kModel279 = 279;
 
 [[noreturn]] void Fail(ERR_CODE code, const char* message, const char* caption = kCaption) {
@@ -30,10 +30,16 @@ bool IsLegal(Flags<ExOption> bits) {
          bits.Has(kDriverMediaType);
 }
 
+int ColorClass(const PRTSTRUCT3& job, const tagPRTINFOSTRUCT& info) {
+  enum { kMonochromeClass, kColorClass, kMonochromePhotoClass };
+  if (job.prt_format == kPrtFormatMono) return kMonochromeClass;
+  return info.Has(MwType::kMonochromePhoto) ? kMonochromePhotoClass : kColorClass;
+}
+
 }  // namespace
 
 CPrtMode::CPrtMode(const PRTSTRUCT3& parameters, const CLinkRscDLL& links)
-    : m_PRTStruct(parameters), m_Links(links) {
+    : m_PRTStruct(parameters), m_links(links) {
   CopyRecords();
   TakeModeBits();
   ReadRequiredTables();
@@ -66,11 +72,11 @@ void CPrtMode::RefreshInitPage(int color_correction) {
 void CPrtMode::CopyRecords() {
   PRTSTRUCT3& job = m_PRTStruct;
   m_MediaOpt.Init(job.lpMediaOpt);
-  if (job.lpCutCmdData != nullptr) m_CutCmd = *job.lpCutCmdData;
+  if (job.lpCutCmdData != nullptr) m_cut = *job.lpCutCmdData;
   if (job.lpTrimInfo != nullptr) {
-    m_TrimInfo = job.lpTrimInfo->version != 0 ? *job.lpTrimInfo : TRIMINFO{};
+    m_trim = job.lpTrimInfo->version != 0 ? *job.lpTrimInfo : TRIMINFO{};
   }
-  if (job.lpJobData != nullptr) m_JobData.emplace(*job.lpJobData);
+  if (job.lpJobData != nullptr) m_job_data.emplace(*job.lpJobData);
 
   // The caller's records need not outlive InitJob.
   job.lpMediaOpt = nullptr;
@@ -93,9 +99,7 @@ void CPrtMode::TakeModeBits() {
   info.bModel279 = job.printer_ID == kModel279 && !info.Has(ExOption::kExtendedArea);
   info.nBaseResolution = job.src_resolution.y % 150 == 0 ? 600 : 360;
   info.SN04_Data.nBin_ID = job.bin_ID;
-  info.SN04_Data.nColorClass = job.prt_format == kPrtFormatMono     ? 0
-                               : info.Has(MwType::kMonochromePhoto) ? 2
-                                                                    : 1;
+  info.SN04_Data.nColorClass = ColorClass(job, info);
 }
 
 LinkTable CPrtMode::ModeTable() const {
@@ -127,7 +131,7 @@ void CPrtMode::ReadRequiredTables() {
   if (info.nNumPlane == 0) {
     Fail(kErrIllegalParameter, "failed to GetNumPlane()", "COndel::CPrtMode()");
   }
-  if (info.nNumPlane < 0 || info.nNumPlane > kMaxInks) {
+  if (info.nNumPlane < 0 || info.nNumPlane > kMaxOutputInks) {
     Fail(kErrLinkResource, "illegal parameter m_PRTInfo.ModeData.shHtOutPlaneNum");
   }
 
@@ -197,7 +201,7 @@ bool CPrtMode::GetLinkResource(LinkTable name) {
   };
   CLRKeySet keys;
   if (!SetLRKeySetValue(keys, name)) return failed("SetLRKeySetValue");
-  std::optional<RscLinkResult> result = m_Links.GetRscLinkTable(id, keys);
+  std::optional<RscLinkResult> result = m_links.GetRscLinkTable(id, keys);
   if (!result) return failed("GetRscLinkTable");
   return SetRscValue(*result, name) || failed("SetRscValue");
 }

@@ -47,9 +47,9 @@ class CPrtMode {
   static int GetNumPlane(int prt_format);
 
   // The print mode's own copies; null where the parameters gave none.
-  const CUTCMD* CutCmd() const { return m_CutCmd ? &*m_CutCmd : nullptr; }
-  const TRIMINFO* TrimInfo() const { return m_TrimInfo ? &*m_TrimInfo : nullptr; }
-  const JOBDATA* JobData() const { return m_JobData ? &m_JobData->record() : nullptr; }
+  const CUTCMD* CutCmd() const { return m_cut ? &*m_cut : nullptr; }
+  const TRIMINFO* TrimInfo() const { return m_trim ? &*m_trim : nullptr; }
+  const JOBDATA* JobData() const { return m_job_data ? &m_job_data->record() : nullptr; }
 
   // Its cut, trim and job records point to the copies above, and its media options to nothing. The
   // other pointers remain the caller's.
@@ -71,10 +71,10 @@ class CPrtMode {
   void SetGeneralKeys(CLRKeySet& keys) const;
   bool SetRscValue(RscLinkResult& result, LinkTable name);
 
-  const CLinkRscDLL& m_Links;
-  std::optional<CUTCMD> m_CutCmd;
-  std::optional<TRIMINFO> m_TrimInfo;
-  std::optional<JobDataCopy> m_JobData;
+  const CLinkRscDLL& m_links;
+  std::optional<CUTCMD> m_cut;
+  std::optional<TRIMINFO> m_trim;
+  std::optional<JobDataCopy> m_job_data;
   int m_Intent = -1;
 };
 

@@ -36,22 +36,26 @@ int Narrow(int64_t value) {
   return static_cast<int>(value);
 }
 
+// The finer of two resolutions over the coarser.
+int WholeFactor(int source, int printer) {
+  Require(source > 0 && printer > 0);
+  return std::max(source, printer) / std::min(source, printer);
+}
+
 }  // namespace
 
 COndelBuffer::COndelBuffer(int planes, int bits_per_dot, int source_left, int source_width,
                            POINT source_resolution, POINT printer_resolution, int lines,
                            bool allocate)
-    : m_srcResolution(source_resolution),
-      m_prtResolution(printer_resolution),
-      m_nPlanes(planes),
-      m_nBitsPerDot(bits_per_dot),
-      m_nSrcLeft(source_left),
-      m_nSrcWidth(source_width),
-      m_nLines(lines) {
+    : m_source_resolution(source_resolution),
+      m_printer_resolution(printer_resolution),
+      m_planes(planes),
+      m_bits_per_dot(bits_per_dot),
+      m_source_left(source_left),
+      m_source_width(source_width),
+      m_lines(lines) {
   if (planes < 1) Fail(kErrIllegalParameter, "illegal parameter numPlane");
   if (source_width < 1) Fail(kErrIllegalParameter, "illegal parameter srcPrintAreaX");
-  Require(std::min({source_resolution.x, source_resolution.y, printer_resolution.x,
-                    printer_resolution.y}) > 0);
   Require(bits_per_dot >= 0 && lines >= 0);
 
   SetHExpansion(source_resolution.x, printer_resolution.x);
@@ -66,60 +70,62 @@ COndelBuffer::COndelBuffer(int planes, int bits_per_dot, int source_left, int so
 }
 
 void COndelBuffer::SetHExpansion(int source, int printer) {
-  Require(source <= printer);
+  Require(source > 0 && source <= printer);
   const int64_t common = std::gcd(source, printer);
-  m_nHExpansion =
+  m_h_expansion =
       common == source ? printer / source : Narrow((source / common << 16) + printer / common);
 }
 
 void COndelBuffer::SetHConversion(int source, int printer) {
   for (const FractionalStep& step : kFractionalSteps) {
     if (step.source == source && step.printer == printer) {
-      m_nHFactor = 0;
-      m_nHCode = step.code;
+      m_h_factor = 0;
+      m_h_code = step.code;
       return;
     }
   }
-  m_nHFactor = std::max(source, printer) / std::min(source, printer);
-  m_nHCode = source <= printer ? m_nHFactor - 1 : 1 - m_nHFactor;
-  // A larger factor would be read as a fraction.
-  Require(m_nHCode <= kLargestWholeCode);
+  const int factor = WholeFactor(source, printer);
+  const int code = source <= printer ? factor - 1 : 1 - factor;
+  // A larger code would be read as a fraction.
+  Require(code <= kLargestWholeCode);
+  m_h_factor = factor;
+  m_h_code = code;
 }
 
 void COndelBuffer::SetVRatio(int source, int printer) {
-  m_nVFactor = std::max(source, printer) / std::min(source, printer);
-  m_nVFlag = source <= printer ? 0 : 1 - m_nVFactor;
-  m_nVRatio = source <= printer ? m_nVFactor : 1;
+  m_v_factor = WholeFactor(source, printer);
+  m_v_flag = source <= printer ? 0 : 1 - m_v_factor;
+  m_v_ratio = source <= printer ? m_v_factor : 1;
 }
 
 void COndelBuffer::SetGeometry() {
   DotLineGeometry& line = m_geometry;
-  line.left = Narrow(ToPrinterDots(m_nSrcLeft, 0));
-  line.width = Narrow(ToPrinterDots(m_nSrcWidth, 1));
+  line.left = Narrow(ToPrinterDots(m_source_left, 0));
+  line.width = Narrow(ToPrinterDots(m_source_width, 1));
   line.left_in_byte = line.left & 7;
   line.aligned_width = Narrow(int64_t{line.width} + line.left_in_byte);
-  line.plane_bits = Narrow(int64_t{line.aligned_width} * m_nBitsPerDot);
-  line.leading_bits = line.left_in_byte * m_nBitsPerDot;
+  line.plane_bits = Narrow(int64_t{line.aligned_width} * m_bits_per_dot);
+  line.leading_bits = line.left_in_byte * m_bits_per_dot;
   line.trailing_bits = -line.plane_bits & 7;
   line.plane_bytes = CeilDiv(line.plane_bits, 8);
-  line.line_bytes = Narrow(int64_t{line.plane_bytes} * m_nPlanes);
-  line.buffer_bytes = Narrow(int64_t{line.line_bytes} * m_nLines);
+  line.line_bytes = Narrow(int64_t{line.plane_bytes} * m_planes);
+  line.buffer_bytes = Narrow(int64_t{line.line_bytes} * m_lines);
 }
 
 int64_t COndelBuffer::ToPrinterDots(int64_t x, int mode) const {
-  if (m_nHCode > kLargestWholeCode) return (m_nHCode >> 8) * x / (m_nHCode & 0xFF);
-  if (m_nHCode >= 0) return m_nHFactor * x;
-  return (mode == 1 ? x + 1 : x) / m_nHFactor;
+  if (m_h_code > kLargestWholeCode) return (m_h_code >> 8) * x / (m_h_code & 0xFF);
+  if (m_h_code >= 0) return m_h_factor * x;
+  return (mode == 1 ? x + 1 : x) / m_h_factor;
 }
 
 int COndelBuffer::GetHConversionValue(int x, int mode) const {
   return Saturate<int>(ToPrinterDots(x, mode));
 }
 
-int COndelBuffer::GetVRatioValue(int y) const { return Saturate<int>(int64_t{m_nVRatio} * y); }
+int COndelBuffer::GetVRatioValue(int y) const { return Saturate<int>(int64_t{m_v_ratio} * y); }
 
 int COndelBuffer::GetVConversionValue(int y) const {
-  return m_nVFlag >= 0 ? y : static_cast<int>((int64_t{y} + 1) / m_nVFactor);
+  return m_v_flag >= 0 ? y : static_cast<int>((int64_t{y} + 1) / m_v_factor);
 }
 
 void COndelBuffer::ClearBuffer() { std::ranges::fill(m_buffer.bytes(), 0); }

@@ -37,48 +37,51 @@ class COndelBuffer {
 
   void ClearBuffer();
 
-  POINT SourceResolution() const { return m_srcResolution; }
-  POINT PrinterResolution() const { return m_prtResolution; }
-  int Planes() const { return m_nPlanes; }
-  int BitsPerDot() const { return m_nBitsPerDot; }
-  int SourceLeft() const { return m_nSrcLeft; }
-  int SourceWidth() const { return m_nSrcWidth; }
-  int Lines() const { return m_nLines; }
+  // The constructor calls these with its resolutions; a later call leaves the geometry as it is.
+  // They throw kErrIllegalParameter. Only the first refuses a source finer than the printer.
+  void SetHExpansion(int source, int printer);
+  void SetHConversion(int source, int printer);
+  void SetVRatio(int source, int printer);
+
+  POINT SourceResolution() const { return m_source_resolution; }
+  POINT PrinterResolution() const { return m_printer_resolution; }
+  int Planes() const { return m_planes; }
+  int BitsPerDot() const { return m_bits_per_dot; }
+  int SourceLeft() const { return m_source_left; }
+  int SourceWidth() const { return m_source_width; }
+  int Lines() const { return m_lines; }
 
   // A whole factor, or the reduced ratio as (source << 16) + printer.
-  int HExpansion() const { return m_nHExpansion; }
+  int HExpansion() const { return m_h_expansion; }
   // The factor less 1; negative for a reduction; above 255, (printer << 8) + source.
-  int HConversionCode() const { return m_nHCode; }
-  int HConversionFactor() const { return m_nHFactor; }
+  int HConversionCode() const { return m_h_code; }
+  int HConversionFactor() const { return m_h_factor; }
   // 0, or 1 less the factor where the source is finer than the printer.
-  int VConversionFlag() const { return m_nVFlag; }
-  int VConversionFactor() const { return m_nVFactor; }
-  int VRatio() const { return m_nVRatio; }
+  int VConversionFlag() const { return m_v_flag; }
+  int VConversionFactor() const { return m_v_factor; }
+  int VRatio() const { return m_v_ratio; }
 
   const DotLineGeometry& Geometry() const { return m_geometry; }
   // Null unless it was asked for.
   uint8_t* Buffer() const { return m_buffer.data(); }
 
  private:
-  void SetHExpansion(int source, int printer);
-  void SetHConversion(int source, int printer);
-  void SetVRatio(int source, int printer);
   void SetGeometry();
   int64_t ToPrinterDots(int64_t x, int mode) const;
 
-  POINT m_srcResolution;
-  POINT m_prtResolution;
-  int m_nPlanes;
-  int m_nBitsPerDot;
-  int m_nSrcLeft;
-  int m_nSrcWidth;
-  int m_nLines;
-  int m_nHExpansion = 0;
-  int m_nHCode = 0;
-  int m_nHFactor = 0;
-  int m_nVFlag = 0;
-  int m_nVFactor = 0;
-  int m_nVRatio = 0;
+  POINT m_source_resolution;
+  POINT m_printer_resolution;
+  int m_planes;
+  int m_bits_per_dot;
+  int m_source_left;
+  int m_source_width;
+  int m_lines;
+  int m_h_expansion = 0;
+  int m_h_code = 0;
+  int m_h_factor = 0;
+  int m_v_flag = 0;
+  int m_v_factor = 0;
+  int m_v_ratio = 0;
   DotLineGeometry m_geometry;
   MemBlock m_buffer;
 };

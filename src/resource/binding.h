@@ -6,9 +6,9 @@ namespace kvcg {
 // Every engine is part of this library, so a binding only remembers the names that it was given.
 class CDLL {
  public:
-  CDLL(const char* const* file_names, int count) : m_lppszNames(file_names), m_nNames(count) {}
+  CDLL(const char* const* file_names, int count) : m_names(file_names), m_name_count(count) {}
   explicit CDLL(const char* file_name)
-      : m_lpszName(file_name), m_lppszNames(&m_lpszName), m_nNames(1) {}
+      : m_only_name(file_name), m_names(&m_only_name), m_name_count(1) {}
   virtual ~CDLL() = default;
   CDLL(const CDLL&) = delete;
   CDLL& operator=(const CDLL&) = delete;
@@ -19,9 +19,9 @@ class CDLL {
 
  protected:
   // The caller's own, and never read.
-  const char* m_lpszName = nullptr;
-  const char* const* m_lppszNames;
-  int m_nNames;
+  const char* m_only_name = nullptr;
+  const char* const* m_names;
+  int m_name_count;
 };
 
 }  // namespace kvcg

@@ -73,7 +73,7 @@ void InterleavePlanes(MutableBytes lut, Heap& heap) {
   }
 }
 
-Vector<uint8_t> DecodeStream(ByteReader in, PackedStreamDecoder& decoder, Heap& heap) {
+Vector<uint8_t> DQMDecompress(ByteReader in, PackedStreamDecoder& decoder, Heap& heap) {
   ByteReader stream = in.Sub(in.U32());
   const uint32_t size = stream.U32();
   if (!IsPlausibleUnpackedSize(size, stream.remaining())) throw kErrPackedStream;
@@ -95,7 +95,7 @@ Vector<uint8_t> UnpackBlock(Bytes block, PackedStreamDecoder& decoder, Heap& hea
   const bool is_lut = in.Match(kLutMagic);
   if (!is_lut && !in.Match(kPlainMagic)) throw kErrPackedStream;
   Vector<uint8_t> content =
-      TruncatedAs(kErrPackedStream, [&] { return DecodeStream(in, decoder, heap); });
+      TruncatedAs(kErrPackedStream, [&] { return DQMDecompress(in, decoder, heap); });
   if (is_lut) InterleavePlanes(content, heap);
   return content;
 }

@@ -119,10 +119,10 @@ UnpackResult PackedStreamDecoder::Decode(Bytes bits, size_t size, MutableBytes o
   size_t distance = 1;
   size_t length_base = 1;
   for (size_t done = 0; done < size;) {
-    const int symbol = m_symbolOfPrefix[in.Peek(kMaxCodeLength)];
-    in.Drop(m_codeLength[symbol]);
+    const int symbol = m_symbol_of_prefix[in.Peek(kMaxCodeLength)];
+    in.Drop(m_code_length[symbol]);
     ++m_count[symbol];
-    if (++m_countTotal == kRebuildTotal) makecode_r();
+    if (++m_count_total == kRebuildTotal) makecode_r();
 
     if (symbol == kEndMarker) return UnpackResult::kEndMarker;
     if (symbol < kEndMarker) {
@@ -143,7 +143,7 @@ UnpackResult PackedStreamDecoder::Decode(Bytes bits, size_t size, MutableBytes o
 void PackedStreamDecoder::Restart() {
   m_count.fill(1);
   makecode_r();
-  m_countTotal = kFirstTotal;
+  m_count_total = kFirstTotal;
 }
 
 void PackedStreamDecoder::makecode_r() {
@@ -154,17 +154,17 @@ void PackedStreamDecoder::makecode_r() {
   LimitLengths(histogram, kMaxCodeLength);
 
   // Canonical codes rise in this order, so each takes the next stretch of prefixes.
-  auto prefix = m_symbolOfPrefix.begin();
+  auto prefix = m_symbol_of_prefix.begin();
   int length = 1;
   for (const uint16_t symbol : order) {
     while (histogram[length] == 0) ++length;
     --histogram[length];
-    m_codeLength[symbol] = static_cast<uint8_t>(length);
+    m_code_length[symbol] = static_cast<uint8_t>(length);
     prefix = std::fill_n(prefix, 1 << (kMaxCodeLength - length), symbol);
   }
 
   m_count.fill(1);
-  m_countTotal = kSymbols;
+  m_count_total = kSymbols;
 }
 
 }  // namespace kvcg

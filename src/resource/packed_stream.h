@@ -24,10 +24,10 @@ class PackedStreamDecoder {
   // Builds the code from the counts, and resets them.
   void makecode_r();
 
-  std::array<uint16_t, 1 << kMaxCodeLength> m_symbolOfPrefix;
-  std::array<uint8_t, kSymbols> m_codeLength;
+  std::array<uint16_t, 1 << kMaxCodeLength> m_symbol_of_prefix;
+  std::array<uint8_t, kSymbols> m_code_length;
   std::array<uint16_t, kSymbols> m_count;
-  int m_countTotal;
+  int m_count_total;
 };
 
 // Whether so few bytes can stand for so many. To be asked before the output is allocated.

@@ -28,7 +28,7 @@ class CRscDLL : public CDLL {
  public:
   using CDLL::CDLL;
 
-  void SetWeaveUnpacker(WeaveUnpacker* unpacker) { m_lpUnpacker = unpacker; }
+  void SetWeaveUnpacker(WeaveUnpacker* unpacker) { m_unpacker = unpacker; }
 
   Resource GetResource(uint16_t id, uint16_t type) const { return {id, type}; }
 
@@ -38,7 +38,7 @@ class CRscDLL : public CDLL {
   void FreeIracResource(void* copy) const;
 
  private:
-  WeaveUnpacker* m_lpUnpacker = nullptr;
+  WeaveUnpacker* m_unpacker = nullptr;
 };
 
 }  // namespace kvcg

@@ -269,6 +269,12 @@ TEST(ResolutionBuffer, ConvertsAndLaysOutALine) {
   EXPECT_EQ(fraction.HExpansion(), (3 << 16) + 8);
   EXPECT_EQ(fraction.GetHConversionValue(30, 0), 80);
   EXPECT_EQ(fraction.GetVConversionValue(11), 6);
+
+  // Where the source is finer, right edges round up and left edges down.
+  COndelBuffer reduced(1, 1, 0, 30, {360, 360}, {360, 360}, 2, false);
+  reduced.SetHConversion(720, 360);
+  EXPECT_EQ(reduced.GetHConversionValue(11, 1), 6);
+  EXPECT_EQ(reduced.GetHConversionValue(11, 0), 5);
 }
 
 TEST(ResolutionBuffer, RefusesImpossibleGeometry) {
