@@ -169,6 +169,79 @@ typedef struct _DQM_ADDITIONAL_LUT {
   const void* data;
 } DQM_ADDITIONAL_LUT;
 
+/* ---- RH data ----
+ * The job's tables in compact form, for a halftoning stage outside the engine. Blocks hold bytes or
+ * little-endian 16-bit values, stay the instance's, and are null where there are none. LUT entries
+ * hold the inks in output order, padded to a multiple of four. */
+
+enum { DQM_RH_MAX_INKS = 8, DQM_RH_MAX_DITHERS = 4, DQM_RH_MAX_DOT_RATES = 8 };
+
+typedef struct _DQM_RH_COMMON_DATA {
+  uint8_t ink_count;
+  uint16_t dither_offset[DQM_RH_MAX_INKS]; /* horizontal, per halftone colour */
+  /* 0 for ordered dither; for error diffusion the ink's smallest dot in use, from 1. */
+  uint8_t diffusion_kind[DQM_RH_MAX_INKS];
+} DQM_RH_COMMON_DATA;
+
+typedef struct _DQM_RH_DITHER_DATA {
+  uint8_t matrix_count;
+  uint8_t matrix_index[DQM_RH_MAX_INKS]; /* per halftone colour */
+  uint16_t width[DQM_RH_MAX_DITHERS];
+  uint16_t height[DQM_RH_MAX_DITHERS];
+  uint16_t h_shift[DQM_RH_MAX_DITHERS];
+  const uint8_t* mask[DQM_RH_MAX_DITHERS]; /* width x height thresholds */
+  uint8_t dot_rate_count;
+  uint8_t dot_rate_index[2][DQM_RH_MAX_INKS]; /* per intent and halftone colour */
+  /* Per level three rates: of any dot, of medium and large ones, of large ones. */
+  const uint8_t* dot_rate[DQM_RH_MAX_DOT_RATES];
+} DQM_RH_DITHER_DATA;
+
+/* Tables for halftoning by unit blocks; only dithers that are stored as such blocks have them. */
+typedef struct _DQM_RH_UBEC_DATA {
+  uint32_t set_count;
+  uint16_t blocks_across[DQM_RH_MAX_DITHERS];
+  uint16_t blocks_down[DQM_RH_MAX_DITHERS];
+  uint8_t block_width[DQM_RH_MAX_DITHERS];
+  uint8_t block_height[DQM_RH_MAX_DITHERS];
+  uint16_t shift[DQM_RH_MAX_DITHERS];            /* horizontal, in blocks */
+  uint32_t set_index[DQM_RH_MAX_INKS];           /* per halftone colour */
+  const uint8_t* encode[DQM_RH_MAX_DITHERS];     /* per block, 32 steps of ink to a code */
+  const uint8_t* pre_decode[DQM_RH_MAX_DITHERS]; /* per block, 32 codes to a combination of dots */
+  const uint8_t* post_decode[DQM_RH_MAX_DITHERS]; /* per combination, 32 bits: 2 for each dot */
+  const uint8_t* order[DQM_RH_MAX_DITHERS];       /* per block, 8 bytes: the dot of each place */
+} DQM_RH_UBEC_DATA;
+
+/* Everything; pairs are by intent. */
+typedef struct _DQM_RH_DATA {
+  DQM_RH_COMMON_DATA common;
+  uint8_t intent_count;
+  const uint8_t* pre_position;                 /* 256 positions on the LUT's grid, in 8.8 */
+  const uint8_t* calibration[DQM_RH_MAX_INKS]; /* 256 levels with 4 fraction bits */
+  uint16_t grid_count;
+  const uint8_t* pre_lut[2]; /* 17 x 17 x 17 entries */
+  const uint8_t* additional_lut[2];
+  const uint8_t* gray_table[2];    /* 64 entries */
+  const uint8_t* encode_table[2];  /* 257 values */
+  const uint8_t* decode_table[2];  /* 256 values */
+  const uint8_t* grid_position[2]; /* 64 positions on the pre-LUT: cell << 8 | 128ths */
+  const uint8_t* lut[2];           /* 64 x 64 x 64 entries */
+  const uint8_t* mgzt_lut[2];      /* 256 bytes */
+  DQM_RH_DITHER_DATA dither;
+  DQM_RH_UBEC_DATA ubec;
+} DQM_RH_DATA;
+
+/* Kinds of DQM_GetRHLutData. */
+enum { DQM_RH_PRE_LUT = 0, DQM_RH_FULL_LUT = 1, DQM_RH_MGZT_LUT = 2 };
+
+typedef struct _DQM_RH_LUT_DATA {
+  uint8_t intent_count;
+  const uint8_t* pre_position; /* not for DQM_RH_MGZT_LUT */
+  const uint8_t* calibration[DQM_RH_MAX_INKS];
+  uint16_t grid_count;
+  /* Per intent. DQM_RH_PRE_LUT: pre_lut to grid_position of DQM_RH_DATA; else just that LUT. */
+  const uint8_t* blocks[2][6];
+} DQM_RH_LUT_DATA;
+
 /* ---- Creation and deletion ---- */
 
 /* Fills in the default options. 101: null. */
@@ -273,6 +346,17 @@ int DQM_GetSlut(DQM_HANDLE handle, uint8_t** block, int32_t* size);
  * none; 1506: the inks differ; 1507: the LUT differs from the inks. */
 int DQM_GetDoubleGamma(DQM_HANDLE handle, int32_t* lut_0, int32_t* lut_255, int32_t* sml_0,
                        int32_t* sml_255);
+
+/* The RH data or a part of it, and its size with all the blocks that it points to. `index` must be
+ * 0; `unused` is not read. 1701 to 1703, 1801 to 1803, and so on to 2103. */
+int DQM_GetRHData(DQM_HANDLE handle, const DQM_RH_DATA** data, uint32_t* size);
+int DQM_GetRHCommonData(DQM_HANDLE handle, const DQM_RH_COMMON_DATA** data, uint32_t* size,
+                        int32_t unused);
+int DQM_GetRHLutData(DQM_HANDLE handle, const DQM_RH_LUT_DATA** data, uint32_t* size, int32_t kind);
+int DQM_GetRHDitherData(DQM_HANDLE handle, const DQM_RH_DITHER_DATA** data, uint32_t* size,
+                        int32_t index);
+int DQM_GetRHUBECData(DQM_HANDLE handle, const DQM_RH_UBEC_DATA** data, uint32_t* size,
+                      int32_t index);
 
 /* The first cause of failure that any instance has recorded, or 0. `text` may be null. */
 int DQM_GetErrorInfo(const char** text);

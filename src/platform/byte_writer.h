@@ -68,6 +68,7 @@ class BasicByteWriter {
 
   size_t size() const { return m_buffer.size(); }
   Bytes bytes() const { return m_buffer; }
+  void Reserve(size_t capacity) { m_buffer.reserve(capacity); }
   void Clear() { m_buffer.clear(); }
   Buffer Release() { return std::move(m_buffer); }
 

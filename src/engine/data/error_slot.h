@@ -24,6 +24,12 @@ inline void RequireOrRecord(bool condition, int code) {
   if (!condition) RecordAndThrow(code);
 }
 
+// Throws `code`, and records a closer description of what went wrong.
+inline void RequireWithCause(bool condition, int code, int cause) {
+  if (!condition) DQMSetErrorInfo(cause);
+  Require(condition, code);
+}
+
 // Runs one step of a larger operation, which has one code for all that can go wrong in it.
 template <class Step>
 decltype(auto) FailingAs(int code, Step&& step) {

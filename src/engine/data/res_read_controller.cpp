@@ -62,11 +62,6 @@ PrintModeKey KeyOf(const DQM_HALFTONE_INFO& halftone) {
           halftone.v_resolution, halftone.bit_per_color};
 }
 
-void RequireWithCause(bool condition, int code, int cause) {
-  if (!condition) DQMSetErrorInfo(cause);
-  Require(condition, code);
-}
-
 SmlResParser ParseSml(Bytes block) {
   return RecordingFailure([&] { return DQMCreateSmlResParser(block, kSmlCodes); });
 }

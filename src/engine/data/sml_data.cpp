@@ -78,4 +78,9 @@ void DQMSplitQRSL2SmlDataEveryColor(SmlTable& table, bool upper) {
   table.dot_count = kSizesPerPlane;
 }
 
+void MakeLevelTable(SmlTable& table, bool upper) {
+  if (table.dot_count == 3 || table.dot_count == 5) DQMAddRateQRSL2SmlDataEveryColor(table);
+  DQMSplitQRSL2SmlDataEveryColor(table, upper);
+}
+
 }  // namespace kvcg

@@ -47,5 +47,7 @@ bool DQMCheckSameQRSL2SmlDataEveryColor(const SmlTable& a, const SmlTable& b);
 void DQMAddRateQRSL2SmlDataEveryColor(SmlTable& table);
 // Cuts a table of four to six sizes to three: the first three for an upper colour, else the rest.
 void DQMSplitQRSL2SmlDataEveryColor(SmlTable& table, bool upper);
+// Both, as thresholds are compared with the result. Only three or five sizes are added up.
+void MakeLevelTable(SmlTable& table, bool upper);
 
 }  // namespace kvcg

@@ -20,9 +20,9 @@ struct UBECTables {
   int block_height;
   int blocks_across;
   int blocks_down;
-  int shift;
-  Vector<uint8_t> encode;        // per block and step: how many dots the block gets
-  Vector<uint16_t> pre_decode;   // per block and step: the number of their combination
+  int shift;  // horizontal, in blocks
+  Vector<uint8_t> encode;        // per block and step: a code, the first step with its dots
+  Vector<uint16_t> pre_decode;   // per block and code: the number of a combination of dots
   Vector<uint32_t> post_decode;  // per combination: a base-4 digit per dot, the large ones lowest
   Vector<uint8_t> order;         // per block: the ranks of its places, packed into 8 bytes
 };
