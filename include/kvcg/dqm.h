@@ -203,10 +203,10 @@ typedef struct _DQM_RH_UBEC_DATA {
   uint16_t blocks_down[DQM_RH_MAX_DITHERS];
   uint8_t block_width[DQM_RH_MAX_DITHERS];
   uint8_t block_height[DQM_RH_MAX_DITHERS];
-  uint16_t shift[DQM_RH_MAX_DITHERS];            /* horizontal, in blocks */
-  uint32_t set_index[DQM_RH_MAX_INKS];           /* per halftone colour */
-  const uint8_t* encode[DQM_RH_MAX_DITHERS];     /* per block, 32 steps of ink to a code */
-  const uint8_t* pre_decode[DQM_RH_MAX_DITHERS]; /* per block, 32 codes to a combination of dots */
+  uint16_t shift[DQM_RH_MAX_DITHERS];             /* horizontal, in blocks */
+  uint32_t set_index[DQM_RH_MAX_INKS];            /* per halftone colour */
+  const uint8_t* encode[DQM_RH_MAX_DITHERS];      /* per block, 32 steps of ink to a code */
+  const uint8_t* pre_decode[DQM_RH_MAX_DITHERS];  /* per block, 32 codes to a combination of dots */
   const uint8_t* post_decode[DQM_RH_MAX_DITHERS]; /* per combination, 32 bits: 2 for each dot */
   const uint8_t* order[DQM_RH_MAX_DITHERS];       /* per block, 8 bytes: the dot of each place */
 } DQM_RH_UBEC_DATA;

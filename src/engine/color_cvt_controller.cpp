@@ -18,9 +18,10 @@ constexpr int kScales[] = {1, 2, 4, 8, DQM_EXPANSION_HALF};
 ColorCvtMode ModeOf(int input_type, bool photo) {
   if (input_type == DQM_INPUT_RGB) return photo ? ColorCvtMode::kMGZT : ColorCvtMode::kLut3D;
   if (input_type == DQM_INPUT_CMYK && !photo) return ColorCvtMode::kLut4D;
-  RequireOrRecord(input_type == DQM_INPUT_INKS + 1 ||
-                      (input_type >= DQM_INPUT_INKS + 4 && input_type <= DQM_INPUT_INKS + kMaxOutputInks),
-                  kErrInputType);
+  RequireOrRecord(
+      input_type == DQM_INPUT_INKS + 1 ||
+          (input_type >= DQM_INPUT_INKS + 4 && input_type <= DQM_INPUT_INKS + kMaxOutputInks),
+      kErrInputType);
   return photo ? ColorCvtMode::kDirectMGZT : ColorCvtMode::kDirect;
 }
 

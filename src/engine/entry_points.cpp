@@ -158,7 +158,8 @@ int DQM_CreateInstanceEx(DQM_HANDLE* handle, const DQM_IMAGE_INFO* image,
   DQM_OPTION_INFO defaults;
   DQM_GetDefaultValue(&defaults);
   return CodeOf(kErrCreateMemory, [&] {
-    *handle = CreateEngineInstance(*image, *halftone, option ? *option : defaults, *callbacks, flags);
+    *handle =
+        CreateEngineInstance(*image, *halftone, option ? *option : defaults, *callbacks, flags);
   });
 }
 
@@ -176,7 +177,8 @@ int DQM_StartJob(DQM_HANDLE handle) {
 int DQM_CreateInstance(DQM_HANDLE* handle, const DQM_IMAGE_INFO* image,
                        const DQM_HALFTONE_INFO* halftone, const DQM_OPTION_INFO* option,
                        const DQM_CALLBACK_FUNC* callbacks, int32_t flags) {
-  if (DQM_CreateInstanceEx(handle, image, halftone, option, callbacks, flags) != 0) return kErrCreation;
+  if (DQM_CreateInstanceEx(handle, image, halftone, option, callbacks, flags) != 0)
+    return kErrCreation;
   if (DQM_StartJob(*handle) != 0) {
     DQM_DeleteInstance(std::exchange(*handle, nullptr));
     return kErrJobStart;
@@ -237,8 +239,8 @@ int DQM_ConvertColor(DQM_HANDLE handle, uint8_t* const* ink_lines, int32_t* writ
                      int32_t lines, int32_t y) {
   return OnController(handle, kConvertColor, kFailed, [&](HtController& controller) {
     Require(written_start != nullptr && written_length != nullptr);
-    const WrittenArea written =
-        DQMConvertColor(controller, ink_lines, {source_lines, intent_lines, count, start, lines, y});
+    const WrittenArea written = DQMConvertColor(
+        controller, ink_lines, {source_lines, intent_lines, count, start, lines, y});
     *written_start = written.start;
     *written_length = written.length;
   });
@@ -268,7 +270,8 @@ int DQM_GetOutputBufferSize(DQM_HANDLE handle, int32_t* sizes) {
   const EngineJob* job = JobOf(handle);
   if (job == nullptr) return kErrBufferSizeNotStarted;
   if (!job->controller) return kErrBufferSizeZero;
-  std::fill_n(sizes, DQMGetRealOutputColorNum(job->colors), DQMGetWriteOutBufSize(*job->controller));
+  std::fill_n(sizes, DQMGetRealOutputColorNum(job->colors),
+              DQMGetWriteOutBufSize(*job->controller));
   return 0;
 }
 
@@ -336,21 +339,25 @@ int DQM_GetRHCommonData(DQM_HANDLE handle, const DQM_RH_COMMON_DATA** data, uint
   return OnRHData(handle, kGetRHCommonData, kErrRHCommonNull, data, size, DQMGetRHCommonData);
 }
 
-int DQM_GetRHLutData(DQM_HANDLE handle, const DQM_RH_LUT_DATA** data, uint32_t* size, int32_t kind) {
-  return OnRHData(handle, kGetRHLutData, kErrRHLutNull, data, size,
-                  [&](const RHData* rh) -> auto& { return DQMGetRHLutData(rh, kind); });
+int DQM_GetRHLutData(DQM_HANDLE handle, const DQM_RH_LUT_DATA** data, uint32_t* size,
+                     int32_t kind) {
+  return OnRHData(
+      handle, kGetRHLutData, kErrRHLutNull, data,
+      size, [&](const RHData* rh) -> auto& { return DQMGetRHLutData(rh, kind); });
 }
 
 int DQM_GetRHDitherData(DQM_HANDLE handle, const DQM_RH_DITHER_DATA** data, uint32_t* size,
                         int32_t index) {
-  return OnRHData(handle, kGetRHDitherData, kErrRHDitherNull, data, size,
-                  [&](const RHData* rh) -> auto& { return DQMGetRHDitherData(rh, index); });
+  return OnRHData(
+      handle, kGetRHDitherData, kErrRHDitherNull, data,
+      size, [&](const RHData* rh) -> auto& { return DQMGetRHDitherData(rh, index); });
 }
 
 int DQM_GetRHUBECData(DQM_HANDLE handle, const DQM_RH_UBEC_DATA** data, uint32_t* size,
                       int32_t index) {
-  return OnRHData(handle, kGetRHUBECData, kErrRHUBECNull, data, size,
-                  [&](const RHData* rh) -> auto& { return DQMGetRHUBECData(rh, index); });
+  return OnRHData(
+      handle, kGetRHUBECData, kErrRHUBECNull, data,
+      size, [&](const RHData* rh) -> auto& { return DQMGetRHUBECData(rh, index); });
 }
 
 int DQM_GetErrorInfo(const char** text) { return DQMGetErrorInfo(text); }

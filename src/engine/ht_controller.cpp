@@ -47,7 +47,9 @@ int64_t OutputWidth(int64_t input_width, int scale) {
   return CeilDiv(input_width * (scale & 0xFFFF), std::max(scale >> 16, 1));
 }
 
-bool IsOnPage(const InputBand& input) { return input.count >= 0 && input.start >= 0 && input.y >= 0; }
+bool IsOnPage(const InputBand& input) {
+  return input.count >= 0 && input.start >= 0 && input.y >= 0;
+}
 
 void Convert(HtController& controller, const InputBand& input, int failure) {
   FailingAs(failure, [&] {
@@ -76,11 +78,12 @@ HtController DQMCreateHtController(const DQM_IMAGE_INFO& image, const DQM_HALFTO
   BinarizeController binarizer =
       DQMCreateBinarizeController(halftone, conversion.mode, width, element_size, colors);
 
-  IntermediateData band = DQMCreateIntermediateData(DQMGetOutputColorNum(colors), width, element_size,
-                                                    image.intent_offset > 0, off,
+  IntermediateData band = DQMCreateIntermediateData(DQMGetOutputColorNum(colors), width,
+                                                    element_size, image.intent_offset > 0, off,
                                                     DQMGetLutColorOrder(colors, kInkClear), heap);
   DQMSetReductionMethod(band, param.reduction_method);
-  return {DQMCreateRandNum(), std::move(band), conversion, std::move(binarizer), image.element_size};
+  return {DQMCreateRandNum(), std::move(band), conversion, std::move(binarizer),
+          image.element_size};
 }
 
 DataNeeds NeedsOf(const HtController& controller) {
@@ -105,7 +108,8 @@ void DQMSetResourceData(HtController& controller, QRSL2Data& data) {
 
 void DQMSetHybridED(HtController& controller, const DQM_HALFTONE_INFO& halftone, Heap& heap) {
   FailingAs(kErrHybridSetUp, [&] {
-    DQMSetHybridEDBinarize(controller.binarizer, halftone, controller.band, controller.random, heap);
+    DQMSetHybridEDBinarize(controller.binarizer, halftone, controller.band, controller.random,
+                           heap);
   });
 }
 
@@ -119,19 +123,20 @@ void DQMSetDataShift(HtController& controller, const DQM_DATA_SHIFT_FUNC* functi
 
 void DQMStartPage(HtController& controller, SwitchList positions, Heap& heap) {
   FailingAs(kErrPagePositions, [&] {
-    DQMSetHtSwitchPos(controller.binarizer, positions, SwitchPosMode::kCreate, heap);
+    DQMSetHtSwitchPos(controller.binarizer, positions, SwitchPosMode::kNewPage, heap);
   });
   DQMResetHtCtrlErrorBuffer(controller);
 }
 
 void DQMResetSwitchingPos(HtController& controller, SwitchList positions, Heap& heap) {
   FailingAs(kErrNewPositions, [&] {
-    DQMSetHtSwitchPos(controller.binarizer, positions, SwitchPosMode::kReset, heap);
+    DQMSetHtSwitchPos(controller.binarizer, positions, SwitchPosMode::kReplace, heap);
   });
 }
 
 void DQMResetHtCtrlErrorBuffer(HtController& controller) {
-  FailingAs(kErrErrorBuffers, [&] { DQMResetBnrzErrorBuffer(controller.binarizer, controller.random); });
+  FailingAs(kErrErrorBuffers,
+            [&] { DQMResetBnrzErrorBuffer(controller.binarizer, controller.random); });
 }
 
 bool DQMHalftone(HtController& controller, uint8_t* const* dot_lines, const InputBand& input) {
@@ -141,7 +146,8 @@ bool DQMHalftone(HtController& controller, uint8_t* const* dot_lines, const Inpu
     return DQMBinarize(controller.binarizer, controller.band, controller.random, dot_lines,
                        input.line_count, input.y, DQMGetMGZTLutInfo(controller.conversion, 0));
   });
-  const TextEnhanceSetup text{DQMGetHtCtrlTextEnhance(controller), DQMGetColorConvertMode(controller),
+  const TextEnhanceSetup text{DQMGetHtCtrlTextEnhance(controller),
+                              DQMGetColorConvertMode(controller),
                               DQMGetHtCtrlInkQtElementSize(controller),
                               DQMGetHtCtrlPixelOffset(controller), controller.input_element_size};
   FailingAs(kErrTextEnhance, [&] { DQMTextEnhance(text, controller.binarizer, input, dot_lines); });

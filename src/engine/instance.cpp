@@ -43,7 +43,8 @@ void DQMSetCreateParamInfo(EngineInstance& instance) {
 void CheckValues(EngineInstance& instance) {
   ColorCvtParam& param = instance.param;
   for (int intent = 0; intent < kMaxIntents; ++intent) {
-    Require(param.intent_type[intent] != DQM_INTENT_NONE || param.duty[intent] == DutyOf(instance.option),
+    Require(param.intent_type[intent] != DQM_INTENT_NONE ||
+                param.duty[intent] == DutyOf(instance.option),
             kErrDutyWithoutIntent);
   }
   Require(DQMCheckColorCvtWPrintParam(param.white_print), kErrWhitePrint);
@@ -54,7 +55,8 @@ ResReadController ReadResources(const EngineInstance& instance, ClrMgr& colors) 
   ResReadController resources = DQMCreateResReadController(instance.callbacks, instance.memory);
   DQMFindPrintMode(resources, halftone, instance.param);
   try {
-    colors = DQMCreateClrMgr(halftone.output_type, halftone.bit_per_color, DQMGetBlackInkCode(resources));
+    colors = DQMCreateClrMgr(halftone.output_type, halftone.bit_per_color,
+                             DQMGetBlackInkCode(resources));
   } catch (int) {
     RecordAndThrow(kCauseNoClrMgr);
   }
@@ -77,14 +79,16 @@ void BuildParts(EngineInstance& instance, const JobSources& sources, EngineJob& 
     }));
   }
   if (instance.flags & DQM_CREATE_QRSL2) {
-    job.data_set = FailingAs(kErrDataSet, [&] { return DQMCreateQRSL2Data(sources, NeedsOf(*job.controller)); });
+    job.data_set = FailingAs(kErrDataSet,
+                             [&] { return DQMCreateQRSL2Data(sources, NeedsOf(*job.controller)); });
   }
   if (instance.flags & DQM_CREATE_SLUT) {
     job.tables = FailingAs(kErrPrinterTables, [&] {
       return DQMCreateQRSL3Data(sources, NeedsOf(*job.controller), PointerTo(job.data_set));
     });
   }
-  Require(instance.halftone.h_expansion != DQM_EXPANSION_HALF || CanHalve(instance, job), kErrCannotHalve);
+  Require(instance.halftone.h_expansion != DQM_EXPANSION_HALF || CanHalve(instance, job),
+          kErrCannotHalve);
   if (instance.flags & DQM_CREATE_RH) {
     job.rh_data = FailingAs(kErrRHData, [&] { return DQMCreateRHData(sources); });
   }
@@ -98,14 +102,16 @@ void ConnectController(EngineInstance& instance, EngineJob& job) {
   FailingAs(kErrDataSetRefused, [&] { DQMSetResourceData(*job.controller, *job.data_set); });
   const int type = instance.halftone.ht_type;
   if (type == DQM_HT_ERROR_DIFFUSION || type == DQM_HT_HYBRID) {
-    FailingAs(kErrErrorDiffusion, [&] { DQMSetHybridED(*job.controller, instance.halftone, instance.memory); });
+    FailingAs(kErrErrorDiffusion,
+              [&] { DQMSetHybridED(*job.controller, instance.halftone, instance.memory); });
   }
 }
 
 // The LUT's values count only where the index agrees with them.
 void NoteDoubleGamma(const ResReadController& resources, int output_type, EngineJob& job) {
   const LutResParser& lut = DQMGetLutParser(resources, 0);
-  const DoubleGamma own = output_type != DQM_OUTPUT_MONO ? lut.color_double_gamma : lut.mono_double_gamma;
+  const DoubleGamma own =
+      output_type != DQM_OUTPUT_MONO ? lut.color_double_gamma : lut.mono_double_gamma;
   if (own.at_0 == DQMGetDblGamma0(resources, 0)) job.lut_gamma.at_0 = own.at_0;
   if (own.at_255 == DQMGetDblGamma255(resources, 0)) job.lut_gamma.at_255 = own.at_255;
 
@@ -140,7 +146,8 @@ void StartEngineJob(EngineInstance& instance) {
   Require(instance.job == nullptr, kErrAlreadyStarted);
   CheckValues(instance);
 
-  Owned<EngineJob> job = FailingAs(kErrResources, [&] { return MakeOwned<EngineJob>(instance.memory); });
+  Owned<EngineJob> job =
+      FailingAs(kErrResources, [&] { return MakeOwned<EngineJob>(instance.memory); });
   const ResReadController resources =
       FailingAs(kErrResources, [&] { return ReadResources(instance, job->colors); });
   BuildParts(instance,

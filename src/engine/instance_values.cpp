@@ -107,12 +107,15 @@ void SetEngineValue(EngineInstance& instance, int key, const void* value) {
     case DQM_KEY_DUTY_1:
       return SetDuty(instance.param, key - DQM_KEY_DUTY_0, value);
     case DQM_KEY_WPRINT_OUTPUT:
-      return Require(DQMSetColorCvtWPrintOutputInfo(white, ValueAs<uint32_t>(value)), kErrWPrintOutput);
+      return Require(DQMSetColorCvtWPrintOutputInfo(white, ValueAs<uint32_t>(value)),
+                     kErrWPrintOutput);
     case DQM_KEY_WPRINT_WHITE:
-      return Require(DQMSetColorCvtWPrintWInfo(white, ValueAs<DQM_WPRINT_WHITE_INFO>(value)), kErrWPrintWhite);
+      return Require(DQMSetColorCvtWPrintWInfo(white, ValueAs<DQM_WPRINT_WHITE_INFO>(value)),
+                     kErrWPrintWhite);
     case DQM_KEY_WPRINT_REDUCTION:
-      return Require(DQMSetColorCvtWPrintReductionInfo(white, ValueAs<DQM_WPRINT_REDUCTION_INFO>(value)),
-                     kErrWPrintReduction);
+      return Require(
+          DQMSetColorCvtWPrintReductionInfo(white, ValueAs<DQM_WPRINT_REDUCTION_INFO>(value)),
+          kErrWPrintReduction);
     case DQM_KEY_ADDITIONAL_LUT_0:
     case DQM_KEY_ADDITIONAL_LUT_1:
       return SetAdditionalLut(instance, key - DQM_KEY_ADDITIONAL_LUT_0, value);

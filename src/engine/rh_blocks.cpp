@@ -79,7 +79,8 @@ void DQMGetDitherMaskData(HeapByteWriter& out, const DthMatrix& matrix) {
 }
 
 SmlTable DQMGetRHSml(const QRSL2SmlDataMgr& sml, int color, const ClrMgr& colors) {
-  SmlTable levels = DQMCopySDMSmlDataEveryColor(sml, DQMGetOutputColorOrderByHalftoneIndex(colors, color));
+  SmlTable levels =
+      DQMCopySDMSmlDataEveryColor(sml, DQMGetOutputColorOrderByHalftoneIndex(colors, color));
   MakeLevelTable(levels, IsUpper(color, colors));
   return levels;
 }
@@ -97,7 +98,8 @@ SmlTable DQMGetRHMGZTSml(QRSL2SmlDataMgr& sml, const QRSL2LutMGZTData& lut, int 
 void WriteDotRateTable(HeapByteWriter& out, const SmlTable& levels) {
   if (levels.dot_count != 1 && levels.dot_count != kRatesPerLevel) return;
   for (int level = 0; level < levels.gradation_count; ++level) {
-    for (int size = 0; size < kRatesPerLevel; ++size) out.U16(levels.Row(level)[size % levels.dot_count]);
+    for (int size = 0; size < kRatesPerLevel; ++size)
+      out.U16(levels.Row(level)[size % levels.dot_count]);
   }
 }
 

@@ -55,8 +55,9 @@ constexpr DthLayout kPlainThresholds = {
 // The position of `item` among the distinct ones, to which it is added when new.
 template <class Item, class Same>
 uint8_t Intern(Vector<Item>& distinct, Item item, Same same) {
-  const auto position = std::ranges::find_if(distinct, [&](const Item& known) { return same(known, item); }) -
-                        distinct.begin();
+  const auto position =
+      std::ranges::find_if(distinct, [&](const Item& known) { return same(known, item); }) -
+      distinct.begin();
   if (position == std::ssize(distinct)) distinct.push_back(std::move(item));
   return static_cast<uint8_t>(position);
 }
@@ -85,20 +86,23 @@ class RHBuilder {
  private:
   void BuildData() {
     const int inks = DQMGetOutputColorNum(m_colors);
-    RequireOrRecord(DQMCheckMDFParam(m_job.param.duty[0], inks) == DQMCheckMDFParam(m_job.param.duty[1], inks),
-                    kErrMixedDuty);
+    RequireOrRecord(
+        DQMCheckMDFParam(m_job.param.duty[0], inks) == DQMCheckMDFParam(m_job.param.duty[1], inks),
+        kErrMixedDuty);
     const SmlRequest request{.gradation_count = kLevels,
                              .need_lut = true,
                              .use_printer_id = true,
                              .apply_duty = HasPerInkDuty(m_job, kErrNoDutyRecord, kErrDutyFactor)};
-    BuildLuts(m_data, m_job, m_photo ? LutType::kMGZT : LutType::k3D, m_photo ? kLevels : kRHGridCount);
+    BuildLuts(m_data, m_job, m_photo ? LutType::kMGZT : LutType::k3D,
+              m_photo ? kLevels : kRHGridCount);
     BuildDithers(m_data, m_job, kPlainThresholds);
 
     for (int intent = 0; intent < m_job.intent_count(); ++intent) {
       QRSL2IntentData& own = m_data.intents[intent];
       own.sml[0] = DQMCreateQRSL2SmlDataMgr(m_job, intent, 0, request).value();
       if (const Bytes extra = m_job.param.additional_lut[intent]; !extra.empty()) {
-        DQM8SetQRSL2LutSlcCopyAdditionalLUT(own.lut, extra, extra.size() / DQMGetLutColorNum(m_colors),
+        DQM8SetQRSL2LutSlcCopyAdditionalLUT(own.lut, extra,
+                                            extra.size() / DQMGetLutColorNum(m_colors),
                                             m_job.option, m_colors, m_job.heap);
       }
     }
@@ -106,7 +110,8 @@ class RHBuilder {
     QRSL2IntentData& first = m_data.intents[0];
     const auto in_blocks = [](const DthForms& dither) { return dither.ubec.has_value(); };
     if (!m_photo && std::ranges::all_of(first.dither->dithers, in_blocks)) {
-      first.ubec = DQMCreateQRSL2UBECDataMgr(first.lut, *first.sml[0], *first.dither, true, m_colors, m_job.heap);
+      first.ubec = DQMCreateQRSL2UBECDataMgr(first.lut, *first.sml[0], *first.dither, true,
+                                             m_colors, m_job.heap);
     }
   }
 
@@ -178,7 +183,8 @@ class RHBuilder {
       m_record.common.dither_offset[color] = static_cast<uint16_t>(offset->horizontal);
       out.matrix_index[color] = Intern(distinct, CheckedMatrix(dithers, ink), SameMatrix);
     }
-    RequireWithCause(distinct.size() <= DQM_RH_MAX_DITHERS, kErrTooManyMatrices, kCauseTooManyMatrices);
+    RequireWithCause(distinct.size() <= DQM_RH_MAX_DITHERS, kErrTooManyMatrices,
+                     kCauseTooManyMatrices);
 
     for (const DthMatrix* matrix : distinct) {
       const int i = out.matrix_count++;
@@ -221,14 +227,15 @@ class RHBuilder {
       }
     }
     RequireOrRecord(distinct.size() <= DQM_RH_MAX_DOT_RATES, kErrTooManyDotRates);
-    for (const SmlTable& levels : distinct) out.dot_rate[out.dot_rate_count++] = Keep(WriteDotRateTable, levels);
+    for (const SmlTable& levels : distinct)
+      out.dot_rate[out.dot_rate_count++] = Keep(WriteDotRateTable, levels);
   }
 
   void AddCalibration() {
     for (int ink = 0; ink < DQMGetOutputColorNum(m_colors); ++ink) {
-      m_record.calibration[ink] =
-          m_photo ? Keep(DQMGetRHMGZTCalTable)
-                  : Keep(DQMGetRHCalTable, *m_data.intents[0].sml[0], DQMGetOutputColorCode(m_colors, ink));
+      m_record.calibration[ink] = m_photo ? Keep(DQMGetRHMGZTCalTable)
+                                          : Keep(DQMGetRHCalTable, *m_data.intents[0].sml[0],
+                                                 DQMGetOutputColorCode(m_colors, ink));
     }
   }
 
@@ -256,8 +263,12 @@ class RHBuilder {
     const LutResParser& lut = DQMGetLutParser(m_job.resources, 0);
     const bool color = m_job.halftone.output_type != DQM_OUTPUT_MONO;
     RHLutHeader& header = m_rh.header;
-    header = {m_colors.output, lut.color.dimension, color ? lut.color_double_gamma : lut.mono_double_gamma,
-              kRHGridCount, m_colors.lut, {}};
+    header = {m_colors.output,
+              lut.color.dimension,
+              color ? lut.color_double_gamma : lut.mono_double_gamma,
+              kRHGridCount,
+              m_colors.lut,
+              {}};
     header.duty.fill(DQM_DUTY_ONE);
     if (DQMCheckMDFParam(DutyOf(m_job.option), m_colors.output.count)) {
       std::copy_n(m_job.option.multi_duty, m_colors.output.count, header.duty.begin());
@@ -266,7 +277,8 @@ class RHBuilder {
 
   uint32_t SizeOf(std::span<const uint8_t* const> pointers) const {
     size_t size = 0;
-    for (const Vector<uint8_t>& block : m_rh.blocks) size += block.size() * std::ranges::count(pointers, block.data());
+    for (const Vector<uint8_t>& block : m_rh.blocks)
+      size += block.size() * std::ranges::count(pointers, block.data());
     return static_cast<uint32_t>(size);
   }
 

@@ -24,16 +24,28 @@ enum SectionId : uint32_t {
 };
 
 // The ids of an ink's sections follow from its number, 1 for the first ink here.
-constexpr int kPrinterInks[] = {kInkCyan,   kInkMagenta, kInkYellow, kInkMatteBlack, kInkLightCyan,
-                                kInkLightMagenta, kInkLightBlack, kInkLightLightBlack, kInkOrange,
-                                kInkGreen, kInkViolet, kInkPhotoBlack, 21, 23};
+constexpr int kPrinterInks[] = {kInkCyan,
+                                kInkMagenta,
+                                kInkYellow,
+                                kInkMatteBlack,
+                                kInkLightCyan,
+                                kInkLightMagenta,
+                                kInkLightBlack,
+                                kInkLightLightBlack,
+                                kInkOrange,
+                                kInkGreen,
+                                kInkViolet,
+                                kInkPhotoBlack,
+                                21,
+                                23};
 
 struct InkSectionIds {
   uint32_t base;
   uint32_t step;
 
   uint32_t Of(int ink_code) const {
-    const auto ink = std::ranges::find(kPrinterInks, ink_code == kInkBlack ? kInkMatteBlack : ink_code);
+    const auto ink =
+        std::ranges::find(kPrinterInks, ink_code == kInkBlack ? kInkMatteBlack : ink_code);
     Require(ink != std::end(kPrinterInks));
     return base + step * static_cast<uint32_t>(ink - kPrinterInks + 1);
   }
@@ -60,7 +72,8 @@ void UnpackNodes(std::span<const uint32_t> words, int ink_count, uint8_t* out) {
   for (const uint32_t* word = words.data(); word != words.data() + words.size();) {
     int left = ink_count;
     for (; left >= 4; left -= 4, out += 4, ++word) {
-      StoreLe<uint32_t>(out, (*word & 0xFF0000FF) | (*word >> 8 & 0xFF00) | (*word << 8 & 0xFF0000));
+      StoreLe<uint32_t>(out,
+                        (*word & 0xFF0000FF) | (*word >> 8 & 0xFF00) | (*word << 8 & 0xFF0000));
     }
     for (int ink = 0; ink < left; ++ink) *out++ = NodeInk(word, ink);
     word += left > 0;
@@ -128,13 +141,16 @@ class SlutWriter {
       m_out.U8(inks).U8(m_job.halftone.output_type).U16(m_needs.grid_count).Fill(8);
       if (lut.mgzt) return Words(lut.mgzt->data);
       const Vector<uint32_t>& nodes = lut.color.value().nodes;
-      UnpackNodes(nodes, inks, m_out.Extend(nodes.size() / DQMGetLutUnitSizeU32(inks) * inks).data());
+      UnpackNodes(nodes, inks,
+                  m_out.Extend(nodes.size() / DQMGetLutUnitSizeU32(inks) * inks).data());
     });
   }
 
   void DQMGetSlutGrid() {
-    const int dimension = m_needs.lut_type == LutType::kMGZT ? 1 : static_cast<int>(m_needs.lut_type);
-    Section(kGrid, kPlainFormat, [&] { WriteGrid(DQMGetRebuildGridPos(m_needs.grid_count, dimension)); });
+    const int dimension =
+        m_needs.lut_type == LutType::kMGZT ? 1 : static_cast<int>(m_needs.lut_type);
+    Section(kGrid, kPlainFormat,
+            [&] { WriteGrid(DQMGetRebuildGridPos(m_needs.grid_count, dimension)); });
   }
 
   void WriteGrid(GridPositions grid) { m_out.U16(grid.size()).Append(grid); }
@@ -155,7 +171,11 @@ class SlutWriter {
 
   void WriteSmlFmt2(const SmlTable& table, int code, const std::optional<IdCorrection>& correction,
                     const LevelCurve& index) {
-    m_out.U8(table.dot_count).U8(sizeof(uint16_t)).U16(0).U16(kFullDotRate).U16(table.gradation_count);
+    m_out.U8(table.dot_count)
+        .U8(sizeof(uint16_t))
+        .U16(0)
+        .U16(kFullDotRate)
+        .U16(table.gradation_count);
     const size_t offsets = m_out.size();
     m_out.Fill(16);
     for (int dot = 0; dot < table.dot_count; ++dot) m_out.U16(10 * table.dot_weights[dot]);
@@ -230,7 +250,8 @@ class SlutWriter {
     for (size_t first = 0; first < matrix.thresholds.size(); first += matrix.pitch) {
       uint8_t* out = m_out.Extend(2 * size_t{1} * matrix.width).data();
       for (int x = 0; x < matrix.width; ++x) {
-        StoreLe<uint16_t>(out + 2 * x, matrix.thresholds[first + x] - m_needs.dither_layout.threshold_addition);
+        StoreLe<uint16_t>(out + 2 * x,
+                          matrix.thresholds[first + x] - m_needs.dither_layout.threshold_addition);
       }
     }
   }

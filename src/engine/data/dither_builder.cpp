@@ -53,13 +53,14 @@ std::optional<UBECDthData> CreateUBECDthData(const Place& place, const DthLayout
                                              Heap& heap) try {
   const DthShape& shape = place.dither().shape;
   const auto [width, height] = BlockSides(layout.ubec_block, place.dither());
-  Require(layout.threshold_bytes == 2 && width > 0 && width <= shape.width && height <= shape.height);
-  UBECDthData blocks{width, height, shape.width / width, shape.height / height, shape.h_shift,
-                     shape.v_shift, Vector<uint32_t>(heap), Vector<uint32_t>(heap)};
+  Require(layout.threshold_bytes == 2 && width > 0 && width <= shape.width &&
+          height <= shape.height);
+  UBECDthData blocks{width,         height,        shape.width / width,    shape.height / height,
+                     shape.h_shift, shape.v_shift, Vector<uint32_t>(heap), Vector<uint32_t>(heap)};
   for (int block = 0; block < blocks.blocks_across * blocks.blocks_down; ++block) {
     for (int entry = 0; entry < width * height; ++entry) {
-      const UBECEntry stored = DQMGetDthResMgrUBECThresh(place.resources, place.area,
-                                                         place.ink_code, block, entry, width, height);
+      const UBECEntry stored = DQMGetDthResMgrUBECThresh(
+          place.resources, place.area, place.ink_code, block, entry, width, height);
       blocks.thresholds.push_back(stored.threshold);
       blocks.orders.push_back(stored.order);
     }
@@ -112,8 +113,9 @@ QRSL2DthDataMgr DQMCreateQRSL2DthDataMgr(const DthResMgr& resources, const DthLa
                           DQMGetOutputColorNum(resources.colors)};
   Vector<Place> sources(heap);
   for (int area = 0; area < DQMGetDthResAreaNum(resources); ++area) {
-    manager.areas.push_back({DQMCreateQRSL2DthData(resources, area, layout, manager.dithers, sources),
-                             DQMCreateQRSL2DthOffData(resources, area)});
+    manager.areas.push_back(
+        {DQMCreateQRSL2DthData(resources, area, layout, manager.dithers, sources),
+         DQMCreateQRSL2DthOffData(resources, area)});
   }
   return manager;
 }

@@ -50,13 +50,15 @@ void BuildLuts(QRSL2Data& data, const JobSources& job, LutType type, int grid_co
     const LutResParser& resource = DQMGetLutParser(job.resources, intent);
     // Beside a monochrome photo, an intent without such a table prints with the photo's.
     if (intent > 0 && type == LutType::kMGZT && resource.mgzt.grid_count < 0) continue;
-    const LutRequest request{type, grid_count, job.halftone, job.option, ClearFlagOf(job.option, intent), job.colors};
+    const LutRequest request{
+        type, grid_count, job.halftone, job.option, ClearFlagOf(job.option, intent), job.colors};
     data.intents[intent].lut = DQMCreateQRSL2LutSlc(resource, request, job.heap);
   }
 }
 
 void BuildDithers(QRSL2Data& data, const JobSources& job, const DthLayout& layout) {
-  data.intents[0].dither = DQMCreateQRSL2DthDataMgr(DQMGetDthResMgr(job.resources), layout, job.heap);
+  data.intents[0].dither =
+      DQMCreateQRSL2DthDataMgr(DQMGetDthResMgr(job.resources), layout, job.heap);
   if (job.intent_count() > 1) data.intents[1].dither.emplace(*data.intents[0].dither);
 }
 
@@ -70,8 +72,8 @@ QRSL2Data DQMCreateQRSL2Data(const JobSources& job, const DataNeeds& needs) {
   if (need_lut) {
     BuildLuts(data, job, needs.lut_type, needs.grid_count);
     if (!job.blocks.user_spec_color.empty()) {
-      data.user_colors = DQMCreateQRSL2LutUserData(job.blocks.user_spec_color,
-                                                   ClearFlagOf(job.option, 0), job.colors, job.heap);
+      data.user_colors = DQMCreateQRSL2LutUserData(
+          job.blocks.user_spec_color, ClearFlagOf(job.option, 0), job.colors, job.heap);
     }
   } else if (needs.ubec) {
     BuildGammaTables(data, job, needs.mode);

@@ -49,7 +49,8 @@ SmlTable ReadTable(const SmlResParser& resource, int code, int levels, int dots,
   RequireOrRecord(dots != 0 && DQMGetSmlDotNum(resource, code) == dots, kErrDotCount);
 
   SmlTable table{levels, dots, {}, Vector<uint32_t>(levels * dots, heap)};
-  for (int dot = 0; dot < dots; ++dot) table.dot_weights[dot] = DQMGetSmlDotWeight(resource, code, dot);
+  for (int dot = 0; dot < dots; ++dot)
+    table.dot_weights[dot] = DQMGetSmlDotWeight(resource, code, dot);
   for (int level = 0; level < levels; ++level) {
     for (int dot = 0; dot < dots; ++dot) {
       table.Row(level)[dot] = DQMGetSmlGenerateRate(resource, code, dot, level);
@@ -72,7 +73,8 @@ void ApplyCalibration(QRSL2SmlDataMgr& manager, Bytes calib_table) {
     const int step = levels / kCalibratedLevels;
     for (int level = 0; level < levels; ++level) {
       const int above = std::min((level + step - 1) / step, kCalibratedLevels - 1);
-      const int position = (DQMGetCalibData(curve, level / step) + DQMGetCalibData(curve, above)) / 2;
+      const int position =
+          (DQMGetCalibData(curve, level / step) + DQMGetCalibData(curve, above)) / 2;
       weights.job[level] = Interpolation(weights.base, position);
     }
   }
@@ -124,9 +126,10 @@ QRSL2SmlData DQMCreateQRSL2SmlData(const SmlResParser& resource, int gradation_c
                              DQMGetOutputDotNum(colors, ink), heap));
   }
   for (const int code : colors.output) {
-    RequireOrRecord(DQMGetSmlDoubleGamma0(resource, code) == DQMGetSmlDoubleGamma0(resource, first) &&
-                        DQMGetSmlDoubleGamma255(resource, code) == DQMGetSmlDoubleGamma255(resource, first),
-                    kErrUnequalDoubleGamma);
+    RequireOrRecord(
+        DQMGetSmlDoubleGamma0(resource, code) == DQMGetSmlDoubleGamma0(resource, first) &&
+            DQMGetSmlDoubleGamma255(resource, code) == DQMGetSmlDoubleGamma255(resource, first),
+        kErrUnequalDoubleGamma);
   }
   return data;
 }
@@ -135,9 +138,9 @@ std::optional<IdCorrection> FindIdCorrection(const JobSources& job, int intent) 
   const std::optional<CfgResParser>& config = DQMGetCfgRateParser(job.resources);
   const std::optional<RateResParser>& rates = DQMGetRateParser(job.resources, intent);
   if (!config || !rates) return std::nullopt;
-  const Bytes positions =
-      DQMSearchCorrectMode(*config, job.halftone.output_type, job.halftone.bit_per_color,
-                           DQMGetMicroStr(job.resources, intent), DQMGetInkSetStr(job.resources, intent));
+  const Bytes positions = DQMSearchCorrectMode(
+      *config, job.halftone.output_type, job.halftone.bit_per_color,
+      DQMGetMicroStr(job.resources, intent), DQMGetInkSetStr(job.resources, intent));
   if (positions.empty()) return std::nullopt;
   return IdCorrection{positions, DQMGetIdPosSize(*config), *rates};
 }

@@ -54,13 +54,15 @@ void ThinOutPreDecodeAndEncodeTable(UBECTables& tables, const UBECDthData& dithe
   for (size_t first = 0; first < dither.thresholds.size(); first += places) {
     const std::span<const uint32_t> thresholds(&dither.thresholds[first], places);
     for (uint32_t step = 0; step < UBECTables::kSteps; ++step) {
-      const uint32_t value = DQMEncodeDoubleGamma(encode, step * (255 << 8) / (UBECTables::kSteps - 1));
+      const uint32_t value =
+          DQMEncodeDoubleGamma(encode, step * (255 << 8) / (UBECTables::kSteps - 1));
       uint32_t dots = 0;
       for (int size = 0; size < std::min(levels.dot_count, kDotCodes); ++size) {
         const uint32_t level = levels.Row(value)[size];
         dots += Ones(std::ranges::count_if(thresholds, [&](uint32_t t) { return t < level; }));
       }
-      const auto combination = std::ranges::find(tables.post_decode, dots) - tables.post_decode.begin();
+      const auto combination =
+          std::ranges::find(tables.post_decode, dots) - tables.post_decode.begin();
       const bool repeats = step > 0 && combination == tables.pre_decode.back();
       tables.encode.push_back(repeats ? tables.encode.back() : static_cast<uint8_t>(step));
       tables.pre_decode.push_back(static_cast<uint16_t>(combination));

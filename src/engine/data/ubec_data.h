@@ -20,7 +20,7 @@ struct UBECTables {
   int block_height;
   int blocks_across;
   int blocks_down;
-  int shift;  // horizontal, in blocks
+  int shift;                     // horizontal, in blocks
   Vector<uint8_t> encode;        // per block and step: a code, the first step with its dots
   Vector<uint16_t> pre_decode;   // per block and code: the number of a combination of dots
   Vector<uint32_t> post_decode;  // per combination: a base-4 digit per dot, the large ones lowest

@@ -44,8 +44,7 @@ void Build(RuntimeSml::Working& working, QRSL2SmlDataMgr& manager, int color_cod
     DQMCopyQRSL2SmlDotRate(DQMGetSDMOrgMGZTSmlTable(manager).at(output_index), table);
   }
 
-  if (table.dot_count == 3 || table.dot_count == 5) DQMAddRateQRSL2SmlDataEveryColor(table);
-  DQMSplitQRSL2SmlDataEveryColor(table, DQMIsV6UpperColor(colors, color_code) == 1);
+  MakeLevelTable(table, DQMIsV6UpperColor(colors, color_code) == 1);
 }
 
 }  // namespace
