@@ -139,6 +139,32 @@ TEST(BandDriver, InksBeyondTheLutAreLeftAlone) {
   EXPECT_THAT(InkLine(band, 4, 0, 4), Each(kUnwritten));
 }
 
+TEST(Family, KindsAgreeWhereTheirOptionsDoNothing) {
+  for (const int components : {3, 4}) {
+    Random random(components);
+    Line line = Picture(random, components, 300, /*intents=*/true)[0];
+    for (Pixel& pixel : line) pixel.intent &= ~kIntentUserColor;
+    Conversion conversion(components, InkSet(7));
+    conversion.scale = 4;
+    const auto ink_lines = [&](const std::vector<Line>& lines) {
+      IntermediateData band = conversion.Convert(lines);
+      std::vector<std::vector<int>> inks;
+      for (int ink = 0; ink < 7; ++ink) inks.push_back(InkLine(band, ink, 1, band.written_end));
+      return inks;
+    };
+    const auto plain = ink_lines({line, line});
+    EXPECT_EQ(ink_lines({line}), plain) << "identical lines";
+
+    conversion.param.pattern_dither_upper[0][0] = 1;
+    conversion.lut(0).pattern_dither_upper = conversion.lut(1).pattern_dither_upper = {};
+    EXPECT_EQ(ink_lines({line, line}), plain) << "nothing to hold";
+    conversion.param.under_white = components == 4;
+    EXPECT_EQ(ink_lines({line, line}), plain) << "no clear ink";
+    conversion.data.user_colors = QRSL2LutUserData{Vector<uint32_t>(2 * 256, SystemHeap())};
+    EXPECT_EQ(ink_lines({line, line}), plain) << "no user pixel";
+  }
+}
+
 TEST(HandWorked, AColorOnTheGridGivesItsNodeForEverySeed) {
   const std::pair<Pixel, size_t> cases[] = {{{{5, 24, 253}}, 1 << 12 | 5 << 6 | 62},
                                             {{{4, 245, 0, 21}}, 1 << 15 | 30 << 10 | 4}};

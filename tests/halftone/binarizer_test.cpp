@@ -224,6 +224,13 @@ TEST(Binarizer, RefusesWhatItCannotHalftone) {
   EXPECT_EQ(RecordedBy([] { Job({.ht_type = DQM_HT_HYBRID, .mode = kMGZT}); }), 0);
   EXPECT_EQ(DQMGetBinarizeMode(25, DQM_HT_HYBRID, 4), BinarizeMode::kHybridED);
   EXPECT_EQ(DQMGetBinarizeMode(25, DQM_HT_HYBRID, 5), BinarizeMode::kNone);
+  // An ink set with more inks than its LUT is set up, but fails every band.
+  for (const int output_type : {25, 26, 28}) {
+    for (const int type : kTypes) {
+      Job job({.output_type = output_type, .ht_type = type});
+      EXPECT_EQ(RecordedBy([&] { job.Run(0); }), 0) << output_type;
+    }
+  }
 
   Job job({});
   DQM_DATA_SHIFT_FUNC hook = {[](void*, void*) { return 0; }, nullptr};

@@ -135,6 +135,7 @@ class Plain3DKernel {
     Store(&m_offsets[block], offsets);
     Store(&m_block_seeds[block], m_seeds);
 
+    // Components 0 and 2 are summed side by side, component 1 by itself.
     const Lanes rounding = (m_seeds >> BlockRandom::kMeansShift & 3) * 0x10001;
     const Lanes outer =
         (a & kEvenBytes) + (b & kEvenBytes) + (c & kEvenBytes) + (d & kEvenBytes) + rounding;
@@ -198,11 +199,8 @@ class Plain3DKernel {
     const uint32_t offset = m_offsets[block];
     for (int line = 0; line < 2; ++line) {
       for (int column = 2 * block; column < 2 * block + 2; ++column) {
-        uint32_t index = 0;
-        for (int c = 0; c < Lut3D::kComponents; ++c) {
-          const uint32_t position = m_grid_positions[Component(pixels.colors[line][column], c)];
-          index = index << Lut3D::kAxisBits | (position + offset) >> kGridFractionBits;
-        }
+        const uint32_t index =
+            NodeIndex<Lut3D>(m_grid_positions, pixels.colors[line][column], offset);
         for (int word = 0; word < m_words; ++word) {
           out.words[line][word][column] = m_nodes[index * m_words + word];
         }

@@ -101,9 +101,9 @@ class LutKernel {
     if (kHas<Stage::kUser> && ((a.intent | b.intent | c.intent | d.intent) & kIntentUserColor)) {
       return false;
     }
-    return (a.lut_class() + b.lut_class() + c.lut_class() + d.lut_class()) % 4 == 0 &&
-           Within(a.color, d.color, kFlatLimits) && Within(b.color, a.color, kFlatLimits) &&
-           Within(b.color, c.color, kFlatLimits);
+    const int in_class_1 = a.lut_class() + b.lut_class() + c.lut_class() + d.lut_class();
+    return (in_class_1 == 0 || in_class_1 == 4) && Within(a.color, d.color, kFlatLimits) &&
+           Within(b.color, a.color, kFlatLimits) && Within(b.color, c.color, kFlatLimits);
   }
 
   // The mean of the nodes at offsets `base`, `base` + 256 / kSamples, and so on.
@@ -112,11 +112,7 @@ class LutKernel {
     std::array<Inks, kSamples> nodes;
     for (int s = 0; s < kSamples; ++s) {
       const uint32_t offset = base + s * kGridCell / kSamples;
-      uint32_t index = 0;
-      for (int c = 0; c < Lut::kComponents; ++c) {
-        const uint32_t position = m_grid_positions[Component(color, c)] + offset;
-        index = index << Lut::kAxisBits | position >> kGridFractionBits;
-      }
+      const uint32_t index = NodeIndex<Lut>(m_grid_positions, color, offset);
       nodes[s] = LoadNode<kWords>(m_nodes[lut_class], index);
       if constexpr (kHas<Stage::kWhitePrint>) {
         ApplyWhitePrint(m_job.white_print, Record(lut_class), color, m_ink_count, nodes[s]);

@@ -1,8 +1,9 @@
-// All that sets the three-component conversion apart from the four-component one.
+// What sets the three-component conversion apart from the four-component one, and what they share.
 #pragma once
 
-#include <array>
 #include <cstdint>
+
+#include "engine/convert/pixel_run.h"
 
 namespace kvcg {
 
@@ -29,6 +30,17 @@ struct Lut4D {
 // Grid positions are 8.8 fixed point.
 inline constexpr int kGridFractionBits = 8;
 inline constexpr uint32_t kGridCell = 1 << kGridFractionBits;
+
+// The node that a colour is rounded to by an offset below kGridCell.
+template <class Lut>
+constexpr uint32_t NodeIndex(const uint32_t* grid_positions, Color color, uint32_t offset) {
+  uint32_t index = 0;
+  for (int c = 0; c < Lut::kComponents; ++c) {
+    const uint32_t position = grid_positions[Component(color, c)] + offset;
+    index = index << Lut::kAxisBits | position >> kGridFractionBits;
+  }
+  return index;
+}
 
 // The largest differences, a byte per component, within a flat block and between two flat blocks
 // that are smoothed into each other.

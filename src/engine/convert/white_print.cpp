@@ -28,6 +28,7 @@ void ReduceDark(const ColorCvtWPrintParam& param, Color color, std::span<uint32_
   if (lightness > limit) return;
   if (limit == 0) return std::fill(amounts.begin(), amounts.end(), 0);
 
+  // The curves span the dark tones, from black up to the limit.
   const int index = (lightness * 255 + limit / 2) / limit;
   for (int ink = 0; ink < std::ssize(amounts); ++ink) {
     const auto& curve = ink == param.white_pos ? param.white_curve : param.color_curve;

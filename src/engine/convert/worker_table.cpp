@@ -19,7 +19,8 @@ constexpr WorkerRow MakeRow() {
   if constexpr (kInks >= 4 || (kInks == 1 && takes_one_ink)) {
     row.normal = Convert<Lut, kInks, Walk::kNormal, kStages...>;
     // A user pixel keeps its block from being flat, even between identical lines.
-    row.expand = Convert < Lut, kInks, has(kUser) ? Walk::kNormal : Walk::kExpand, kStages... > ;
+    constexpr Walk kIdentical = has(kUser) ? Walk::kNormal : Walk::kExpand;
+    row.expand = Convert<Lut, kInks, kIdentical, kStages...>;
     if constexpr (has(kUser) || has(kWhitePrint) || has(kUnderWhite)) {
       row.reduce = has(kWhitePrint) ? DQMColorConvertDummyWp : DQMColorConvertDummy;
     } else {
@@ -29,11 +30,14 @@ constexpr WorkerRow MakeRow() {
   return row;
 }
 
-template <class Lut, Stage... kStages>
-constexpr WorkerTable kTable = []<int... kInks>(std::integer_sequence<int, kInks...>) {
-  return WorkerTable{MakeRow<Lut, kInks, kStages...>()...};
+template <class Lut, Stage... kStages, int... kInks>
+constexpr WorkerTable MakeTable(std::integer_sequence<int, kInks...>) {
+  return {MakeRow<Lut, kInks, kStages...>()...};
 }
-(std::make_integer_sequence<int, kMaxOutputInks + 1>());
+
+template <class Lut, Stage... kStages>
+constexpr WorkerTable kTable =
+    MakeTable<Lut, kStages...>(std::make_integer_sequence<int, kMaxOutputInks + 1>());
 
 }  // namespace
 

@@ -10,9 +10,6 @@
 namespace kvcg {
 namespace {
 
-constexpr int kBitCountMask = 0x0F;
-constexpr int kVariantMask = 0xF0;
-
 struct Rows {
   const InkRow* base;
   const InkRow* special_output;

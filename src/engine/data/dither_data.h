@@ -13,6 +13,11 @@ namespace kvcg {
 
 inline constexpr int kMaxDitherAreas = 6;
 
+// Thresholds are stored with this addition, so that a borrow shows in one bit of the difference.
+inline constexpr int kThresholdAddition = 0x2000;
+// Pixels are dithered in aligned groups of this many.
+inline constexpr int kGroupPixels = 4;
+
 // How the binariser wants thresholds stored.
 struct DthLayout {
   enum class Order { kRows = 1, kRowPairs = 2 };
@@ -20,9 +25,10 @@ struct DthLayout {
   enum class UBECBlock { kOfResource = 1, k4x4 = 2, k4x2 = 3, k2x4 = 4 };
 
   Order order = Order::kRows;
-  int threshold_addition = 0x2000;
+  int threshold_addition = kThresholdAddition;
   int threshold_bytes = 2;  // 2, or 4 as two halves with the low one first
-  int update_pixels = 4;    // thresholds fetched at once; rows are padded so that none wraps
+  int update_pixels =
+      kGroupPixels;  // thresholds fetched at once; rows are padded so that none wraps
   UBECBlock ubec_block = UBECBlock::kOfResource;
   DataType data_type = DataType::kMatrix;
 };

@@ -123,8 +123,8 @@ constexpr OutputTypeRow SpecialHalftoneTable[] = {
     {44, {8, {1, 2, 3, 0, kUpperColorBit | 1, kUpperColorBit | 2, 8, 7}}},
 };
 constexpr SpecialDotRow SpecialDotSizeTable[] = {
-    {11, 0x22, {4, {5, 5, 3, 3}}},
-    {44, 0x22, {6, {5, 5, 3, 3, 3, 3}}},
+    {11, kTwoBitsSplit, {4, {5, 5, 3, 3}}},
+    {44, kTwoBitsSplit, {6, {5, 5, 3, 3, 3, 3}}},
 };
 
 constexpr size_t kMaxExtraRows = 100;

@@ -16,7 +16,7 @@ BinarizeController DQMCreateBinarizeController(const DQM_HALFTONE_INFO& halftone
   }
   Require(width >= 0 && width <= INT_MAX - 8);
   return {.every_color = DQMCreateBinarizeEveryColor(halftone, mode, element_size, colors),
-          .bits = halftone.bit_per_color & 0xF,
+          .bits = halftone.bit_per_color & kBitCountMask,
           .width = RoundUp(static_cast<int>(width), 8)};
 }
 

@@ -89,7 +89,7 @@ inline int DQMGetBnrzDthThreshAddition(const BinarizeController& controller) {
   return DQMGetBnrzEvrClrDthThreshAddition(controller.every_color);
 }
 inline int DQMGetBnrzDthDataBytes(const BinarizeController&) { return sizeof(uint16_t); }
-inline int DQMGetBnrzDthThreshUpdatePixel(const BinarizeController&) { return 4; }
+inline int DQMGetBnrzDthThreshUpdatePixel(const BinarizeController&) { return kGroupPixels; }
 inline DthLayout::DataType DQMGetBnrzDthDataType(const BinarizeController& controller) {
   return DQMGetBnrzEvrClrDthDataType(controller.every_color);
 }

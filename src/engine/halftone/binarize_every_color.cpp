@@ -37,7 +37,7 @@ class BandBinarizer {
 
   int HeadCount(int y, int ink) const {
     const int heads = DQMGetUseHeadNum(m_state.data_shift, y, ink);
-    Require(heads >= 1 && heads <= kMaxHeads);
+    Require(heads >= 1 && heads <= kMaxHeadPasses);
     return heads;
   }
 
@@ -57,6 +57,7 @@ class BandBinarizer {
   void BinarizeColor(int line, int y, int color) {
     const int code = DQMGetHalftoneColorCode(m_colors, color);
     const int ink = DQMGetOutputColorOrder(m_colors, code);
+    // Only as many inks as the LUT has were given a head pass and a curve.
     Require(ink >= 0 && ink < DQMGetLutColorNum(m_colors));
     const DthMatrix* matrix = DQMGetDthDataSingleInfo(m_state.runtime_dither, y, ink);
     const DthOffset* offset = DQMGetDthOffDataSingleInfo(m_state.runtime_dither, y, ink);

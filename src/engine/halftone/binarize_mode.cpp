@@ -1,6 +1,7 @@
 #include "engine/halftone/binarize_mode.h"
 
 #include "kvcg/dqm.h"
+#include "resource/ink_code.h"
 
 namespace kvcg {
 namespace {
@@ -25,7 +26,7 @@ bool DQMCheckHtType(int ht_type) {
 }
 
 BinarizeMode DQMGetBinarizeMode(int output_type, int ht_type, int halftone_index) {
-  if (halftone_index < 0 || halftone_index >= DQM_MAX_INKS || !DQMCheckHtType(ht_type)) {
+  if (halftone_index < 0 || halftone_index >= kMaxOutputInks || !DQMCheckHtType(ht_type)) {
     return BinarizeMode::kNone;
   }
   if (ht_type == DQM_HT_DITHER) return BinarizeMode::kDither;

@@ -22,10 +22,16 @@ const SmlTable* CorrectedTables::Find(BrsCurve curve, PassKey key) const {
 }
 
 void CorrectedTables::Keep(BrsCurve curve, PassKey key, const SmlTable& table) {
-  Entry entry{{}, key, table};
-  std::copy(curve.begin(), curve.end(), entry.curve.begin());
   m_slots.resize(kSlots);
-  m_slots[SlotOf(curve)] = MakeOwned<Entry>(m_slots.get_allocator().heap(), std::move(entry));
+  Owned<Entry>& entry = m_slots[SlotOf(curve)];
+  if (entry == nullptr) {
+    entry = MakeOwned<Entry>(m_slots.get_allocator().heap(), Entry{{}, key, table});
+  } else {
+    // Curves that share a slot, or a buffer, must not cost an allocation per line.
+    entry->table = table;
+    entry->key = key;
+  }
+  std::copy(curve.begin(), curve.end(), entry->curve.begin());
 }
 
 }  // namespace kvcg

@@ -9,7 +9,7 @@
 
 namespace kvcg {
 
-inline constexpr int kMaxHeads = 2;
+inline constexpr int kMaxHeadPasses = 2;
 inline constexpr int kFullPassRate = 255;
 
 inline constexpr int kErrDataShiftLine = 10105;
@@ -22,7 +22,7 @@ struct DataShift {
 
     bool operator==(const Head&) const = default;
   };
-  std::array<Head, kMaxHeads> heads = {{{true, kFullPassRate}, {false, 0}}};
+  std::array<Head, kMaxHeadPasses> heads = {{{true, kFullPassRate}, {false, 0}}};
 
   bool operator==(const DataShift&) const = default;
 };

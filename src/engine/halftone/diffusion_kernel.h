@@ -19,6 +19,8 @@ namespace kvcg {
 class ErrorWindow {
  public:
   ErrorWindow(int32_t* errors, int start) : m_entry(reinterpret_cast<uint32_t*>(errors + start)) {
+    // The next line's error starts from nothing here too; further left it is added to what is
+    // there.
     m_entry[-3] = 0;
   }
 
@@ -56,25 +58,31 @@ class ErrorWindow {
   std::array<uint32_t, 3> m_below{};  // for x - 2 to x on the next
 };
 
-// Amounts are levels times 4.
-inline constexpr uint32_t kDotAmount = 4 * kFullDotRate;
+// The error is kept in amounts, which are finer than levels.
+inline constexpr uint32_t kAmountsPerLevel = 4;
+inline constexpr uint32_t kDotAmount = kAmountsPerLevel * kFullDotRate;
+inline constexpr uint32_t kFaintestLevel = 8;  // lower ones count as no ink
 
 constexpr uint32_t AmountOf(uint32_t level) {
   // Rounding in the tables can give a level just above a full dot.
-  return level < 8 ? 0 : 4 * std::min(level, kFullDotRate);
+  return level < kFaintestLevel ? 0 : kAmountsPerLevel * std::min(level, kFullDotRate);
+}
+
+constexpr uint32_t CurveIndex(uint32_t amount) {
+  return (amount + kAmountsPerCurveStep / 2) / kAmountsPerCurveStep;
 }
 
 // Dark tones mirror light ones, with gaps in the place of dots.
 template <const Patterns& kPatterns>
 [[gnu::always_inline]] inline void SpreadByTone(ErrorWindow& window, uint32_t amount, bool dot,
                                                 int32_t error) {
-  const bool dark = amount >= 8192;
+  const bool dark = amount >= kFirstDarkAmount;
   const uint32_t folded = dark ? kDotAmount - amount : amount;
-  if (folded > 576) return window.Spread(kPatterns.midtone, error);
+  if (folded > kLastRareAmount) return window.Spread(kPatterns.midtone, error);
   if (folded == 0) return window.Spread(kPatterns.none, error);
   if (dot == dark) return window.Spread(kPatterns.between_rare, error);
-  if (folded > 320) return window.Spread(kPatterns.rare, error);
-  if (folded > 128) return window.Spread(kPatterns.rarer, error);
+  if (folded > kLastRarerAmount) return window.Spread(kPatterns.rare, error);
+  if (folded > kLastRarestAmount) return window.Spread(kPatterns.rarer, error);
   window.Spread(kPatterns.rarest, error);
 }
 
@@ -105,24 +113,25 @@ void Diffuse(const LinePass& pass, const uint8_t* inks, int32_t* errors, const C
   for (int first = first_of_byte; first < end; first += kRunPixels) {
     const int run_end = std::min(first + kRunPixels, end);
     walk.Read(std::span(thresholds).first(run_end - first));
-    uint64_t counts = 0;  // 16 bits per code, which a run cannot overflow
+    RunTally tally;
     for (int x = std::max(first, start); x < run_end; ++x) {
       const uint32_t* const row = rows[inks[x]];
       const uint32_t amount = AmountOf(row[kDot - 1]);
+      // At two bits the dither never puts a dot on blank paper, whatever row 0 holds.
       const uint32_t dithered =
           kBits == 2 && inks[x] == 0 ? kNoDot : rows.Code(row, thresholds[x - first]);
       const int32_t sum = window.ErrorPlus(amount);
-      const bool diffused = sum > curves[dithered == kDot][(amount + 32) >> 6];
+      const bool diffused = sum > curves[dithered == kDot][CurveIndex(amount)];
       const uint32_t code = dithered > kDot ? dithered : diffused * kDot;
       const bool dot = diffused | (dithered > kDot);
       SpreadByTone<kPatterns>(window, amount, dot, sum - dot * kDotAmount);
 
-      counts += uint64_t{1} << 16 * code;
+      tally.Count(code);
       codes = codes << kBits | code;
       dots[static_cast<unsigned>(x) / Format::kPixelsPerByte] = codes << Format::Shift(x);
     }
     for (uint32_t code = kSmallDot; code <= Format::kCodeMask; ++code) {
-      pass.counts[code] += counts >> 16 * code & 0xFFFF;
+      pass.counts[code] += tally.Of(code);
     }
   }
   window.Close();

@@ -26,6 +26,12 @@ struct Patterns {
   Pattern midtone;
 };
 
+// Where the tones of the rows end, counted from no ink or, for dark tones, from all of it.
+inline constexpr uint32_t kLastRarestAmount = 128;
+inline constexpr uint32_t kLastRarerAmount = 320;
+inline constexpr uint32_t kLastRareAmount = 576;
+inline constexpr uint32_t kFirstDarkAmount = 8192;
+
 inline constexpr Patterns kSquareHybridPatterns = {
     {{8, 3}, {0, 8, 6, 4}},
     {{2, 2, 2, 2, 2, 2, 2, 2, 1, 1}, {0, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1}},

@@ -32,18 +32,18 @@ constexpr auto DQMBinarizeHybridEDIn8BitOut1Bit_1x1 = Diffuse<1, kSmallDot, kSqu
 constexpr auto DQMBinarizeHybridEDIn8BitOut2Bit_1x1_SML = Diffuse<2, kSmallDot, kSquareHybridPatterns>;
 constexpr auto DQMBinarizeHybridEDIn8BitOut2Bit_1x1_ML = Diffuse<2, kMediumDot, kSquareHybridPatterns>;
 constexpr auto DQMBinarizeHybridEDIn8BitOut2Bit_1x1_L = Diffuse<2, kLargeDot, kSquareHybridPatterns>;
-constexpr auto DQMBinarizeHybridEDIn8BitOut1Bit_2x1 = Diffuse<1, kSmallDot, k2x1Patterns>;
-constexpr auto DQMBinarizeHybridEDIn8BitOut2Bit_2x1_SML = Diffuse<2, kSmallDot, k2x1Patterns>;
-constexpr auto DQMBinarizeHybridEDIn8BitOut2Bit_2x1_ML = Diffuse<2, kMediumDot, k2x1Patterns>;
-constexpr auto DQMBinarizeHybridEDIn8BitOut2Bit_2x1_L = Diffuse<2, kLargeDot, k2x1Patterns>;
-constexpr auto DQMBinarizeHybridEDIn8BitOut1Bit_4x1 = Diffuse<1, kSmallDot, k4x1Patterns>;
-constexpr auto DQMBinarizeHybridEDIn8BitOut2Bit_4x1_SML = Diffuse<2, kSmallDot, k4x1Patterns>;
-constexpr auto DQMBinarizeHybridEDIn8BitOut2Bit_4x1_ML = Diffuse<2, kMediumDot, k4x1Patterns>;
-constexpr auto DQMBinarizeHybridEDIn8BitOut2Bit_4x1_L = Diffuse<2, kLargeDot, k4x1Patterns>;
-constexpr auto DQMBinarizeHybridEDIn8BitOut1Bit_1x2 = Diffuse<1, kSmallDot, k1x2Patterns>;
-constexpr auto DQMBinarizeHybridEDIn8BitOut2Bit_1x2_SML = Diffuse<2, kSmallDot, k1x2Patterns>;
-constexpr auto DQMBinarizeHybridEDIn8BitOut2Bit_1x2_ML = Diffuse<2, kMediumDot, k1x2Patterns>;
-constexpr auto DQMBinarizeHybridEDIn8BitOut2Bit_1x2_L = Diffuse<2, kLargeDot, k1x2Patterns>;
+constexpr auto DQMBinarizeHybridEDIn8BitOut1Bit_2x1 = DQMBinarizeHybridEDAllEDOnlyIn8BitOut1Bit_2x1;
+constexpr auto DQMBinarizeHybridEDIn8BitOut2Bit_2x1_SML = DQMBinarizeHybridEDAllEDOnlyIn8BitOut2Bit_2x1_SML;
+constexpr auto DQMBinarizeHybridEDIn8BitOut2Bit_2x1_ML = DQMBinarizeHybridEDAllEDOnlyIn8BitOut2Bit_2x1_ML;
+constexpr auto DQMBinarizeHybridEDIn8BitOut2Bit_2x1_L = DQMBinarizeHybridEDAllEDOnlyIn8BitOut2Bit_2x1_L;
+constexpr auto DQMBinarizeHybridEDIn8BitOut1Bit_4x1 = DQMBinarizeHybridEDAllEDOnlyIn8BitOut1Bit_4x1;
+constexpr auto DQMBinarizeHybridEDIn8BitOut2Bit_4x1_SML = DQMBinarizeHybridEDAllEDOnlyIn8BitOut2Bit_4x1_SML;
+constexpr auto DQMBinarizeHybridEDIn8BitOut2Bit_4x1_ML = DQMBinarizeHybridEDAllEDOnlyIn8BitOut2Bit_4x1_ML;
+constexpr auto DQMBinarizeHybridEDIn8BitOut2Bit_4x1_L = DQMBinarizeHybridEDAllEDOnlyIn8BitOut2Bit_4x1_L;
+constexpr auto DQMBinarizeHybridEDIn8BitOut1Bit_1x2 = DQMBinarizeHybridEDAllEDOnlyIn8BitOut1Bit_1x2;
+constexpr auto DQMBinarizeHybridEDIn8BitOut2Bit_1x2_SML = DQMBinarizeHybridEDAllEDOnlyIn8BitOut2Bit_1x2_SML;
+constexpr auto DQMBinarizeHybridEDIn8BitOut2Bit_1x2_ML = DQMBinarizeHybridEDAllEDOnlyIn8BitOut2Bit_1x2_ML;
+constexpr auto DQMBinarizeHybridEDIn8BitOut2Bit_1x2_L = DQMBinarizeHybridEDAllEDOnlyIn8BitOut2Bit_1x2_L;
 // clang-format on
 
 struct KernelRow {
@@ -97,10 +97,12 @@ constexpr KernelRow HybridEDAllEDOnlyFuncTableOut2bit[] = {
 };
 
 std::span<const KernelRow> TableOf(int bit_per_color, bool hybrid) {
-  if (bit_per_color == 1)
+  if (bit_per_color == 1) {
     return hybrid ? HybridEDFuncTableOut1bit : HybridEDAllEDOnlyFuncTableOut1bit;
-  if (bit_per_color == 2)
+  }
+  if (bit_per_color == 2) {
     return hybrid ? HybridEDFuncTableOut2bit : HybridEDAllEDOnlyFuncTableOut2bit;
+  }
   return {};
 }
 

@@ -15,7 +15,6 @@ namespace {
 // What becomes of an aligned group of four pixels without ink. In a monochrome photo quantity 0 is
 // black, not blank.
 enum class Blank { kSkipped, kDithered };
-constexpr int kGroupPixels = 4;
 
 // Clears the given fields of a byte and takes their dots off the counts.
 template <int kBits>
@@ -51,8 +50,7 @@ void DitherRun(const LinePass& pass, const Quantity* inks, int x,
   using Format = DotFormat<kBits>;
   const LevelRows<kBits> rows(pass.levels);
   uint8_t* const dots = pass.dots.data();
-  // A 16-bit count per code, which a run cannot overflow.
-  uint64_t counts = 0;
+  RunTally tally;
   uint32_t codes = 0;
   for (size_t i = 0; i < thresholds.size(); i += kGroupPixels, x += kGroupPixels) {
     const Quantity* const group = inks + x;
@@ -61,15 +59,13 @@ void DitherRun(const LinePass& pass, const Quantity* inks, int x,
       for (int p = 0; p < kGroupPixels; ++p) {
         const uint32_t code = rows.Code(rows[group[p]], thresholds[i + p]);
         codes |= code << (kGroupPixels - 1 - p) * kBits;
-        counts += uint64_t{1} << 16 * code;
+        tally.Count(code);
       }
     }
     // At one bit a byte takes two groups, and is right after the second.
     dots[static_cast<unsigned>(x) / Format::kPixelsPerByte] = static_cast<uint8_t>(codes);
   }
-  for (uint32_t code = 0; code <= Format::kCodeMask; ++code) {
-    pass.counts[code] += counts >> 16 * code & 0xFFFF;
-  }
+  for (uint32_t code = 0; code <= Format::kCodeMask; ++code) pass.counts[code] += tally.Of(code);
 }
 
 template <class Quantity, int kBits, Blank kBlank>

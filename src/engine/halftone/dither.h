@@ -3,13 +3,11 @@
 
 #include <cstdint>
 
+#include "engine/data/clr_mgr.h"
 #include "engine/data/color_cvt_mode.h"
 #include "engine/halftone/dot_line.h"
 
 namespace kvcg {
-
-// The bit_per_color of two bits for ink sets with inks of five dot sizes.
-inline constexpr int kTwoBitsSplit = 0x22;
 
 template <class Quantity>
 using DitherKernel = void (*)(const LinePass& pass, const Quantity* inks);

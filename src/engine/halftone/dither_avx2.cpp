@@ -89,7 +89,8 @@ KVCG_AVX2 int Dither2BitAvx2(const LinePass& pass, const uint8_t* inks, int x, i
   constexpr uint64_t kLowBits = 0x5555'5555'5555'5555;
   const __m256i skipped = _mm256_set1_epi32(skip_blank_groups ? -1 : 0);
   uint8_t* const line = pass.dots.data();
-  uint32_t pixels = 0, odd = 0, high = 0, large = 0;
+  // Dots are counted by the bits of their codes: a large one has both.
+  uint32_t pixels = 0, small_or_large = 0, medium_or_large = 0, large = 0;
   alignas(32) std::array<uint16_t, kRunPixels> thresholds;
   while (x < end) {
     const int count = std::min(kRunPixels, end - x);
@@ -103,14 +104,14 @@ KVCG_AVX2 int Dither2BitAvx2(const LinePass& pass, const uint8_t* inks, int x, i
       std::memcpy(line + x / 4, &dots, sizeof(dots));
 
       pixels += std::popcount(dithered);
-      odd += std::popcount(dots & kLowBits);
-      high += std::popcount(dots & ~kLowBits);
+      small_or_large += std::popcount(dots & kLowBits);
+      medium_or_large += std::popcount(dots & ~kLowBits);
       large += std::popcount(dots & dots >> 1 & kLowBits);
     }
   }
-  pass.counts[kNoDot] += pixels - (odd + high - large);
-  pass.counts[kSmallDot] += odd - large;
-  pass.counts[kMediumDot] += high - large;
+  pass.counts[kNoDot] += pixels - (small_or_large + medium_or_large - large);
+  pass.counts[kSmallDot] += small_or_large - large;
+  pass.counts[kMediumDot] += medium_or_large - large;
   pass.counts[kLargeDot] += large;
   return x;
 }

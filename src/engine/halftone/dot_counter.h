@@ -11,6 +11,21 @@ namespace kvcg {
 // Of one head pass, by dot code; entry 0 counts pixels without a dot.
 using DotCounts = std::array<uint32_t, 1 + kMaxDotSizes>;
 
+// The counts of codes 0 to 3 in 16 bits each, so that a kernel keeps them in one register. Good for
+// a run of up to 65535 pixels.
+class RunTally {
+ public:
+  void Count(uint32_t code) { m_counts += uint64_t{1} << kBitsPerCode * code; }
+  uint32_t Of(uint32_t code) const {
+    return static_cast<uint16_t>(m_counts >> kBitsPerCode * code);
+  }
+
+ private:
+  static constexpr int kBitsPerCode = 16;
+
+  uint64_t m_counts = 0;
+};
+
 // Entry k counts the dots of code k + 1.
 using DotTotals = std::array<uint64_t, kMaxDotSizes>;
 using CountDot = std::array<DotTotals, kMaxOutputInks>;

@@ -41,8 +41,7 @@ struct LinePass {
   int end() const { return start + length; }
 };
 
-// Thresholds are stored with this addition, so that a borrow shows in one bit of the difference.
-inline constexpr int kThresholdAddition = 0x2000;
+// Set in a stored threshold less a level exactly when the level lies above the threshold.
 inline constexpr int kBorrowBit = 12;
 
 // The rows of a level table. A quantity beyond the last row takes the last.

@@ -19,7 +19,7 @@ constexpr Curves::value_type MakeCurve(const Breakpoints& y) {
     if (i > kCurveX[k]) ++k;
     const int span = kCurveX[k] - kCurveX[k - 1];
     const int sum = (kCurveX[k] - i) * y[k - 1] + (i - kCurveX[k - 1]) * y[k];
-    curve[i] = (sum > 0 ? sum + span / 2 : sum - span / 2) / span * 64;
+    curve[i] = (sum > 0 ? sum + span / 2 : sum - span / 2) / span * kAmountsPerCurveStep;
   }
   return curve;
 }
@@ -82,7 +82,7 @@ void DQMSetHybridEDErrorBuffInitialValue(BinarizeHybridED& ed, RandNum& random, 
 }
 
 void DQMSwitchHybridEDErrorBuff(BinarizeHybridED& ed, int head_count) {
-  Require(head_count <= kMaxHeads);
+  Require(head_count <= kMaxHeadPasses);
   if (head_count > ed.head_count) {
     const Vector<int32_t>& first = ed.errors[ed.current];
     std::transform(first.begin(), first.end(), ed.errors[1 - ed.current].begin(),
@@ -99,7 +99,7 @@ void SwitchHybridEDErrorBuff(BinarizeHybridED& ed, int head_count) {
 }
 
 int32_t* DQMGetHybridEDErrorBuffer(BinarizeHybridED& ed, RandNum& random, int y, int head) {
-  Require(head >= 0 && head < kMaxHeads);
+  Require(head >= 0 && head < kMaxHeadPasses);
   if (y != int64_t{ed.last_line} + 1) DQMSetHybridEDErrorBuffInitialValue(ed, random, y);
   return ed.errors[ed.current ^ head].data() + BinarizeHybridED::kMargin;
 }

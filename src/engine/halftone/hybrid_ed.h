@@ -16,9 +16,10 @@
 
 namespace kvcg {
 
-// The error above which a dot is placed, by amount / 64: curve A where the dither would leave the
-// pixel empty, curve B where it would place that dot.
+// The error above which a dot is placed, by step of the amount: curve A where the dither would
+// leave the pixel empty, curve B where it would place that dot.
 using Curves = std::array<std::array<int32_t, 256>, 2>;
+inline constexpr int kAmountsPerCurveStep = 64;
 extern const Curves kDiffusionCurves;
 
 // `errors` points at pixel 0 of an error line. The bytes that hold the range are written whole.

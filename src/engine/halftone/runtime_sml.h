@@ -20,7 +20,7 @@ namespace kvcg {
 
 inline constexpr int kErrBrsFunction = 10001;
 
-inline constexpr int kMaxBrsPairs = kMaxOutputInks * kMaxHeads;
+inline constexpr int kMaxBrsPairs = kMaxOutputInks * kMaxHeadPasses;
 
 // Which of the four dot-size managers serves a pass. The kind is the line's head count less 1.
 struct SmlSource {

@@ -15,7 +15,7 @@ struct TextEnhanceSetup {
   ColorCvtMode mode;
   int element_size;  // of the ink quantities
   int pixel_offset;
-  int input_element_size = 1;
+  int input_element_size;
 };
 
 // Whether an instance may have it.
