@@ -5,7 +5,7 @@
 #include <span>
 
 #include "kvcg/irac.h"
-#include "platform/bytes.h"
+#include "resource/resource_access.h"
 
 namespace kvcg {
 
@@ -14,7 +14,6 @@ class CIntentX;
 class CMWCmd;
 class COndelBuffer;
 class COndelSpooler;
-class CRscDLL;
 
 // What the job object knows about a job's weaving. Lengths are in source pixels.
 struct tagIRACINITSTRUCT {
@@ -43,7 +42,12 @@ struct tagIRACINITSTRUCT {
   bool top_skip = false;
 };
 
-class CIRAC {
+// The engine's resource slots; `resources` is a CRscDLL. Id 0 stands for the default resource, and
+// every resource but the direct driver's comes unpacked.
+void* IRAC_KVF_GetResource(void* resources, int32_t id);
+void KVF_FreeResource(void* resources, void* copy);
+
+class CIRAC final : public WeaveUnpacker {
  public:
   explicit CIRAC(const tagIRACINITSTRUCT& init);
   ~CIRAC();
@@ -65,10 +69,13 @@ class CIRAC {
   ERR_CODE SetSkipLength(int skip);
   ERR_CODE GetUseHead(const IRACS_USE_HEAD*& use_head);
 
+  MemBlock GetIracResource(Bytes stored, bool decompress) override;
+
   static ERR_CODE ConvertIRACError(int code);
 
   // Null before StartJob and after the job has ended or was aborted.
   IRAC_INSTANCE_DEF* instance() const { return m_instance; }
+  const IRACS_VALUE& margins() const { return m_margins; }
   // Of the current page: the lowest raster drawn (all ones if none), the raster after the last
   // block, and the rasters skipped at the top.
   uint32_t first_raster() const { return m_first_raster; }
@@ -76,6 +83,24 @@ class CIRAC {
   uint32_t skip_length() const { return m_skip_length; }
 
  private:
+  using PixelShifts = std::array<int8_t, IRACD_MAX_INKS>;
+
+  uint32_t GetPaperSource() const;
+  static void SetPixelShift(PixelShifts& shifts, const char* text);
+  int32_t GetPageLength(int source_rows) const;
+  int32_t GetLeftOffset(int source_left, int layout_offset) const;
+  bool Instructs(uint32_t bit) const { return (m_IRACSOption.instruction & bit) != 0; }
+  void LogStartRecords() const;
+
+  tagIRACINITSTRUCT m_init;
+  CIRACDLL& m_engine;
+  IRACS_IDENTIFIER m_IRACIdentifier{};
+  IRACS_PRINTDATA_INFO m_IRACPrintDataInfo{};
+  IRACS_OPTION m_IRACSOption{};
+  PixelShifts m_pixel_shifts{};
+  KVF_COMMON m_platform{};
+  int32_t m_left_offset = 0;
+  IRACS_VALUE m_margins{};
   IRAC_INSTANCE_DEF* m_instance = nullptr;
   uint32_t m_first_raster = UINT32_MAX;
   uint32_t m_next_raster = 0;

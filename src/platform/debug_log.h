@@ -26,6 +26,9 @@ void _DEBUG_MESSAGE_STOP();
 void _DEBUG_MESSAGE_X(const char* caption, const char* format, ...) KVCG_PRINTF(2);
 void _TEST_MESSAGE_X(const char* format, ...) KVCG_PRINTF(1);
 
+// For the engines' platform tables: their messages are discarded.
+inline void KVF_DebugLog(const char* /*format*/, ...) {}
+
 // The caller's debugging hook. Without one, _DEBUG_EXPORT gives 0.
 void _DEBUG_SET_FUNCTION(DEBUG_EXPORT_FUNC function);
 int _DEBUG_EXPORT(void* first, void* second, void* third);

@@ -1,0 +1,46 @@
+#include "weave/platform.h"
+
+#include <algorithm>
+
+#include "platform/block_length.h"
+
+namespace kvcg::weave {
+
+Platform::Platform(const KVF_COMMON& table) : m_table(table) {
+  std::ranges::fill(m_table.reserved, nullptr);
+  m_table.unused = nullptr;
+}
+
+void* Platform::Allocate(size_t size) noexcept {
+  return size <= INT32_MAX ? m_table.allocate(static_cast<int32_t>(size)) : nullptr;
+}
+
+void Platform::Free(void* block) noexcept { m_table.release(block); }
+
+size_t Platform::LeadingZeros(Bytes block) const {
+  return m_table.count_leading_zeros(block.data(), static_cast<int32_t>(block.size()));
+}
+
+size_t Platform::TrailingZeros(Bytes block) const {
+  return m_table.count_trailing_zeros(block.data(), static_cast<int32_t>(block.size()));
+}
+
+bool Platform::Send(Bytes bytes, bool flush) const {
+  const auto count = static_cast<uint32_t>(bytes.size());
+  // A caller's function may return a bool, which leaves the other bytes of the result undefined.
+  return static_cast<uint8_t>(m_table.send(m_table.send_context, bytes.data(), count, flush)) != 0;
+}
+
+FetchedResource::FetchedResource(const Platform& platform, int id, int missing_code)
+    : m_table(platform.table()),
+      m_handle(id == IRACD_RESOURCE_DIRECT ? m_table.direct_resource_handle
+                                           : m_table.resource_handle),
+      m_copy(m_table.get_resource(m_handle, id)) {
+  if (m_copy == nullptr) throw missing_code;
+}
+
+FetchedResource::~FetchedResource() { m_table.free_resource(m_handle, m_copy); }
+
+Bytes FetchedResource::bytes() const { return LentBlock(m_copy); }
+
+}  // namespace kvcg::weave
