@@ -89,7 +89,8 @@ KVCG_BEGIN_C
 #define KVCG_EX2_NO_TOP_SKIP 0x20u /* print the blank top of a page too */
 #define KVCG_EX2_PAGE_GAP 0x40u    /* leave the print mode's gap between pages */
 
-/* Remote-mode commands of the caller's own, sent unchanged in the job's prologue. */
+/* Remote-mode commands of the caller's own, sent unchanged in the job's prologue. The record and
+ * its bytes must last until the first page has started. */
 typedef struct tagREMOTECMD {
   const BYTE* lpData;
   int32_t nSize;

@@ -1,0 +1,45 @@
+// The job object's life and its log.
+#include "core/ondel.h"
+
+#include <cstdio>
+
+#include "platform/debug_log.h"
+
+namespace kvcg {
+
+CommandLanguage LanguageOf(uint32_t mw_type) {
+  const Flags<MwType> bits(mw_type);
+  if (bits.Has(MwType::kLanguage3)) return CommandLanguage::kQrsl3;
+  if (bits.HasAny(MwType::kRasterFy12, MwType::kRasterFy13)) return CommandLanguage::kRaster;
+  return bits.Has(MwType::kPageLanguage) ? CommandLanguage::kPage : CommandLanguage::kQrsl2;
+}
+
+COndel::COndel(bool b16BitColorMode, bool bPlanarFormat)
+    : m_source{0, b16BitColorMode, bPlanarFormat} {
+  _DEBUG_MESSAGE_START();
+}
+
+COndel::~COndel() {
+  FreeInstance();
+  _DEBUG_MESSAGE_STOP();
+}
+
+ERR_CODE COndel::OndelLog(ERR_CODE code, const char* function, const char* format, ...) {
+  char message[kMaxLogMessage + 1];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(message, sizeof message, format, arguments);
+  va_end(arguments);
+
+  char ending[32] = "\n";
+  if (code != kOk) std::snprintf(ending, sizeof ending, "\t\t\tErrorCode = %d\n\n", code);
+  _DEBUG_MESSAGE_X(function, "%s%s", message, ending);
+  if (m_log != nullptr) m_log->_MESSAGE_X(function, "%s%s", message, ending);
+  return code;
+}
+
+ERR_CODE COndel::Checked(ERR_CODE code, const char* function, const char* callee) {
+  return code == kOk ? kOk : OndelLog(code, function, "failed to %s()", callee);
+}
+
+}  // namespace kvcg

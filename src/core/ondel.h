@@ -1,0 +1,138 @@
+// The job object: one print job from its records to its last command.
+//
+//   ondel.cpp        its log          ondel_page.cpp   a page's start
+//   ondel_job.cpp    a job's start    ondel_band.cpp   bands
+//   ondel_reset.cpp  ResetJob         ondel_end.cpp    the end of a page and of the job
+#pragma once
+
+#include <memory>
+
+#include "band/band_errors.h"
+#include "core/job_parts.h"
+#include "core/record_upgrade.h"
+#include "kvcg/core.h"
+#include "platform/error_codes.h"
+#include "platform/guard.h"
+#include "platform/job_log.h"
+
+namespace kvcg {
+
+inline constexpr ERR_CODE kErrWeaveSetup = -400;
+
+enum class CommandLanguage { kQrsl2, kQrsl3, kPage, kRaster };
+
+CommandLanguage LanguageOf(uint32_t mw_type);
+
+// Its records arrive upgraded to their current versions. Every failure that it returns has been
+// logged.
+class COndel {
+ public:
+  COndel(bool b16BitColorMode, bool bPlanarFormat);
+  virtual ~COndel();
+
+  void SetCISVLog(CISVLog* log) { m_log = log; }
+  CISVLog* GetCISVLog() const { return m_log; }
+
+  // Writes an entry to both logs and returns `code`.
+  ERR_CODE OndelLog(ERR_CODE code, const char* function, const char* format, ...) KVCG_PRINTF(4);
+
+  ERR_CODE InitJob(const PRTSTRUCT3& prt, const ONDELOPT& option);
+  // `source` is what the caller's `src_format` said before the upgrade.
+  ERR_CODE ResetJob(const PRTSTRUCT3& prt, const SourceLayout& source, const ONDELOPT& option);
+  // Leaves in `page` the halftone type and colour correction that the print mode settled on.
+  ERR_CODE InitPage(HTSTRUCT3& page);
+  ERR_CODE BandOut(const RECT& clip, const BANDBMP& bitmap, const RECT& band, const OSDEP3* os_dep);
+  ERR_CODE TerminatePage();
+  ERR_CODE TerminatePageEx(const TPINFOSTRUCT& request);
+  ERR_CODE DestroyJob();
+  // `amounts` has room for one value per ink.
+  ERR_CODE GetInkAmount(uint32_t* amounts);
+
+ private:
+  enum Status { ONDEL_STATUS_UNINITIALIZED, ONDEL_STATUS_INITIALIZED };
+
+  enum ResetStatus {
+    RESET_STATUS_ERROR,
+    RESET_STATUS_NEED_INITIALIZE,
+    RESET_STATUS_SKIP_INITIALIZE,
+    RESET_STATUS_SKIP_RESET_CMD,
+  };
+
+  // How far the document has come.
+  struct Document {
+    bool started = false;
+    bool sheet_open = false;  // pages are joining on one sheet
+    bool page_gap = false;
+    bool full_page = false;  // blank paper gets ink too
+    bool aborted = false;
+    int page_count = 0;
+    int64_t printed_length = 0;  // source lines
+    int mark_position = 0;       // the frame of the last band
+  };
+
+  // Runs a step; what it throws is logged as `text` and returned, as `other` unless it is a code.
+  template <class Step>
+  ERR_CODE Catching(const char* function, const char* text, ERR_CODE other, Step&& step) {
+    return Guard({other, other}, step, [&](int code) { OndelLog(code, function, "%s", text); });
+  }
+  // Logs the failure of `callee`, if `code` is one.
+  ERR_CODE Checked(ERR_CODE code, const char* function, const char* callee);
+
+  bool JobOpen() const { return m_JobStatus == ONDEL_STATUS_INITIALIZED; }
+  bool PageOpen() const { return m_PageStatus == ONDEL_STATUS_INITIALIZED; }
+  const CPrtMode& mode() const { return *m_parts->m_lpCPrtMode; }
+  const PRTSTRUCT3& prt() const { return mode().m_PRTStruct; }
+  const tagPRTINFOSTRUCT& info() const { return mode().m_PRTInfo; }
+
+  void CreateCommonParts(PRTSTRUCT3 prt, const ONDELOPT& option);
+  void CreateCalibrationParts();
+  ERR_CODE KeepName(const char* field, const char* name, std::string& copy);
+  ERR_CODE KeepRecords(const PRTSTRUCT3& prt, const ONDELOPT& option);
+  ERR_CODE InitLanguage(const ONDELOPT& option);
+  ERR_CODE InitJob_QRSL3();
+  ERR_CODE InitJob_QRSL2(const ONDELOPT& option);
+  ERR_CODE InitJob_QPAGE() { return m_result = CreateMWCmd(); }
+  ERR_CODE InitJob_QRSLR() { return m_result = CreateMWCmd(); }
+  ERR_CODE ReadHeadByte(uint8_t& head_byte);
+  ERR_CODE RequireUnit(const char* function);
+  ERR_CODE CreateMWCmd();
+
+  ResetStatus IsEnableInstanceCache(const PRTSTRUCT3& prt, const SourceLayout& source) const;
+
+  ERR_CODE StartDocument(const HTSTRUCT3& page);
+  void SetCDG(int halftone_type, int color_correction);
+  ERR_CODE SetBRS();
+  ERR_CODE SendStartDocCmd();
+  void ExtendSheet();
+  void SendPageCommands(const HTSTRUCT3& page);
+  void AddCalibration(tagHTINITSTRUCT& setup);
+  std::unique_ptr<CIntentX> CreateIntent(const tagHTINITSTRUCT& setup);
+  ERR_CODE StartPage(const HTSTRUCT3& page);
+
+  ERR_CODE FlushBlankPageEnd();
+  ERR_CODE PrintBand(RECT clip, const BANDBMP& bitmap, const RECT& band, const OSDEP3* os_dep);
+  ERR_CODE PrintClosingMark();
+
+  ERR_CODE LeaveSheetOpen();
+  ERR_CODE PrintBlankRest();
+  ERR_CODE ReportRasterPositions();
+  void UpdatePrintedLength();
+  ERR_CODE ClosePage();
+  ERR_CODE CloseSheet();
+  int PrintedMillimetres() const;
+  void SendEndOfDocument();
+  void FreeInstance() { m_parts.reset(); }
+
+  // What an operation that succeeds returns. Some failures stay here, and so fail what follows.
+  ERR_CODE m_result = kOk;
+  Status m_JobStatus = ONDEL_STATUS_UNINITIALIZED;
+  Status m_PageStatus = ONDEL_STATUS_UNINITIALIZED;
+  CommandLanguage m_language = CommandLanguage::kQrsl2;
+  SourceLayout m_source;  // as the caller delivers it, before widening
+  std::unique_ptr<JobParts> m_parts;
+  Document m_document;
+  bool m_skip_reset = false;
+  CISVLog* m_log = nullptr;
+};
+
+}  // namespace kvcg

@@ -1,0 +1,70 @@
+// A band's way from the caller to the band processor.
+#include "core/closing_mark.h"
+#include "core/ondel.h"
+#include "core/page_geometry.h"
+
+namespace kvcg {
+namespace {
+
+constexpr const char* kBandOut = "COndel::BandOut()";
+
+bool IsEmptyClip(const RECT& clip) {
+  return clip.left == clip.right || (clip.right == 0 && clip.bottom == 0);
+}
+
+}  // namespace
+
+ERR_CODE COndel::BandOut(const RECT& clip, const BANDBMP& bitmap, const RECT& band,
+                         const OSDEP3* os_dep) {
+  if (!JobOpen() || !PageOpen()) return OndelLog(kErrIllegalCall, kBandOut, "illegal call");
+  if (IsEmptyClip(clip)) return kOk;
+  if (!IsSaneBand(band)) {
+    return OndelLog(kErrIllegalBand, kBandOut, "illegal parameter lpBandRect");
+  }
+  if (const ERR_CODE code = FlushBlankPageEnd()) return code;
+
+  RECT placed = band;
+  if (m_document.page_gap) {
+    if (os_dep != nullptr) m_document.mark_position = os_dep->ImageFrameSize;
+    const bool follows = info().Has(ExOption::kBanner) && m_document.page_count > 1;
+    const int gap = follows ? info().nNextPageGap : info().nExtraLength;
+    placed.top += gap;
+    placed.bottom += gap;
+  }
+
+  BANDBMP widened;
+  if (!m_parts->widener.Convert(band.bottom - band.top, band.right - band.left, bitmap, widened)) {
+    return OndelLog(kErrWidenPixels, kBandOut, "failed to CRGBtoRGBx::Convert()");
+  }
+  return PrintBand(clip, widened, placed, os_dep);
+}
+
+// The blank end of a sheet's earlier page is held back until something follows it.
+ERR_CODE COndel::FlushBlankPageEnd() {
+  if (!m_document.sheet_open || !m_document.full_page) return kOk;
+  return Checked(m_parts->intent->EmptyPageEndFlush(false), kBandOut,
+                 "CIntentX::EmptyPageEndFlush");
+}
+
+ERR_CODE COndel::PrintBand(RECT clip, const BANDBMP& bitmap, const RECT& band,
+                           const OSDEP3* os_dep) {
+  CIntentX& intent = *m_parts->intent;
+  if (info().Has(ExOption::kFlipHorizontal)) intent.GetFlipHBand(&bitmap, nullptr, band, clip);
+  const ERR_CODE code = intent.BandOut(clip, &bitmap, nullptr, band, os_dep);
+  return code != kOk ? Checked(code, kBandOut, "CIntentX::BandOut") : m_result;
+}
+
+// The mark is drawn in the widened format, and lies below the last page without a gap.
+ERR_CODE COndel::PrintClosingMark() {
+  const int width = PrintArea(mode()).x;
+  const ClosingMark mark({.src_format = prt().src_format,
+                          .wide_samples = m_source.b16BitColorMode,
+                          .planar = m_source.bPlanarFormat,
+                          .monochrome = prt().prt_format == kPrtFormatMono,
+                          .resolution = prt().src_resolution.x},
+                         width, std::clamp(m_document.mark_position, 0, width));
+  if (const ERR_CODE code = FlushBlankPageEnd()) return code;
+  return PrintBand(mark.clip, mark.bitmap, mark.band, &mark.os_dep);
+}
+
+}  // namespace kvcg

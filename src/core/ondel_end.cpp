@@ -1,0 +1,184 @@
+// The end of a page and of the job, and what the job has used by then.
+#include "core/ondel.h"
+#include "platform/arithmetic.h"
+
+namespace kvcg {
+namespace {
+
+constexpr const char* kTerminatePage = "COndel::TerminatePage()";
+constexpr const char* kDestroyJob = "COndel::DestroyJob()";
+
+constexpr double kMillimetresPerInch = 25.4;
+
+// Each count stands for `line_step` squared as many dots.
+uint32_t InkAmount(const tagSMLDATA& dots, const std::array<int, 3>& weights, int line_step) {
+  const int64_t weighted = int64_t{dots.dwSmall} * weights[0] +
+                           int64_t{dots.dwMedium} * weights[1] + int64_t{dots.dwLarge} * weights[2];
+  return static_cast<uint64_t>(weighted) * line_step * line_step / 100000;
+}
+
+}  // namespace
+
+ERR_CODE COndel::TerminatePageEx(const TPINFOSTRUCT& request) {
+  m_document.aborted = request.bAbort != 0;
+  return TerminatePage();
+}
+
+ERR_CODE COndel::TerminatePage() {
+  if (!PageOpen()) return OndelLog(kErrIllegalCall, kTerminatePage, "illegal call");
+  return Catching(kTerminatePage, "failed to COndel::TerminatePage()", kErrTermination,
+                  [&] { return m_document.sheet_open ? LeaveSheetOpen() : ClosePage(); });
+}
+
+ERR_CODE COndel::LeaveSheetOpen() {
+  if (!m_document.aborted) {
+    const ERR_CODE code = m_parts->intent->EmptyPageEndOut(true);
+    if (code != kOk) return Checked(code, kTerminatePage, "CIntentX::EmptyPageEndOut");
+  }
+  if (m_parts->encode_buffer) m_parts->encode_buffer->vBaseVPositionIncriment();
+  return m_result = kOk;
+}
+
+ERR_CODE COndel::ClosePage() {
+  JobParts& parts = *m_parts;
+  if (m_document.full_page && !m_document.aborted) {
+    if (const ERR_CODE code = PrintBlankRest()) return code;
+  }
+  m_result = Checked(parts.intent->EndPage(), kTerminatePage, "CIntentX::EndPage");
+  if (m_result == kOk && !parts.job_dots.empty()) {
+    m_result = Checked(parts.intent->GetDotCount(parts.job_dots, parts.page_dots), kTerminatePage,
+                       "CIntentX::GetDotCount");
+  }
+  if (m_result != kOk) return m_result;
+  if (const ERR_CODE code = ReportRasterPositions()) return code;
+  UpdatePrintedLength();
+
+  CMWCmd& generator = *parts.generator;
+  generator.m_page_number = m_document.page_count;
+  generator.m_full_page = m_document.full_page;
+  generator.m_aborted = m_document.aborted;
+  generator.SendEndPageCmd();
+  m_PageStatus = ONDEL_STATUS_UNINITIALIZED;
+  return m_result;
+}
+
+ERR_CODE COndel::PrintBlankRest() {
+  CIntentX& intent = *m_parts->intent;
+  const bool banner = info().Has(ExOption::kBanner);
+  const bool feed_blank = info().Has(ExOption::kFeedBlankSheets);
+  if (!banner) {
+    const ERR_CODE code = intent.EmptyPageEndOut(feed_blank);
+    if (code != kOk) return Checked(code, kTerminatePage, "CIntentX::EmptyPageEndOut");
+  } else if (info().Has(ExOption::kSavePaper)) {
+    return kOk;
+  }
+  return Checked(intent.EmptyPageEndFlush(banner && !feed_blank), kTerminatePage,
+                 "CIntentX::EmptyPageEndFlush");
+}
+
+ERR_CODE COndel::ReportRasterPositions() {
+  CMWCmd& generator = *m_parts->generator;
+  if (m_language == CommandLanguage::kQrsl2) {
+    CIRAC& weave = m_parts->weave->irac();
+    const ERR_CODE code = weave.EndPage(m_document.aborted);
+    if (code != kOk) return Checked(code, kTerminatePage, "CMWOutput::EndPage");
+    generator.m_FirstRasterAbsVPos = weave.first_raster();
+    generator.m_LastRasterAbsVPos = weave.next_raster();
+    if (!info().Has(ExOption::kSavePaper)) generator.m_SkipVPos = weave.skip_length();
+  } else if (m_language == CommandLanguage::kPage) {
+    generator.m_FirstRasterAbsVPos = m_parts->intent->GetVPosFirst();
+    generator.m_LastRasterAbsVPos = m_parts->intent->GetVPos();
+  }
+  return kOk;
+}
+
+void COndel::UpdatePrintedLength() {
+  const JobParts& parts = *m_parts;
+  const auto source_lines = [&](int64_t rasters) {
+    return rasters * prt().src_resolution.y / prt().prt_resolution.y;
+  };
+  const int64_t paper = prt().src_paper_size.y;
+  int64_t& length = m_document.printed_length;
+
+  if (info().Has(ExOption::kSavePaper)) {
+    if (parts.weave) length = source_lines(parts.weave->irac().next_raster());
+    if (parts.encode_buffer) length = parts.encode_buffer->ulGetLastWritePos();
+  } else if (!info().Has(ExOption::kBanner)) {
+    length += paper;
+  } else {
+    length = 0;
+    if (parts.weave) length = source_lines(parts.intent->GetVPos());
+    if (parts.encode_buffer) length = parts.encode_buffer->ulGetBaseVPosition() + paper;
+    if (paper > 0) length = RoundUp(length, paper);
+  }
+}
+
+ERR_CODE COndel::DestroyJob() {
+  if (!JobOpen()) return OndelLog(kErrIllegalCall, kDestroyJob, "illegal call");
+  return Catching(kDestroyJob, "failed to COndel::DestroyJob()", kErrTermination, [&] {
+    JobParts& parts = *m_parts;
+    if (m_document.sheet_open && PageOpen()) {
+      if (const ERR_CODE code = CloseSheet()) return code;
+    }
+    if (!m_skip_reset && parts.generator) SendEndOfDocument();
+
+    parts.intent.reset();
+    if (parts.brs) parts.brs->EndBRS();
+    if (parts.weave) {
+      const ERR_CODE code = parts.weave->irac().EndJob();
+      if (code != kOk) return Checked(code, kDestroyJob, "CMWOutput::EndJob");
+    }
+    parts.widener.End();
+    FreeInstance();
+    m_JobStatus = m_PageStatus = ONDEL_STATUS_UNINITIALIZED;
+    return m_result;
+  });
+}
+
+// A mark that fails still lets the sheet and the document end, but not the job succeed.
+ERR_CODE COndel::CloseSheet() {
+  const ERR_CODE mark = m_document.page_gap && info().bClosingMark ? PrintClosingMark() : kOk;
+  if (m_parts->encode_buffer) m_parts->encode_buffer->vBaseVPositionDecriment();
+  m_document.sheet_open = false;
+  const ERR_CODE code = Checked(TerminatePage(), "COndel::DestoryJob()", "COndel::TerminatePage");
+  if (mark != kOk) m_result = mark;
+  return code;
+}
+
+int COndel::PrintedMillimetres() const {
+  const int dpi = prt().src_resolution.y;
+  int64_t length = Saturate<int>(m_document.printed_length * kMillimetresPerInch / dpi);
+  if (info().bPageGap && info().Has(ExOption::kBanner)) {
+    const int gaps = m_document.page_count - 1;
+    length -= info().nPageGap / 10;
+    length -= Saturate<int>(info().nNextPageGap * kMillimetresPerInch * gaps / dpi);
+  }
+  return Saturate<int>(length);
+}
+
+void COndel::SendEndOfDocument() {
+  CMWCmd& generator = *m_parts->generator;
+  if (!m_parts->job_dots.empty()) {
+    // The engine counts in thousands of dots and the printer in tens of thousands.
+    std::vector<tagSMLDATA> counts = m_parts->job_dots;
+    for (tagSMLDATA& ink : counts) ink = {ink.dwSmall / 10, ink.dwMedium / 10, ink.dwLarge / 10};
+    generator.SetDotCount(counts);
+  }
+  generator.m_printed_length_mm = PrintedMillimetres();
+  generator.SendEndDocCmd();
+}
+
+ERR_CODE COndel::GetInkAmount(uint32_t* amounts) {
+  if (!m_parts || !m_parts->intent || m_parts->page_dots.empty()) return kErrIllegalCall;
+  JobParts& parts = *m_parts;
+  if (const ERR_CODE code = parts.intent->GetDotCount(parts.page_dots, parts.job_dots)) {
+    return Checked(code, "COndel::GetInkAmount()", "CIntentX::GetDotCount");
+  }
+  for (size_t ink = 0; ink < parts.page_dots.size(); ++ink) {
+    amounts[ink] =
+        InkAmount(parts.page_dots[ink], info().nInkAmountWeight.at(ink), info().shLineStep);
+  }
+  return kOk;
+}
+
+}  // namespace kvcg

@@ -1,0 +1,222 @@
+// A page's start, and with the first page the start of the document.
+#include "band/intent_pr.h"
+#include "band/intent_qrsl2.h"
+#include "band/intent_qrsl3.h"
+#include "commands/generator_qrslr.h"
+#include "core/ondel.h"
+#include "core/page_geometry.h"
+#include "core/part_setup.h"
+#include "platform/debug_log.h"
+
+namespace kvcg {
+namespace {
+
+constexpr const char* kInitPage = "COndel::InitPage()";
+constexpr const char* kSetBrs = "COndel::SetBRS()";
+constexpr const char* kStartDoc = "COndel::SendStartDocCmd()";
+
+// The colour corrections that choose by each pixel's attribute.
+constexpr int kCorrectionAt = 10;
+constexpr int kCorrectionAt2 = 11;
+
+void ApplyOverrides(const tagPRTINFOSTRUCT& info, HTSTRUCT3& page) {
+  const auto replace = [](int32_t& value, int replacement) {
+    if (replacement != -1) value = replacement;
+  };
+  replace(page.halftone_type, info.ModeData.shHalftone);
+  if (info.ModeData.shIntent != -1) {
+    page.color_correction = info.ModeData.shIntent;
+  } else {
+    replace(page.color_correction, info.Overrides.color_correction);
+    replace(page.halftone_type, info.Overrides.halftone_type);
+  }
+}
+
+// One flag per print head. Two working heads are assumed when the weave engine cannot tell.
+std::vector<int> HeadsInUse(CIRAC& weave) {
+  constexpr uint32_t kMaxHeads = 8;
+  const IRACS_USE_HEAD* use = nullptr;
+  if (weave.GetUseHead(use) != kOk || use == nullptr) return {1, 1};
+  std::vector<int> heads(std::min(use->count, kMaxHeads), 1);
+  if (use->used != nullptr) std::copy_n(use->used, heads.size(), heads.begin());
+  return heads;
+}
+
+// From one pixel to the next in a band's line; 0 for an unknown format.
+int PixelStride(int format, const SourceLayout& source) {
+  const std::optional<PixelLayout> layout = FindPixelLayout(format);
+  if (!layout) return 0;
+  return (source.bPlanarFormat ? 1 : layout->size) * (source.b16BitColorMode ? 2 : 1);
+}
+
+}  // namespace
+
+ERR_CODE COndel::InitPage(HTSTRUCT3& page) {
+  if (!JobOpen()) {
+    return OndelLog(kErrIllegalCall, "COndel::InitPage", "failed to COndel::InitPage()");
+  }
+  return Catching(kInitPage, "failed to create IntentX", kErrInternal, [&] {
+    m_parts->m_lpCPrtMode->RefreshInitPage(page.color_correction);
+    ApplyOverrides(info(), page);
+    OndelLog(m_result, kInitPage, "halftone_type = %d, color_correction = %d", page.halftone_type,
+             page.color_correction);
+    if (!m_document.started) {
+      if (const ERR_CODE code = StartDocument(page)) return m_result = code;
+    }
+
+    ++m_document.page_count;
+    m_document.aborted = false;
+    if (!PageOpen()) return StartPage(page);
+    if (!m_document.sheet_open) return OndelLog(kErrIllegalCall, kInitPage, "illegal call");
+    ExtendSheet();
+    return kOk;
+  });
+}
+
+ERR_CODE COndel::StartDocument(const HTSTRUCT3& page) {
+  if (m_language != CommandLanguage::kRaster) SetCDG(page.halftone_type, page.color_correction);
+  if (m_language == CommandLanguage::kQrsl2) {
+    if (const ERR_CODE code = SetBRS()) return code;
+    if (const ERR_CODE code = CreateMWCmd()) return code;
+  }
+  if (const ERR_CODE code = SendStartDocCmd()) return code;
+  m_document.started = true;
+  m_document.sheet_open = info().Has(ExOption::kBanner);
+  return kOk;
+}
+
+void COndel::SetCDG(int halftone_type, int color_correction) {
+  m_parts->cdg->SetPrintModeInfo(
+      m_language == CommandLanguage::kQrsl3 ? CDG_MODE_QRSL3 : CDG_MODE_QRSL2,
+      CalibrationMode(mode(), halftone_type, color_correction));
+}
+
+// Without usable measurements, or in a mode that has no use for them, the job prints uncorrected.
+ERR_CODE COndel::SetBRS() {
+  JobParts& parts = *m_parts;
+  if (parts.brs || parts.raster_calibration.empty()) return m_result;
+  return Catching(kSetBrs, "failed to COndel::SetBRS()", kErrInternal, [&] {
+    Checked(parts.cdg->GenerateRasterCalib(parts.raster_calibration), kSetBrs,
+            "GenerateRasterCalib");
+    tagBRSINITSTRUCT setup = BandingSetup(parts);
+    setup.table = parts.cdg->raster_calib_table();
+    if (setup.table.empty()) return m_result;
+
+    parts.brs = std::make_unique<CBRS>(setup);
+    const ERR_CODE code = parts.brs->StartBRS();
+    if (code == kErrNoSupportBRSMode) {
+      OndelLog(code, kSetBrs, "NoSupport BRS mode");
+      parts.brs.reset();
+    } else if (code != kOk) {
+      return Checked(code, kSetBrs, "CBRS::StartBRS");
+    }
+    return m_result;
+  });
+}
+
+ERR_CODE COndel::SendStartDocCmd() {
+  return Catching(kStartDoc, "failed to COndel::SendStartDocCmd()", kErrInternal, [&] {
+    if (m_language != CommandLanguage::kRaster) m_parts->generator->SetRscDLL(m_parts->links.get());
+    m_parts->generator->SendStartDocCmd(m_skip_reset);
+    return m_result;
+  });
+}
+
+void COndel::ExtendSheet() {
+  const int length = PrintArea(mode()).y + info().nNextPageGap;
+  m_parts->intent->ResetPageLength(length);
+  if (m_parts->encode_buffer) m_parts->encode_buffer->ResetPageHeight(length);
+}
+
+void COndel::SendPageCommands(const HTSTRUCT3& page) {
+  CMWCmd& generator = *m_parts->generator;
+  if (m_language == CommandLanguage::kPage) {
+    generator.SetColorOption(page.brightness, page.contrast, page.saturation, page.r_strength,
+                             page.g_strength, page.b_strength, page.gamma);
+  } else if (m_language == CommandLanguage::kRaster) {
+    static_cast<CMWCmd_QRSLR&>(generator).SetPageQualityParams(
+        prt().prt_format, info().Has(ExOption::kCompositeBlack), false, &page);
+  }
+  generator.SendStartPageCmd(page.page_option & HTSTRUCT3_REMAINING_PAGES
+                                 ? page.remaining_pages
+                                 : static_cast<int>(page.page_option & HTSTRUCT3_NEXTPAGE));
+}
+
+// A page is better printed uncalibrated than not at all, so failures here are only logged.
+void COndel::AddCalibration(tagHTINITSTRUCT& setup) {
+  const auto note = [&](ERR_CODE code, const char* step) {
+    if (code != kOk) OndelLog(code, kInitPage, "%s", step);
+  };
+  JobParts& parts = *m_parts;
+  CCDG& cdg = *parts.cdg;
+  setup.cidCalibData = parts.calibration_files.OpenCidFile();
+  cdg.SetHalftoneInfo(setup.lpHTStruct->halftone_type, setup.lpHTStruct->color_correction);
+
+  if (m_language == CommandLanguage::kQrsl3) {
+    if (info().Has(Capability::kTopSkipAndPageGap)) {
+      note(cdg.GenerateRasterCalibSlut(), "[QRSL3] GenerateRasterCalibSLUT()");
+    }
+    note(cdg.GenerateIMSCalibSlut(), "[QRSL3] GenerateIMSCalibSLUT()");
+    setup.rasterCalibSlut = cdg.raster_calib_section();
+    setup.imsCalibSlut = cdg.ims_calib_section();
+  } else if (m_language == CommandLanguage::kQrsl2 && !parts.ims_calibration.empty()) {
+    note(cdg.GenerateIMSCalib(parts.ims_calibration, HeadsInUse(parts.weave->irac())),
+         "[QRSL2] GenerateIMSCalib()");
+    setup.imsCalibTable = cdg.ims_calib_table();
+  }
+}
+
+std::unique_ptr<CIntentX> COndel::CreateIntent(const tagHTINITSTRUCT& setup) {
+  switch (m_language) {
+    case CommandLanguage::kQrsl3:
+      return std::make_unique<CIntentX_QRSL3>(setup, setup.lpHTStruct->doRotation != 0,
+                                              mode().m_MediaOpt.Get_num_overprint().value_or(0));
+    case CommandLanguage::kRaster:
+      return std::make_unique<CIntentX_PR>(tagQRSLR_DATA{
+          .generator = static_cast<CMWCmd_QRSLR*>(m_parts->generator.get()),
+          .paper_size = prt().src_paper_size,
+          .print_area = prt().src_print_area_ex,
+          .bytes_per_pixel = PixelStride(setup.nPrtFormat, m_source),
+      });
+    default:
+      return std::make_unique<CIntentX_QRSL2>(setup);
+  }
+}
+
+ERR_CODE COndel::StartPage(const HTSTRUCT3& page) {
+  JobParts& parts = *m_parts;
+  SendPageCommands(page);
+  std::ranges::fill(parts.page_dots, tagSMLDATA{});
+
+  tagHTINITSTRUCT setup = HalftoneSetup(parts, m_source, page);
+  m_document.full_page = setup.bHalftoneBlank;
+  AddCalibration(setup);
+  if (setup.bCompositeBK &&
+      (page.color_correction == kCorrectionAt || page.color_correction == kCorrectionAt2)) {
+    return OndelLog(kErrFailed, kInitPage, "illegal parameter CompositeBK");
+  }
+  if (const ERR_CODE code = RequireUnit(kInitPage)) return code;
+  _TEST_MESSAGE_X("%s\t%d\t%d\t%d\t%02XH\t%02XH\t%d\t",
+                  m_language == CommandLanguage::kQrsl3 ? "QRSL3" : "QRSL2", prt().media_type,
+                  prt().src_resolution.x, prt().src_resolution.y, info().PackedUnit(),
+                  info().ModeData.wDotSize, info().Overrides.logged_value);
+
+  if (parts.intent && !parts.intent->ResetPage(setup)) parts.intent.reset();
+  if (!parts.intent) parts.intent = CreateIntent(setup);
+
+  if (parts.weave) {
+    const ERR_CODE code = parts.weave->irac().StartPage(*parts.intent);
+    if (code != kOk) return Checked(code, kInitPage, "CMWOutput::StartPage");
+  }
+  if (parts.brs) {
+    const ERR_CODE code = parts.brs->StartPageBRS();
+    if (code != kOk) return Checked(code, kInitPage, "CBRS::StartpageBRS");
+  }
+  if (const ERR_CODE code = parts.intent->StartPage()) {
+    return Checked(code, kInitPage, "CIntentX::StartPage");
+  }
+  m_PageStatus = ONDEL_STATUS_INITIALIZED;
+  return m_result;
+}
+
+}  // namespace kvcg

@@ -1,0 +1,180 @@
+// The set-up records that a job hands to its parts.
+#include "core/part_setup.h"
+
+#include "core/page_geometry.h"
+
+namespace kvcg {
+namespace {
+
+constexpr int kFourInksAlias = 54;
+constexpr uint16_t kAttributesInFourthByte = 0x2;  // of HTrsc.wBitField
+
+enum AttributeMode { kNoClearInk, kClearInkByAttribute, kClearInkEverywhere };
+
+bool IsSingleSheet(const tagPRTINFOSTRUCT& info) {
+  return info.Has(ExOption::kExtendedArea) && !info.bModel279 &&
+         !info.HasAny(ExOption::kBorderlessAllSides, ExOption::kBanner);
+}
+
+// The print mode chooses the ink set when asked to, and may print a monochrome job with colours.
+int OutputType(const CPrtMode& mode) {
+  const int asked = mode.m_PRTStruct.prt_format;
+  const int of_mode = mode.m_PRTInfo.ModeData.shHTInfoOutFormat;
+  const bool in_colors = asked == kPrtFormatMono && of_mode > kPrtFormatMono;
+  return asked == kPrtFormatOfMode || in_colors ? of_mode : asked;
+}
+
+void SetColors(tagHTINITSTRUCT& setup, const CPrtMode& mode) {
+  const tagPRTINFOSTRUCT& info = mode.m_PRTInfo;
+  const bool monochrome = mode.m_PRTStruct.prt_format == kPrtFormatMono;
+  setup.nOutputType = OutputType(mode);
+  setup.bCompositeBK =
+      info.Has(ExOption::kCompositeBlack) || (monochrome && setup.nOutputType != kPrtFormatMono);
+  setup.bTwoLevelGray = info.Has(ExOption2::kTwoLevelGrey) && (setup.bCompositeBK || monochrome);
+  const size_t inks = std::min<size_t>(info.nNumPlane, setup.nDuty.size());
+  setup.bDuty = mode.m_MediaOpt.Get_duty_multi(std::span(setup.nDuty).first(inks));
+  setup.nMediaType = info.nHTMediaType;
+  setup.nCmSubType = info.ModeData.shCmSubType;
+  setup.nBitsPerColor = info.ModeData.shHTInfoOutBpp;
+  setup.nTextEnhance = info.ModeData.shHTInfoTextEnhance;
+  setup.nHtSubType = info.ModeData.shHtSubType;
+}
+
+// Clear ink and a highlight point both put dots on blank paper.
+void SetAttributes(tagHTINITSTRUCT& setup, const tagPRTINFOSTRUCT& info, const HTSTRUCT3& page) {
+  setup.nAttributeSource = info.HTrsc.wHTInfoVer;
+  setup.wAttributeFlags = info.HTrsc.wBitField;
+  if (info.Has(MwType::kClearInk) && (info.HTrsc.wBitField & kAttributesInFourthByte)) {
+    setup.nAttributeClear = 0;
+    setup.nAttributeMode = info.Has(MwType::kClearByAttribute) ? kClearInkByAttribute
+                           : info.Has(MwType::kClearFullPage)  ? kClearInkEverywhere
+                                                               : kNoClearInk;
+  }
+  const bool highlight = page.lpMGZT_params != nullptr && page.lpMGZT_params->highlight_point != 0;
+  setup.bHalftoneBlank = setup.nAttributeMode == kClearInkEverywhere ||
+                         (highlight && !info.Has(MwType::kHighlightByAttribute));
+}
+
+void SetGeometry(tagHTINITSTRUCT& setup, const CPrtMode& mode, const COndelBuffer& resolution) {
+  const tagPRTINFOSTRUCT& info = mode.m_PRTInfo;
+  setup.nPrintWidth = PageArea(mode).x;
+  setup.nPageLength = PageArea(mode).y;
+  setup.src_resolution = mode.m_PRTStruct.src_resolution;
+  setup.prt_resolution = mode.m_PRTStruct.prt_resolution;
+  setup.bFlipH = info.Has(ExOption::kFlipHorizontal);
+  setup.bFlipV = info.Has(ExOption::kFlipVertical);
+  const Border border = SetBorderInfo(mode, resolution);
+  setup.rcBorder = border.edges;
+  setup.nBorderFlags = border.flags;
+  if (const TRIMINFO* trim = mode.TrimInfo()) setup.layout_offset = trim->layout_offset;
+  setup.nGroupSize = resolution.VConversionFlag() == -1 ? 4 : 2;
+  setup.bSkipLeadingBlank = info.Has(ExOption::kSavePaper) && !info.Has(ExOption::kBanner);
+  setup.bTopSkip = info.bTopSkip;
+  setup.nLineStep = info.shLineStep;
+}
+
+void SetParts(tagHTINITSTRUCT& setup, const JobParts& parts) {
+  setup.lpBuffer = parts.resolution.get();
+  setup.lpDQMDLL = parts.engine_binding.get();
+  setup.lpOutModule = parts.weave.get();
+  setup.lpszResourcePath = parts.resource_path.c_str();
+  setup.lpBRS = parts.brs.get();
+  setup.m_lpResourceData = parts.links->GetInstanceHandle(1);
+  setup.lpSpooler = parts.spooler.get();
+  setup.lpQRSL3 = parts.commands.get();
+  setup.lpEncodeBuffer = parts.encode_buffer.get();
+  setup.lpMWCmd = parts.generator.get();
+  setup.bCountDots = !parts.job_dots.empty();
+}
+
+}  // namespace
+
+tagIRACINITSTRUCT WeaveSetup(const JobParts& parts) {
+  const CPrtMode& mode = *parts.m_lpCPrtMode;
+  const tagPRTINFOSTRUCT& info = mode.m_PRTInfo;
+  const TRIMINFO* trim = BorderlessTrim(mode);
+  return {
+      .print_width = WeaveArea(mode).x,
+      .page_length = WeaveArea(mode).y,
+      .spooler = parts.spooler.get(),
+      .send = ODSpoolerSendDataIRAC,
+      .binding = parts.weave_binding.get(),
+      .resources = parts.links.get(),
+      .buffer = parts.resolution.get(),
+      .pixel_shift = info.ModeData.bPixelShift ? mode.m_PRTStruct.lpSBString : nullptr,
+      .layout_offset = trim != nullptr ? trim->layout_offset : POINT{},
+      .no_depths = info.Has(ExOption::kBorderlessAllSides),
+      .banner = info.Has(ExOption::kBanner),
+      .model_279 = info.bModel279,
+      .single_sheet = IsSingleSheet(info),
+      .t0 = info.Has(ExOption::kFeedBlankSheets),
+      .unit_word = info.PackedUnit(),
+      .commands = parts.generator.get(),
+      .ink_info = mode.m_PRTStruct.lpInkInfo_Tbl,
+      .bits_per_color = parts.resolution->BitsPerDot(),
+      .bin_type = info.nBinType,
+      .major_version = info.nIracMajorVersion,
+      .minor_version = info.nIracMinorVersion,
+      .top_skip = info.bTopSkip,
+  };
+}
+
+tagBRSINITSTRUCT BandingSetup(const JobParts& parts) {
+  const CPrtMode& mode = *parts.m_lpCPrtMode;
+  const tagPRTINFOSTRUCT& info = mode.m_PRTInfo;
+  return {
+      .binding = parts.brs_binding.get(),
+      .media_id = info.nHTMediaType,
+      .bidirectional = info.Has(MwType::kHighSpeed),
+      .banner = info.Has(ExOption::kBanner),
+      .ex_option_bit16 = info.Has(ExOption::kBorderlessAllSides),
+      .model_279 = info.bModel279,
+      .single_sheet = IsSingleSheet(info),
+      .bin_type = info.nBinType,
+      .table = {},
+      .page_length = parts.resolution->GetVRatioValue(WeaveArea(mode).y),
+      .weave = parts.weave->irac().instance(),
+      .get_value = parts.weave_binding->get_value_entry(),
+  };
+}
+
+_CDG_PRINT_MODE_INFO CalibrationMode(const CPrtMode& mode, int halftone_type,
+                                     int color_correction) {
+  const PRTSTRUCT3& prt = mode.m_PRTStruct;
+  const tagPRTINFOSTRUCT& info = mode.m_PRTInfo;
+  _CDG_PRINT_MODE_INFO key;
+  key.output_type = OutputType(mode);
+  key.media_type = info.nHTMediaType;
+  key.color_correction = color_correction;
+  key.sub_type = info.ModeData.shCmSubType;
+  key.halftone_type = halftone_type;
+  key.h_resolution = prt.prt_resolution.x;
+  key.v_resolution = prt.prt_resolution.y;
+  key.output_bits = prt.bit_p_color;
+  key.unit = info.ModeData.wIRACUnit == kUnset ? 0 : info.PackedUnit();
+  return key;
+}
+
+tagHTINITSTRUCT HalftoneSetup(const JobParts& parts, const SourceLayout& source,
+                              const HTSTRUCT3& page) {
+  const CPrtMode& mode = *parts.m_lpCPrtMode;
+  const tagPRTINFOSTRUCT& info = mode.m_PRTInfo;
+  const int format = mode.m_PRTStruct.src_format;
+
+  tagHTINITSTRUCT setup;
+  setup.nPrtFormat = format == kFourInksAlias ? kPixelInks + 4 : format;
+  setup.nInputFormat = info.HTrsc.wInputMode;
+  setup.b16BitColorMode = source.b16BitColorMode;
+  setup.bPlanarFormat = source.bPlanarFormat;
+  setup.lpHTStruct = &page;
+  setup.bMicroWeave = info.Has(MwType::kWeave);
+  setup.bSuperWeave = info.Has(MwType::kSp);
+  setup.dwUnit = info.PackedUnit();
+  SetColors(setup, mode);
+  SetAttributes(setup, info, page);
+  SetGeometry(setup, mode, *parts.resolution);
+  SetParts(setup, parts);
+  return setup;
+}
+
+}  // namespace kvcg

@@ -1,0 +1,182 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/band_clip.h"
+#include "platform/debug_log.h"
+#include "tests/support/sample_job.h"
+#include "tools/resource/link_writer.h"
+
+namespace kvcg {
+namespace {
+
+using test::SampleJob;
+using testing::FieldsAre;
+using testing::HasSubstr;
+using tools::PrinterLanguage;
+
+tools::CoreRecords Records(PrinterLanguage language = PrinterLanguage::kRaster) {
+  return MakeCoreRecords(language, {80, 40});
+}
+
+std::string DebugLog() { return test::ReadText(DebugLogFile().path()); }
+
+TEST(CoreEntries, RefuseANullHandle) {
+  const tools::CoreRecords records = Records();
+  HONDEL3 none = nullptr;
+  EXPECT_THAT(
+      (std::vector{InitJob(nullptr, &records.job, nullptr), ResetJob(&none, nullptr, nullptr),
+                   ResetJob(nullptr, nullptr, nullptr), InitPage(none, &records.page),
+                   BandOut(none, nullptr, nullptr, nullptr, nullptr, nullptr), TerminatePage(none),
+                   TerminatePageEx(none, nullptr), DestroyJob(none), GetInkAmount(none, nullptr)}),
+      testing::Each(-5));
+}
+
+TEST(CoreEntries, InitJobRefusesBadRecordsAndLogsWhy) {
+  const std::string long_text(261, 'x');
+  const MEDIAOPT no_media{};
+  JOBDATA job_data{};
+  const BYTE two_heads[] = {2, 0, 0};
+  const HEADINFO head{1, two_heads};
+
+  using Change = std::function<void(PRTSTRUCT3&, ONDELOPT&)>;
+  const std::tuple<Change, ERR_CODE, const char*> cases[] = {
+      {[](auto&, auto& o) { o.lppszRsc_File = nullptr; }, -60, "lppszRsc_File"},
+      {[](auto&, auto& o) { o.lpfuncSpool = nullptr; }, -60, "lpfuncSpool"},
+      {[](auto& p, auto&) { p.version = 0; }, -61, "illegal structure version (PRTSTRUCT3)"},
+      {[&](auto& p, auto&) { p.lpMediaOpt = &no_media; }, -62, "version (MEDIAOPT)"},
+      {[&](auto& p, auto&) { p.lpJobData = &job_data; }, -63, "version (JOBDATA)"},
+      {[&](auto& p, auto&) { p.lpszVRB_File = long_text.c_str(); }, -40, "len = 261"},
+      {[&](auto& p, auto&) {
+         job_data.version = 1;
+         job_data.lpszDocName = long_text.c_str();
+         p.lpJobData = &job_data;
+       },
+       -40, "failed to bCachesJOBDATA"},
+      {[&](auto& p, auto&) { p.lpHeadInfo = &head; }, -400, "lpHeadInfo Length = 2"},
+      {[](auto& p, auto&) { p.ex_option = 0; }, 1003, "failed to COndel::InitJob\t"},
+      {[](auto& p, auto&) { p.src_print_area.x = INT32_MAX; }, 1003, "size or resolution"},
+  };
+  const SampleJob job;
+  for (const auto& [change, code, text] : cases) {
+    PRTSTRUCT3 prt = Records(PrinterLanguage::kLanguage2).job;
+    ONDELOPT option = job.option();
+    change(prt, option);
+    HONDEL3 handle = &prt;
+    EXPECT_EQ(InitJob(&handle, &prt, &option), code) << text;
+    EXPECT_EQ(handle, nullptr);
+    EXPECT_THAT(DebugLog(), HasSubstr(text));
+    EXPECT_THAT(
+        DebugLog(),
+        testing::EndsWith("failed to InitJob()\t\t\tErrorCode = " + std::to_string(code) + "\n\n"));
+  }
+}
+
+TEST(CoreEntries, InitJobRefusesPrintersThatItDoesNotKnow) {
+  struct Case {
+    PrinterLanguage language;
+    uint16_t table;
+    tools::LinkWriter::Pair pair;
+    ERR_CODE code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {PrinterLanguage::kLanguage3, 29000, {29001, 3}, -10, "Error:CQRSL3V1 TargetVer = 3"},
+      {PrinterLanguage::kLanguage3, 29000, {29000, 3}, -10, "Error:CEncodeBuffer EncodeMode = 3"},
+      {PrinterLanguage::kLanguage3, 28500, {28501, 2}, -1, "QRSL3 TargetDevice 2 is not supported"},
+      {PrinterLanguage::kPage, 28500, {28502, 1}, -1, "QPAGE TargetDevice 1 is not supported"},
+      {PrinterLanguage::kRaster, 21000, {12000, 7}, 1004, "RN_LR_MISC failed"},
+  };
+  const tools::ResourceWriter sample = tools::SampleResources();
+  for (const Case& c : cases) {
+    tools::ResourceWriter resources = sample;
+    tools::LinkWriter(resources, 60000).Chain(c.table, {c.pair});
+    EXPECT_EQ(SampleJob(resources).Start(Records(c.language).job), c.code) << c.text;
+    EXPECT_THAT(DebugLog(), HasSubstr(c.text));
+  }
+}
+
+TEST(CoreEntries, APageSurvivesCallsThatAreRefused) {
+  const tools::CoreRecords records = Records();
+  tools::Image image = test::NoiseImage(80, 2, 3);
+  const RECT rect{0, 0, 80, 2};
+  const RECT upside_down{0, 2, 80, 0};
+  const BANDBMP bitmap{240, image.pixels.data(), nullptr};
+  const BANDBMP narrow{239, image.pixels.data(), nullptr};
+  const TPINFOSTRUCT from_the_future{2, 0};
+  uint32_t amounts[12];
+
+  SampleJob job;
+  ASSERT_EQ(job.Start(records.job), 0);
+  const HONDEL3 handle = job.handle();
+  EXPECT_EQ(BandOut(handle, &rect, &bitmap, nullptr, &rect, nullptr), -2);
+  EXPECT_EQ(TerminatePage(handle), -2);
+  EXPECT_EQ(InitPage(handle, nullptr), -1);
+  ASSERT_EQ(job.StartPage(records.page), 0);
+
+  EXPECT_EQ(job.StartPage(records.page), -2);
+  EXPECT_EQ(job.Reset(records.job), -2);
+  EXPECT_EQ(GetInkAmount(handle, amounts), -2);
+  EXPECT_EQ(BandOut(handle, &rect, nullptr, nullptr, &rect, nullptr), -203);
+  EXPECT_EQ(BandOut(handle, &rect, &bitmap, nullptr, &upside_down, nullptr), -203);
+  EXPECT_EQ(BandOut(handle, &rect, &narrow, nullptr, &rect, nullptr), -4);
+  EXPECT_EQ(TerminatePageEx(handle, &from_the_future), -1);
+
+  const RECT empty{5, 0, 5, 2};
+  EXPECT_EQ(BandOut(handle, &empty, &bitmap, nullptr, &rect, nullptr), 0);
+  EXPECT_EQ(BandOut(handle, &rect, &bitmap, nullptr, &rect, nullptr), 0);
+  EXPECT_EQ(TerminatePage(handle), 0);
+  EXPECT_EQ(job.End(), 0);
+  EXPECT_EQ(job.stream().All("dsnd").size(), 2u);
+}
+
+TEST(CoreEntries, ClipIsKeptInsideItsBand) {
+  const RECT band{0, 10, 80, 12};
+  for (RECT clip : {RECT{-5, 0, 100, 2}, RECT{0, -1, 80, 2}, RECT{0, 0, 80, 3}}) {
+    EXPECT_TRUE(OptimizeParamsBandOut(clip, band));
+    EXPECT_FALSE(OptimizeParamsBandOut(clip, band));
+    EXPECT_THAT(clip, FieldsAre(0, 0, 80, 2));
+  }
+}
+
+TEST(CoreEntries, BothLogsShowTheRecords) {
+  const std::filesystem::path job_logs = std::string(GetOndelTempPath()) + "kvhrlog";
+  create_directory(job_logs);
+  tools::CoreRecords records = Records();
+  MEDIAOPT media{};
+  media.version = 4;
+  media.field = MEDIAOPT_DUTY | MEDIAOPT_OVERPRINT | MEDIAOPT_TOP_MARGIN;
+  records.job.lpMediaOpt = &media;
+  records.job.lpSBString = "%s%n";
+  records.page.page_option = HTSTRUCT3_NEXTPAGE;
+  {
+    SampleJob job;
+    ASSERT_EQ(job.Start(records.job), 0);
+    job.Print(records.page, test::NoiseImage(80, 2, 3));
+    job.jammed = true;
+    EXPECT_EQ(job.End(), 1006);
+  }
+  const std::string job_log = test::ReadText(*std::filesystem::directory_iterator(job_logs));
+  remove_all(job_logs);
+
+  for (const std::string& log : {DebugLog(), job_log}) {
+    for (const char* text : {
+             "mw_type ((__:____:____:PR13 ____:___:___:___  __:___:________:____  "
+             "____:____:____:__  __:__:__:MW) = 10001\n",
+             "lpSBString(string) = %s%n\n",
+             "lpszVRB_File = (null)\n",
+             " version(input)\t= 4\n version(Ondel)\t= 9\n"
+             " field\t= 2049 (_:_:_:_:_:_:_:_:OVERPRINT:_:_:_:_:_:_:_:_:_:_:DUTY)\n",
+             "page_option (__:__:_______________:NEXTPAGE) =    1\n",
+             "lpBandRect (left, top), (right, bottom) = (0, 0), (80, 2)\n",
+             "<< NARVAPI2::TerminatePageEx() >>--------------------\nEnd\n",
+             "failed to DestroyJob()\t\t\tErrorCode = 1006\n\n",
+         }) {
+      EXPECT_THAT(log, HasSubstr(text));
+    }
+  }
+  EXPECT_THAT(job_log, HasSubstr("End   ErrorCode=0\n\n"));
+  EXPECT_THAT(job_log, testing::EndsWith("<< HTM1 Log End >>--------------------\n\n\n"));
+}
+
+}  // namespace
+}  // namespace kvcg

@@ -1,0 +1,221 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/ondel.h"
+#include "core/page_geometry.h"
+#include "platform/debug_log.h"
+#include "tests/support/sample_job.h"
+#include "tools/resource/link_writer.h"
+#include "tools/resource/sample_links.h"
+
+namespace kvcg {
+namespace {
+
+using test::NoiseImage;
+using test::SampleJob;
+using testing::ElementsAre;
+using testing::FieldsAre;
+using testing::HasSubstr;
+using tools::CoreRecords;
+using tools::Image;
+using tools::PrinterLanguage;
+
+constexpr POINT kArea{96, 230};  // on paper of 166 by 300
+
+CoreRecords Records(PrinterLanguage language) { return MakeCoreRecords(language, kArea); }
+
+// The value of one record of the "JX" commands.
+std::vector<uint8_t> JobRecord(const tools::Stream& stream, int tag) {
+  for (const tools::Command& command : stream.All("JX")) {
+    for (Bytes rest = command.bytes.subspan(6); !rest.empty(); rest = rest.subspan(2 + rest[1])) {
+      if (rest[0] == tag) return test::ToVector(rest.subspan(2, rest[1]));
+    }
+  }
+  return {};
+}
+
+constexpr int kPageCountTag = 16;
+constexpr int kDotCountTag = 33;
+constexpr int kLengthTag = 41;
+
+tools::ResourceWriter CountingSample() {
+  return tools::SampleResources({.encoding = tools::StripEncoding::kRhv2, .count_dots = true});
+}
+
+TEST(CoreJob, ModeBitsChooseTheLanguageInOrder) {
+  EXPECT_EQ(LanguageOf(0x1C800), CommandLanguage::kQrsl3);
+  EXPECT_EQ(LanguageOf(0xC000), CommandLanguage::kRaster);
+  EXPECT_EQ(LanguageOf(0x14000), CommandLanguage::kRaster);
+  EXPECT_EQ(LanguageOf(0x4007), CommandLanguage::kPage);
+  EXPECT_EQ(LanguageOf(0x7), CommandLanguage::kQrsl2);
+}
+
+TEST(CoreJob, EachLanguageFramesTwoPages) {
+  struct Case {
+    PrinterLanguage language;
+    std::vector<std::pair<const char*, size_t>> counts;
+    std::vector<int> escapes;
+  };
+  const Case cases[] = {
+      {PrinterLanguage::kLanguage3,
+       {{"Q3", 1}, {"slut", 1}, {"qlty", 1}, {"make", 2}, {"endp", 2}},
+       {9, 10, 3, 4, 3, 4, 1, 2}},
+      {PrinterLanguage::kLanguage2, {{"ESC ( G", 1}, {"FF", 2}}, {9, 10, 3, 4, 3, 4, 1, 2}},
+      {PrinterLanguage::kRaster,
+       {{"QRSLR", 1}, {"sttp", 2}, {"endj", 1}},
+       {9, 10, 3, 4, 3, 4, 1, 2}},
+      {PrinterLanguage::kPage, {{"PAGE", 1}, {"FF", 2}}, {9, 10, 11, 12, 3, 4, 11, 12, 3, 4, 1, 2}},
+  };
+  const Image image = NoiseImage(kArea.x, kArea.y, 3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.counts[0].first);
+    CoreRecords records = Records(c.language);
+    records.job.ex_option |= KVCG_EX_PK;
+    SampleJob job;
+    ASSERT_EQ(job.Start(records.job), 0);
+    job.Print(records.page, image);
+    job.Print(records.page, image);
+    ASSERT_EQ(job.End(), 0);
+
+    const tools::Stream stream = job.stream();
+    for (const auto& [name, count] : c.counts) EXPECT_EQ(stream.All(name).size(), count) << name;
+    std::vector<int> escapes;
+    for (const tools::EscapeRecord& escape : stream.escapes()) escapes.push_back(escape.code);
+    EXPECT_EQ(escapes, c.escapes);
+    EXPECT_EQ(stream.All("ESC i").empty(), c.language != PrinterLanguage::kLanguage2);
+    for (const tools::Page& page : ReadPages(stream)) EXPECT_TRUE(Render(page) == image);
+  }
+}
+
+TEST(CoreJob, ThePrintModeOverridesThePagesSettings) {
+  tools::ResourceWriter resources = tools::SampleResources();
+  tools::LinkWriter(resources, 60000).Chain(29500, {{30000, 4}, {30001, 5}});
+  CoreRecords records = Records(PrinterLanguage::kLanguage2);
+  records.page.halftone_type = 1;
+  SampleJob job(resources);
+  ASSERT_EQ(job.Start(records.job), 0);
+  EXPECT_EQ(job.StartPage(records.page), 0);
+  EXPECT_THAT(test::ReadText(DebugLogFile().path()),
+              HasSubstr("halftone_type = 5, color_correction = 4\n"));
+}
+
+TEST(CoreJob, CompositeBlackTakesNoCorrectionByAttribute) {
+  CoreRecords records = Records(PrinterLanguage::kLanguage2);
+  records.job.ex_option |= KVCG_EX_CB;
+  records.page.color_correction = 10;
+  SampleJob job;
+  ASSERT_EQ(job.Start(records.job), 0);
+  EXPECT_EQ(job.StartPage(records.page), -1);
+  EXPECT_EQ(job.EndPage(), -2);
+}
+
+TEST(CoreJob, AnAbortDoesNotOutliveItsPage) {
+  const CoreRecords records = Records(PrinterLanguage::kLanguage3);
+  SampleJob job;
+  ASSERT_EQ(job.Start(records.job), 0);
+  ASSERT_EQ(job.StartPage(records.page), 0);
+  ASSERT_EQ(job.EndPage(/*abort=*/true), 0);
+  ASSERT_EQ(job.StartPage(records.page), 0);
+  ASSERT_EQ(TerminatePage(job.handle()), 0);
+  ASSERT_EQ(job.End(), 0);
+  EXPECT_EQ(job.stream().All("term").size(), 1u);
+  EXPECT_EQ(job.stream().All("endp").size(), 1u);
+}
+
+TEST(CoreJob, PagesOfABannerLieBelowEachOtherWithTheirGaps) {
+  constexpr int kFirstGap = tools::kSampleFirstPageGap * 300 / 254;
+  constexpr int kNextGap = tools::kSampleNextPageGap * 300 / 254;
+  CoreRecords records = Records(PrinterLanguage::kLanguage3);
+  records.job.ex_option2 |= KVCG_EX2_PAGE_GAP;
+  SampleJob job(CountingSample());
+  ASSERT_EQ(job.Start(records.job), 0);
+
+  Image expected = Image::Filled(kArea.x, kFirstGap + 3 * kArea.y + 2 * kNextGap + 8, 3, 255);
+  for (int page = 0; page < 3; ++page) {
+    const Image image = NoiseImage(kArea.x, kArea.y, 3, page);
+    job.Print(records.page, image);
+    std::ranges::copy(image.pixels, expected.Row(kFirstGap + page * (kArea.y + kNextGap)).data());
+  }
+  expected.Row(expected.height - 8)[2] = 0;  // the closing mark
+  ASSERT_EQ(job.End(), 0);
+
+  const tools::Stream stream = job.stream();
+  const std::vector<tools::Page> sheets = ReadPages(stream);
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_TRUE(Render(sheets[0]) == expected);
+  // The strips before the last reach to line 987, at 83 mm. The gaps take 5 and 19 of those.
+  EXPECT_THAT(JobRecord(stream, kLengthTag), ElementsAre(59, 0));
+  EXPECT_THAT(JobRecord(stream, kPageCountTag), ElementsAre(1, 0));
+}
+
+TEST(CoreJob, ReportsThePaperThatItUsed) {
+  const std::tuple<PrinterLanguage, uint32_t, int> cases[] = {
+      {PrinterLanguage::kLanguage3, 0, 50},           // two papers of 300 lines
+      {PrinterLanguage::kLanguage3, KVCG_EX_BR, 50},  // 530 lines, in whole papers
+      {PrinterLanguage::kLanguage2, KVCG_EX_BR, 50},  // 460 lines, likewise
+      {PrinterLanguage::kLanguage3, KVCG_EX_SP, 10},  // the last page's 120 lines
+      {PrinterLanguage::kLanguage2, KVCG_EX_SP, 10},
+  };
+  const tools::ResourceWriter resources = CountingSample();
+  for (const auto& [language, ex_option, millimetres] : cases) {
+    CoreRecords records = Records(language);
+    records.job.ex_option |= ex_option;
+    SampleJob job(resources);
+    ASSERT_EQ(job.Start(records.job), 0);
+    for (int page = 0; page < 2; ++page) job.Print(records.page, NoiseImage(kArea.x, 120, 3));
+    ASSERT_EQ(job.End(), 0);
+    EXPECT_THAT(JobRecord(job.stream(), kLengthTag), ElementsAre(millimetres, 0)) << ex_option;
+  }
+}
+
+TEST(CoreJob, InkAmountIsThePagesAndDotCountsAreTheJobs) {
+  CoreRecords records = MakeCoreRecords(PrinterLanguage::kLanguage3, {500, 250});
+  MakeMonochrome(records);
+  SampleJob job(CountingSample());
+  ASSERT_EQ(job.Start(records.job), 0);
+  uint32_t amounts[2] = {};
+  for (uint32_t& amount : amounts) {
+    job.Print(records.page, Image::Filled(500, 250, 1, 0));
+    ASSERT_EQ(GetInkAmount(job.handle(), &amount), 0);
+  }
+  ASSERT_EQ(job.End(), 0);
+
+  // In tens of thousands, for the two pages together.
+  const std::vector<uint8_t> counts = JobRecord(job.stream(), kDotCountTag);
+  ASSERT_EQ(counts.size(), 12u);
+  double dots = 0;
+  double microlitres = 0;
+  for (int size = 0; size < 3; ++size) {
+    const double count = LoadLe<uint32_t>(&counts[4 * size]) * 1e4;
+    dots += count;
+    microlitres += count * tools::kSampleDotWeights[size] / 1e8;
+  }
+  EXPECT_GT(dots, 0.7e6);
+  EXPECT_LE(dots, 1e6);  // every dot of both pages
+  EXPECT_GT(amounts[0], 0u);
+  EXPECT_EQ(amounts[0], amounts[1]);
+  EXPECT_NEAR(amounts[0], microlitres / 2, 1);
+}
+
+TEST(CoreJob, BordersOfABorderlessPage) {
+  const SampleJob files;
+  ASSERT_EQ(kvs_resLoadFile(files.option().lppszRsc_File[0]), 0);
+  const CLinkRscDLL links(nullptr, 0);
+  const auto border = [&](uint32_t ex_option, const TRIMINFO* trim) {
+    PRTSTRUCT3 prt = Records(PrinterLanguage::kLanguage2).job;
+    prt.ex_option |= ex_option;
+    prt.src_print_area_ex = {186, 400};
+    prt.lpTrimInfo = trim;
+    CPrtMode mode(prt, links);
+    mode.m_PRTInfo.HTrsc.BandInfo = {1, 2, 3, 4};
+    return SetBorderInfo(mode, COndelBuffer(4, 2, 0, 96, {300, 300}, {600, 600}, 2, false));
+  };
+  const TRIMINFO trim{1, {}, {0, 500}, {}};
+  EXPECT_THAT(border(0, nullptr), FieldsAre(FieldsAre(-1, -1, -1, -1), 0));
+  EXPECT_THAT(border(KVCG_EX_TB, nullptr), FieldsAre(FieldsAre(22, -1, 26, -1), 3));
+  EXPECT_THAT(border(KVCG_EX_T4, nullptr), FieldsAre(FieldsAre(22, 74, 26, 138), 15));
+  EXPECT_THAT(border(KVCG_EX_T4, &trim), FieldsAre(FieldsAre(22, 74, 26, 338), 15));
+}
+
+}  // namespace
+}  // namespace kvcg

@@ -1,0 +1,57 @@
+// Whole jobs on the sample resource file.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "tests/support/pictures.h"
+#include "tests/support/scratch.h"
+#include "tools/filter/core_job.h"
+#include "tools/printer/pages.h"
+#include "tools/resource/sample.h"
+
+namespace kvcg::test {
+
+// Its strips come back exactly.
+inline constexpr tools::SampleOptions kLosslessSample{.encoding = tools::StripEncoding::kRhv2};
+
+class SampleFile {
+ public:
+  explicit SampleFile(const tools::ResourceWriter& resources)
+      : m_path(m_directory.Write("sample.res", resources.Finish())) {}
+
+  const std::string& path() const { return m_path; }
+
+ private:
+  ScratchDirectory m_directory;
+  std::string m_path;
+};
+
+inline tools::Image NoiseImage(int width, int height, int channels, uint32_t seed = 1) {
+  Random random(seed);
+  return NoisePicture(random, width, height, channels);
+}
+
+// A core job that keeps what it prints.
+class SampleJob : private SampleFile, public tools::CoreJob {
+ public:
+  explicit SampleJob(
+      const tools::ResourceWriter& resources = tools::SampleResources(kLosslessSample))
+      : SampleFile(resources), CoreJob(path(), [this](Bytes bytes) {
+          if (!jammed) output.insert(output.end(), bytes.begin(), bytes.end());
+          return !jammed;
+        }) {}
+
+  // One page, as a single band.
+  void Print(const HTSTRUCT3& page, tools::Image image) {
+    ASSERT_EQ(StartPage(page), 0);
+    ASSERT_EQ(PrintBand(image.pixels, image.width, 0, image.height), 0);
+    ASSERT_EQ(EndPage(), 0);
+  }
+
+  tools::Stream stream() const { return tools::Stream(output); }
+
+  std::vector<uint8_t> output;
+  bool jammed = false;
+};
+
+}  // namespace kvcg::test
