@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "platform/cpu.h"
+#include "platform/debug_log.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -40,6 +42,8 @@ class TableReporter : public benchmark::BenchmarkReporter {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  const kvcg::test::ScratchDirectory logs;
+  kvcg::SetOndelTempPath(logs.path().native());
   TableReporter reporter;
   return benchmark::RunSpecifiedBenchmarks(&reporter) > 0 ? 0 : 1;
 }

@@ -1,7 +1,24 @@
-// The engine calls that need the callback record or room for an answer.
+// The engine's entry points, and the calls that need the callback record or room for an answer.
 #include "band/dqm_dll.h"
 
 namespace kvcg {
+
+DqmEntryPoints CDQMDLL::SetProcAddress() {
+  return {A_KvhtDQM_GetDefaultValue,
+          A_KvhtDQM_GetOutputColorOrderRough,
+          A_KvhtDQM_CreateInstance,
+          A_KvhtDQM_DeleteInstance,
+          A_KvhtDQM_SetBRSFunc,
+          A_KvhtDQM_StartPage,
+          A_KvhtDQM_Halftone,
+          A_KvhtDQM_ConvertColor,
+          A_KvhtDQM_EndPage,
+          A_KvhtDQM_GetOutputColorOrder,
+          A_KvhtDQM_GetOutputBufferSize,
+          A_KvhtDQM_GetDotCount,
+          A_KvhtDQM_GetSlut,
+          A_KvhtDQM_ResetSwitchingPos};
+}
 
 int CDQMDLL::DQM_CreateInstance(DQM_HANDLE* handle, const DQM_IMAGE_INFO& image,
                                 const DQM_HALFTONE_INFO& halftone, const DQM_OPTION_INFO& option,

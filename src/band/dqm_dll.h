@@ -23,14 +23,14 @@ struct DqmEntryPoints {
   decltype(&A_KvhtDQM_ResetSwitchingPos) DQM_ResetSwitchingPos;
 };
 
-// The table of the library's own engine.
-DqmEntryPoints SetProcAddress();
-
 // Most entry points are called as they stand; the four below add what the caller leaves out.
 class CDQMDLL : public CDLL, public DqmEntryPoints {
  public:
   explicit CDQMDLL(const char* name, const DqmEntryPoints& entries = SetProcAddress())
       : CDLL(name), DqmEntryPoints(entries) {}
+
+  // The table of the library's own engine.
+  static DqmEntryPoints SetProcAddress();
 
   int DQM_CreateInstance(DQM_HANDLE* handle, const DQM_IMAGE_INFO& image,
                          const DQM_HALFTONE_INFO& halftone, const DQM_OPTION_INFO& option,

@@ -30,6 +30,7 @@ ERR_CODE HybridPipeline::Run() {
   }
 
   Lock lock(m_mutex);
+  bool was_full = false;
   while (m_nOutputPos < m_nGroups && !m_bAbort) {
     ERR_CODE result = kOk;
     // Conversion comes first, so that no worker runs dry.
@@ -38,6 +39,9 @@ ERR_CODE HybridPipeline::Run() {
     } else if (m_nOutputPos < Halftoned()) {
       result = OutputToIRAC(lock);
     } else {
+      if (m_nConverted < m_nGroups && !std::exchange(was_full, true)) {
+        _DEBUG_MESSAGE_X("CIntentX_QRSL2::ExecBandOutHybridParallel()", "Buffer Full : Ink");
+      }
       m_halftoned.wait(lock);
     }
     if (result != kOk) Abort(result);

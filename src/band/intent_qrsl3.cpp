@@ -81,6 +81,7 @@ ERR_CODE CIntentX_QRSL3::BandOut(const RECT& clip, const tagBANDBMP* lpInBmp,
   if (clip.left == 0 && clip.top == 0 && clip.right == 0 && clip.bottom == 0) return kOk;
   const auto size = BandSize(band);
   if (!size) return Logged(kErrIllegalBand, kBandOutTitle, "illegal parameter lpBandRect");
+  if (size->x == 0) return kOk;
   const auto bitmap = BandBitmap::Of(lpInBmp, m_input.source(), size->x);
   if (!bitmap) return Logged(kErrIllegalBand, kBandOutTitle, "illegal parameter lpInBmp");
 

@@ -67,7 +67,7 @@ struct Job : ToyEngine, Rig {
     return encoder.sheet;
   }
 
-  CQRSL3V1_1 commands{{360, 360}, {360, 360}, kSize, kSize, {0, 0}};
+  CQRSL3V1_1 commands{{300, 300}, {300, 300}, kSize, kSize, {0, 0}};
   PaintingEncoder encoder{spooler, commands, kSize.y};
   bool rotate = false;
   std::optional<CIntentX_QRSL3> built;

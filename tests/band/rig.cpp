@@ -10,7 +10,7 @@
 namespace kvcg::test {
 namespace {
 
-constexpr int kSourceResolution = 360;
+constexpr int kSourceResolution = 300;
 
 int Collect(void* stream, const uint8_t* bytes, uint32_t length) {
   auto& collected = *static_cast<std::vector<uint8_t>*>(stream);
