@@ -1,0 +1,368 @@
+// The engine through its entry points: life cycle, refusals, and the ink that a job lays down.
+#include <gmock/gmock.h>
+
+#include <functional>
+
+#include "platform/block_length.h"
+#include "tests/engine/engine_host.h"
+#include "tests/support/data.h"
+
+namespace kvcg::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using Change = std::function<void(EngineHost&)>;
+
+// The share of full coverage with the largest dot that an ink's dots amount to.
+double InkOf(const std::vector<uint64_t>& counts, int ink) {
+  return (35.0 * counts[3 * ink] + 70.0 * counts[3 * ink + 1] + 120.0 * counts[3 * ink + 2]) /
+         (120 * EngineHost::kWidth * EngineHost::kWidth);
+}
+
+TEST(Instance, TakesItsStepsInOrderOnly) {
+  EngineHost host;
+  signed char codes[12];
+  int32_t sizes[12];
+  const int32_t zero = 0;
+  ASSERT_EQ(host.Create(), 0);
+  EXPECT_EQ(host.fetches, 0);
+  EXPECT_EQ(DQM_StartPage(host.handle, nullptr), 603);
+  EXPECT_EQ(DQM_ResetSwitchingPos(host.handle, nullptr), 502);
+  EXPECT_EQ(DQM_GetOutputColorOrder(host.handle, codes), 0);
+  EXPECT_EQ(DQM_GetOutputBufferSize(host.handle, sizes), 1004);
+
+  ASSERT_EQ(DQM_StartJob(host.handle), 0);
+  EXPECT_EQ(DQM_StartJob(host.handle), 20204);
+  EXPECT_EQ(DQM_SetValue(host.handle, DQM_KEY_TEXT_ENHANCE, &zero), 20105);
+  ASSERT_EQ(DQM_GetOutputColorOrder(host.handle, codes), 4);
+  EXPECT_THAT(std::span(codes, 4), ElementsAreArray(kCmyk));
+  EXPECT_EQ(DQM_GetOutputBufferSize(host.handle, sizes), 0);
+  EXPECT_EQ(sizes[3], EngineHost::kWidth / 4);
+  uint8_t* tables = nullptr;
+  EXPECT_EQ(DQM_GetSlut(host.handle, &tables, sizes), 1402);
+  host.Delete();
+
+  ASSERT_EQ(A_KvhtDQM_CreateInstance(&host.handle, &host.image, &host.halftone, nullptr,
+                                     &host.callbacks, DQM_CREATE_SLUT),
+            0);
+  EXPECT_EQ(DQM_StartJob(host.handle), 20202);
+  EXPECT_EQ(DQM_SetValue(host.handle, DQM_KEY_TEXT_ENHANCE, &zero), 20103);
+  EXPECT_EQ(DQM_StartPage(host.handle, nullptr), 602);
+  EXPECT_EQ(DQM_GetSlut(host.handle, &tables, sizes), 0);
+}
+
+TEST(Instance, NamesTheStepThatFailedAndItsCause) {
+  static const Block kOddPrinterId = Hex("41 01 00");
+  static const Block kThreeInkColors = Hex("03 00 0100 010203");
+  static const Block kStrayCalibration = [] {
+    Block table = CalibrationTable(0, 100);
+    table[32] = 129;
+    return table;
+  }();
+  const auto second_mode = [](int tools::IndexMode::*field) {
+    return [field](EngineHost& host) {
+      tools::IndexMode second = EngineHost::Mode(4);
+      second.*field = 77;
+      host.SetModes({EngineHost::Mode(), second});
+      host.option.intchg_intent_type = 4;
+    };
+  };
+  const auto dot_sizes = [](std::function<void(tools::DotSizeInk&)> change) {
+    return [change](EngineHost& host) {
+      std::vector<tools::DotSizeInk> inks = ThreeDotSizes();
+      change(inks[1]);
+      host.blocks[tools::kSampleThreeDotSizes] = tools::DotSizeBlock(inks);
+    };
+  };
+  const auto lut = [](Ints inks, int points, Ints double_gamma) {
+    return [=](EngineHost& host) {
+      const auto blank = [&](const Ints&) { return Ints(inks.size()); };
+      host.blocks[tools::kSampleStandardLut] =
+          LutWith({tools::ColorLutChunk(3, inks, tools::EvenGrid(points), blank)}, double_gamma);
+    };
+  };
+  const struct {
+    Change change;
+    int code;
+    int cause;
+  } cases[] = {
+      {[](EngineHost& h) { h.callbacks.string_to_int = nullptr; }, 20002, 9021},
+      {[](EngineHost& h) { h.callbacks.release = nullptr; }, 20003, 9022},
+      {[](EngineHost& h) { h.option.printer_id = kOddPrinterId.data(); }, 20005, 9051},
+      {[](EngineHost& h) { h.callbacks.get_resource = nullptr; }, 20205, 9023},
+      {[](EngineHost& h) { h.halftone.media_type = 9; }, 20205, 4151},
+      {[](EngineHost& h) { h.option.intchg_intent_type = 9; }, 20205, 4153},
+      {[](EngineHost& h) { h.SetModes({h.Mode(), h.Mode()}); }, 20205, 4152},
+      {second_mode(&tools::IndexMode::rate), 20205, 4154},
+      {second_mode(&tools::IndexMode::dither), 20205, 4154},
+      {[](EngineHost& h) { h.halftone.output_type = 21; }, 20205, 9012},
+      {[](EngineHost& h) { h.blocks.erase(tools::kSampleDither); }, 20205, 0},
+      {[](EngineHost& h) { h.blocks[991] = Hex("'none'"); }, 20205, 4751},
+      {[](EngineHost& h) { h.image.element_size = 3; }, 20206, 9001},
+      {[](EngineHost& h) { h.image.input_type = 103; }, 20206, 9002},
+      {[](EngineHost& h) { h.image.input_type = 106; }, 20206, 9003},
+      {[](EngineHost& h) { h.halftone.h_expansion = 3; }, 20206, 9011},
+      {[](EngineHost& h) { h.image.h_size_max = INT32_MAX, h.halftone.h_expansion = 8; }, 20206, 0},
+      {[](EngineHost& h) { h.image.input_type = 104, h.option.clear_flag = 3; }, 20206, 0},
+      {[](EngineHost& h) { h.option.multi_duty[2] = 4097; }, 20207, 6151},
+      {[](EngineHost& h) { h.option.color_adjust.contrast = 51; }, 20207, 9031},
+      {[](EngineHost& h) { h.option.color_adjust.gamma = 49; }, 20207, 9032},
+      {[](EngineHost& h) { h.halftone.output_type = 0, h.option.color_adjust.saturation = 1; }, 20207, 9033},
+      {[](EngineHost& h) { h.halftone.output_type = 3; }, 20207, 6351},
+      {lut({0, 1, 2, 3}, 2, {100, 100}), 20207, 6352},
+      {lut(kCmyk, 33, {100, 100}), 20207, 6354},
+      {[](EngineHost& h) { h.image.input_type = 4; }, 20207, 6366},
+      {lut(kCmyk, 2, {100, -1}), 20207, 6368},
+      {lut(kCmyk, 2, {100, 0}), 20207, 0},
+      {lut(kCmyk, 2, {100, 150}), 20207, 0},
+      {[](EngineHost& h) { h.option.user_spec_color = kThreeInkColors.data(); }, 20207, 6551},
+      {[](EngineHost& h) { h.option.calib_table = kStrayCalibration.data(); }, 20207, 5255},
+      {dot_sizes([](auto& ink) { ink.code = 9; }), 20207, 6751},
+      {dot_sizes([](auto& ink) { ink.weights = {35, 70}; }), 20207, 6754},
+      {dot_sizes([](auto& ink) { ink.weights = {70, 35, 120}; }), 20207, 6755},
+      {dot_sizes([](auto& ink) { ink.weights = {35, 0, 120}; }), 20207, 6756},
+      {dot_sizes([](auto& ink) { ink.double_gamma = {200, 100}; }), 20207, 6758},
+      {dot_sizes([](auto& ink) { ink.rates = [](int) { return Ints{4000, 80, 1}; }; }), 20207, 0},
+      {dot_sizes([](auto& ink) { ink.rates = [](int l) { return Ints{255 - l, 0, 0}; }; }), 20207, 6852},
+      {[](EngineHost& h) { h.image.input_type = 104, h.flags = 3; }, 20208, 0},
+      {[](EngineHost& h) { h.halftone.h_expansion = DQM_EXPANSION_HALF, h.flags = 0; }, 20218, 0},
+  };
+  for (const auto& expected : cases) {
+    SCOPED_TRACE(&expected - cases);
+    EngineHost host;
+    host.SetModes({host.Mode()});
+    expected.change(host);
+    EXPECT_EQ(host.Start(), expected.code);
+    EXPECT_EQ(DQM_GetErrorInfo(nullptr), expected.cause);
+  }
+}
+
+TEST(Instance, RefusesAnOptionBlockThatIsShorterThanItSays) {
+  EngineHost host;
+  const Block table = CalibrationTable(0, 100);
+  const BlockLengthNote note(Bytes(table).first(200));
+  host.option.calib_table = table.data();
+  EXPECT_EQ(host.Create(), 20005);
+}
+
+TEST(Instance, ChecksEachValue) {
+  const struct {
+    int key;
+    Ints value;
+    int code;
+    int start_code;
+  } cases[] = {
+      {DQM_KEY_REDUCTION_METHOD, {2}, 20123, 0},
+      {DQM_KEY_REDUCTION_METHOD, {1}, 20124, 0},
+      {DQM_KEY_TEXT_ENHANCE, {1}, 20121, 0},
+      {DQM_KEY_TEXT_ENHANCE, {3}, 20122, 0},
+      {DQM_KEY_PATTERN_DITHER_0, {255, 255}, 0, 0},
+      {DQM_KEY_PATTERN_DITHER_0, {9, 300}, 20112, 0},
+      {DQM_KEY_PATTERN_DITHER_1, {0, 0, 1}, 20118, 0},
+      {DQM_KEY_UNDER_WHITE, {1}, 20115, 0},
+      {DQM_KEY_DUTY_0, {512, 512, 512, 512}, 0, 0},
+      {DQM_KEY_DUTY_1, {512, 512, 512, 512}, 0, 20220},
+      {DQM_KEY_WPRINT_OUTPUT, {3}, 20109, 0},
+      {DQM_KEY_WPRINT_OUTPUT, {2}, 0, 20217},
+      {DQM_KEY_WPRINT_OUTPUT, {1}, 0, 20206},  // there is no white ink
+      {DQM_KEY_WPRINT_WHITE, {32769}, 20110, 0},
+      {DQM_KEY_WPRINT_WHITE, {4096}, 0, 20217},
+      {DQM_KEY_WPRINT_REDUCTION, {3}, 20111, 0},
+      {DQM_KEY_ADDITIONAL_LUT_1, {0}, 20120, 0},
+      {18, {0}, 20106, 0},
+  };
+  for (auto [key, value, code, start_code] : cases) {
+    SCOPED_TRACE(key);
+    EngineHost host;
+    value.resize(32);
+    ASSERT_EQ(host.Create(), 0);
+    EXPECT_EQ(DQM_SetValue(host.handle, key, value.data()), code);
+    EXPECT_EQ(DQM_StartJob(host.handle), start_code);
+  }
+}
+
+TEST(Instance, FreesEverythingWhicheverAllocationFails) {
+  EngineHost host;
+  const Block calibration = CalibrationTable(1, 90);
+  host.SetModes({{.halftone = 5, .lut = 10, .sml = 21, .dither = 30, .dither_offset = 31}});
+  host.blocks[tools::kSampleStandardLut] =
+      LutWith({tools::MonoLutChunk({0, 255}, std::identity()), tools::ValueChunk("mdbg", {100, 100})});
+  host.halftone.output_type = DQM_OUTPUT_MONO;
+  host.halftone.ht_type = DQM_HT_ERROR_DIFFUSION;
+  host.option.calib_table = calibration.data();
+  for (int n = 0;; ++n) {
+    EngineHost::allocations_left = n;
+    const int code = DQM_CreateInstance(&host.handle, &host.image, &host.halftone, &host.option,
+                                        &host.callbacks, DQM_CREATE_QRSL2 | DQM_CREATE_SLUT);
+    if (EngineHost::allocations_left >= 0) {
+      EXPECT_EQ(code, 0);
+      break;
+    }
+    ASSERT_TRUE(code == 201 || code == 202) << n;
+    ASSERT_EQ(host.handle, nullptr);
+    ASSERT_EQ(EngineHost::live_blocks, 0) << n;
+  }
+}
+
+TEST(Instance, LaysDownTheInkOfItsTablesWithEveryHalftoneType) {
+  const Ints expected = tools::SampleInks({32, 96, 160});
+  for (const int type : {DQM_HT_DITHER, DQM_HT_ERROR_DIFFUSION, DQM_HT_HYBRID}) {
+    EngineHost host;
+    host.halftone.ht_type = type;
+    ASSERT_EQ(host.Start(), 0);
+    const std::vector<uint64_t> counts = host.Print({32, 96, 160});
+    for (int ink = 0; ink < 4; ++ink) {
+      EXPECT_NEAR(InkOf(counts, ink), expected[ink] / 255.0, 0.02) << type << ", ink " << ink;
+    }
+  }
+}
+
+TEST(Instance, ServesEveryKindOfInput) {
+  EngineHost host;
+  host.halftone.output_type = DQM_OUTPUT_MONO;
+  host.halftone.bit_per_color = 1;
+  ASSERT_EQ(host.Start(), 0);
+  EXPECT_NEAR(host.Print({105, 105, 105}, 1)[0], 4096 * 150 / 255, 8);
+
+  host.image.input_type = DQM_INPUT_CMYK;
+  host.halftone = {1, 1, 0, tools::kSampleCmykSubType, 3, 600, 600, 2, 0, 1, 1};
+  ASSERT_EQ(host.Start(), 0);
+  EXPECT_THAT(host.Convert({9, 70, 200, 255}), ElementsAre(9, 70, 200, 255));
+
+  // Planes come in LUT order, C c M m Y K, and dots in output order.
+  host.image.input_type = DQM_INPUT_INKS + 6;
+  host.halftone = {3, 1, 0, tools::kSampleSixInkSubType, 3, 600, 600, 2, 0, 1, 1};
+  ASSERT_EQ(host.Start(), 0);
+  EXPECT_NEAR(InkOf(host.Print({0, 102, 0, 0, 0, 0}, 6), 4), 0.4, 0.005);
+
+  host.image.input_type = DQM_INPUT_RGB;
+  host.halftone = {1, 1, DQM_INTENT_MGZT, 0, 3, 600, 600, 2, 0, 1, 1};
+  ASSERT_EQ(host.Start(), 0);
+  const Ints gray = tools::SampleInks({90, 90, 90});
+  EXPECT_THAT(host.Convert({90, 90, 90}), ElementsAre(gray[0] << 8, gray[1] << 8, gray[2] << 8, gray[3] << 8));
+  EXPECT_NEAR(InkOf(host.Print({90, 90, 90}), 3), gray[3] / 255.0, 0.005);
+}
+
+TEST(Instance, ChoosesTheLutByTheIntentByte) {
+  EngineHost host;
+  const Block user_colors = Hex("04 00 0200 01020304 05060708");
+  host.blocks[tools::kSampleVividLut] = LutWith(
+      {tools::ColorLutChunk(3, kCmyk, {0, 255}, [](const Ints&) { return Ints{10, 20, 30, 40}; })});
+  host.image.intent_offset = 1;
+  host.option.intchg_intent_type = 6;
+  host.option.user_spec_color = user_colors.data();
+  ASSERT_EQ(host.Start(), 0);
+  EXPECT_THAT(host.Convert({255, 0, 255}, 4, 0), ElementsAre(0, 255, 0, 0));
+  EXPECT_THAT(host.Convert({255, 0, 255}, 4, 1), ElementsAre(10, 20, 30, 40));
+  EXPECT_THAT(host.Convert({0, 0, 1}, 4, 4), ElementsAre(5, 6, 7, 8));
+}
+
+TEST(Instance, DutyAndCorrectionsScaleTheInk) {
+  // Cyan's identifiers, the second three, average 64: a factor of 0.5 + 64 / 256.
+  static const Block kPrinterId = Hex("20 05 00 80 20 60 80");
+  static const Block kUnmeasured = Hex("30 0500 00 00 00 00 00");
+  static const Block kCalibration = CalibrationTable(1, 60);
+  const struct {
+    Change change;
+    double cyan;
+    double magenta;
+  } cases[] = {
+      {[](EngineHost& h) { h.option.multi_duty[0] = 512; }, 0.5, 1},
+      {[](EngineHost& h) { h.option.multi_duty[1] = 1536; }, 1, 1.5},
+      {[](EngineHost& h) { h.option.multi_duty[1] = 4096; }, 1, 255.0 / 127},
+      {[](EngineHost& h) { DQM_SetDutyFactorValue(&h.option, 768); }, 0.75, 0.75},
+      {[](EngineHost& h) { h.option.printer_id = kPrinterId.data(); }, 0.75, 1},
+      {[](EngineHost& h) { h.option.printer_id = kUnmeasured.data(); }, 1, 1},
+      {[](EngineHost& h) {
+         h.option.printer_id = kPrinterId.data();
+         h.option.calib_table = kCalibration.data();
+         h.option.multi_duty[0] = 512;
+       }, 0.3, 1},
+  };
+  for (const auto& expected : cases) {
+    SCOPED_TRACE(&expected - cases);
+    EngineHost host;
+    tools::IndexMode mode = host.Mode();
+    mode.rate = 40;
+    host.SetModes({mode});
+    const std::array line = {0, 0, 255, 255};
+    host.blocks[40] = tools::RateBlock({{1, {line, line, line}}, {2, {line, {}, line}}});
+    std::vector<Ints> positions(12, {0, 3});
+    std::fill_n(positions.begin() + 3, 3, Ints{1, 2});
+    host.blocks[991] = tools::ConfigBlock({{1, 2, "XX", "", {}}, {1, 2, "MW", "", positions}});
+    expected.change(host);
+    ASSERT_EQ(host.Start(), 0);
+
+    const std::vector<uint64_t> counts = host.Print({128, 128, 255});
+    EXPECT_NEAR(InkOf(counts, 0), expected.cyan * 127 / 255, 0.006);
+    EXPECT_NEAR(InkOf(counts, 1), expected.magenta * 127 / 255, 0.006);
+  }
+}
+
+TEST(Instance, RoundsDotCountsAndClearsThem) {
+  EngineHost host;
+  ASSERT_EQ(host.Start(), 0);
+  std::vector<uint8_t> black(EngineHost::kWidth), dots(EngineHost::kWidth);
+  const void* lines[] = {black.data(), black.data(), black.data()};
+  uint8_t* dot_lines[] = {dots.data(), dots.data(), dots.data(), dots.data()};
+  uint32_t counts[12];
+  for (const auto& [pixels, tens] : {std::pair{45, 5u}, {44, 4u}, {0, 0u}}) {
+    int32_t any_dot = -1;
+    ASSERT_EQ(DQM_Halftone(host.handle, dot_lines, &any_dot, lines, nullptr, pixels, 0, 1, 0), 0);
+    EXPECT_EQ(any_dot, pixels > 0);
+    EXPECT_EQ(DQM_GetDotCount(host.handle, counts, 10), 1203);
+    EXPECT_EQ(DQM_GetDotCount(host.handle, counts, 1), 0);
+    EXPECT_EQ(counts[11], tens);
+  }
+  EXPECT_EQ(DQM_Halftone(host.handle, dot_lines, nullptr, lines, nullptr, 1, 0, 1, -1), 702);
+  EXPECT_EQ(DQM_Halftone(host.handle, dot_lines, nullptr, lines, nullptr, 2, 63, 1, 0), 702);
+}
+
+TEST(Instance, ComparesTheDoubleGammaOfIndexLutAndDotSizes) {
+  const struct {
+    int index, first_ink, other_inks, code;
+  } cases[] = {{100, 100, 100, 0}, {180, 100, 100, 1504}, {100, 180, 100, 1506}, {100, 180, 180, 1507}};
+  for (const auto& expected : cases) {
+    EngineHost host;
+    tools::IndexMode mode = host.Mode();
+    mode.double_gamma[0] = expected.index;
+    host.SetModes({mode});
+    std::vector<tools::DotSizeInk> inks = ThreeDotSizes();
+    for (auto& ink : inks) ink.double_gamma[0] = ink.code == 1 ? expected.first_ink : expected.other_inks;
+    host.blocks[mode.sml] = tools::DotSizeBlock(inks);
+    host.flags = 0;
+    ASSERT_EQ(host.Start(), 0);
+    int32_t lut[2], sml[2][12];
+    EXPECT_EQ(DQM_GetDoubleGamma(host.handle, &lut[0], &lut[1], sml[0], sml[1]), expected.code);
+    EXPECT_EQ(sml[0][3], expected.other_inks);
+  }
+}
+
+TEST(Instance, ListsAnInkSetWithoutAJobAndWithThePrintModesBlack) {
+  EngineHost host;
+  signed char codes[12];
+  EXPECT_EQ(DQM_GetOutputColorOrderRough(21, codes, &host.callbacks), 0);
+  ASSERT_EQ(DQM_GetOutputColorOrderRough(11, codes, &host.callbacks), 6);
+  EXPECT_THAT(std::span(codes, 6), ElementsAre(1, 2, 3, 0, 4, 5));
+
+  tools::IndexMode matte = host.Mode();
+  matte.ink_set = "12Matte";
+  host.SetModes({matte});
+  ASSERT_EQ(host.Start(), 0);
+  ASSERT_EQ(DQM_GetOutputColorOrder(host.handle, codes), 4);
+  EXPECT_EQ(codes[3], 12);
+}
+
+TEST(Instance, ConvertsForAnInkSetWhoseLutLacksAnInk) {
+  EngineHost host;
+  std::vector<tools::DotSizeInk> inks = ThreeDotSizes();
+  inks.push_back({18, inks[0].weights, inks[0].rates});
+  host.blocks[tools::kSampleThreeDotSizes] = tools::DotSizeBlock(inks);
+  host.halftone.output_type = 26;
+  ASSERT_EQ(host.Start(), 0);
+  EXPECT_THAT(host.Convert({255, 255, 0}, 5), ElementsAre(0, 0, 255, 0, 0));
+}
+
+}  // namespace
+}  // namespace kvcg::test
