@@ -87,7 +87,9 @@ QRSL2SmlDataMgr BlackOnly(const SmlTable& table) {
   return {QRSL2SmlData(1, table, SystemHeap()), DQMCreateClrMgr(0, 1)};
 }
 
-Ints Row(const SmlTable& table, int level) { return {table.Row(level), table.Row(level) + table.dot_count}; }
+Ints Row(const SmlTable& table, int level) {
+  return {table.Row(level), table.Row(level) + table.dot_count};
+}
 
 TEST(DotSizes, BandingCorrectionActsOnceOnTopOfTheDuty) {
   QRSL2SmlDataMgr manager = BlackOnly(Table(1, [](int level) { return Ints{16 * level}; }));
@@ -109,7 +111,8 @@ TEST(DotSizes, BandingCorrectionActsOnceOnTopOfTheDuty) {
 
 TEST(DotSizes, ACurveThatLevelsOffAtOnceTakesAHighDuty) {
   for (const int top : {0, 1}) {
-    QRSL2SmlDataMgr manager = BlackOnly(Table(1, [&](int level) { return Ints{level > 0 ? top : 0}; }));
+    QRSL2SmlDataMgr manager =
+        BlackOnly(Table(1, [&](int level) { return Ints{level > 0 ? top : 0}; }));
     DQMExecMultyDutyFactor(manager, {4096});
     EXPECT_THAT(Row(CorrectedSmlTable(manager, 0), 255), ElementsAre(top));
   }
@@ -131,7 +134,9 @@ TEST(DotSizes, FiveSizesSplitIntoTwoCumulativePlanes) {
 }
 
 TEST(DotSizes, PhotoTablesLieBetweenTheLevels) {
-  QRSL2SmlDataMgr manager = BlackOnly(Table(2, [](int level) { return Ints{1000 - 3 * level, 3 * level}; }));
+  QRSL2SmlDataMgr manager = BlackOnly(Table(2, [](int level) {
+    return Ints{1000 - 3 * level, 3 * level};
+  }));
   manager.mgzt = DQMCreateQRSL2SmlMGZTData(manager.data, true);
   const SmlTable& fine = manager.mgzt[0];
 

@@ -66,7 +66,9 @@ class EngineHost {
             .dither = tools::kSampleDither,
             .dither_offset = tools::kSampleDitherOffsets};
   }
-  void SetModes(const std::vector<tools::IndexMode>& modes) { blocks[0] = tools::IndexBlock(modes); }
+  void SetModes(const std::vector<tools::IndexMode>& modes) {
+    blocks[0] = tools::IndexBlock(modes);
+  }
 
   int Create() {
     Delete();
@@ -91,7 +93,8 @@ class EngineHost {
                                flat.intent_lines.data(), kWidth, 0, 1, 0),
               0);
     Ints values;
-    for (const auto& line : inks) values.push_back(length == kWidth ? line[0] : line[0] | line[1] << 8);
+    for (const auto& line : inks)
+      values.push_back(length == kWidth ? line[0] : line[0] | line[1] << 8);
     return values;
   }
 
@@ -114,10 +117,11 @@ class EngineHost {
   std::map<int, Block> blocks;
   int fetches = 0;
   DQM_IMAGE_INFO image = {DQM_INPUT_RGB, 1, 1, 0, kWidth};
-  DQM_HALFTONE_INFO halftone = {1, tools::kSampleEngineMedia, 0, 0, DQM_HT_DITHER, 600, 600, 2, 0, 1, 1};
+  DQM_HALFTONE_INFO halftone = {
+      1, tools::kSampleEngineMedia, 0, 0, DQM_HT_DITHER, 600, 600, 2, 0, 1, 1};
   DQM_OPTION_INFO option;
-  DQM_CALLBACK_FUNC callbacks = {Allocate,    Release,     Fetch,       GiveBack,    this,
-                                 std::memcpy, std::memset, std::memcmp, std::strcpy, std::strcmp,
+  DQM_CALLBACK_FUNC callbacks = {Allocate,     Release,     Fetch,       GiveBack,    this,
+                                 std::memcpy,  std::memset, std::memcmp, std::strcpy, std::strcmp,
                                  std::strncmp, std::strlen, std::atoi};
   int flags = DQM_CREATE_QRSL2;
   DQM_HANDLE handle = nullptr;
@@ -125,7 +129,8 @@ class EngineHost {
  private:
   struct Flat {
     Flat(const std::vector<uint8_t>& color, uint8_t intent) : intents(kWidth, intent) {
-      for (const uint8_t component : color) lines.push_back(planes.emplace_back(kWidth, component).data());
+      for (const uint8_t component : color)
+        lines.push_back(planes.emplace_back(kWidth, component).data());
     }
     std::vector<std::vector<uint8_t>> planes;
     std::vector<const void*> lines;
@@ -175,7 +180,8 @@ inline Block LutWith(std::vector<Block> chunks, std::vector<int> double_gamma = 
 inline std::vector<tools::DotSizeInk> ThreeDotSizes() {
   std::vector<tools::DotSizeInk> inks;
   for (const int code : kCmyk) {
-    inks.push_back({code, {35, 70, 120}, [](int level) { return tools::SampleDotRates(2, level); }});
+    inks.push_back(
+        {code, {35, 70, 120}, [](int level) { return tools::SampleDotRates(2, level); }});
   }
   return inks;
 }

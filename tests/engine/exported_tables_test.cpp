@@ -15,7 +15,9 @@ Ints Words(ByteReader in, int count) {
   for (int& word : words) word = in.U16();
   return words;
 }
-Ints Words(const uint8_t* data, int count) { return Words(ByteReader(Bytes(data, 2 * count)), count); }
+Ints Words(const uint8_t* data, int count) {
+  return Words(ByteReader(Bytes(data, 2 * count)), count);
+}
 
 // Reads the block as a printer would.
 struct PrinterTables {
@@ -51,9 +53,9 @@ TEST(PrinterTables, HoldTheSamplesLutRatesAndThresholds) {
   EngineHost host;
   const PrinterTables tables(host);
   EXPECT_THAT(tables.ids,
-              ElementsAre(0x10, 0x20001, 0x10001, 0x10002, 0x10003, 0x10004, 0x40000, 0x40010, 0x40110, 0x40111,
-                          0x40112, 0x40120, 0x40121, 0x40122, 0x40130, 0x40131, 0x40132, 0x40140, 0x40141, 0x40142,
-                          0x50001, 0x50002, 0x50003, 0x50004));
+              ElementsAre(0x10, 0x20001, 0x10001, 0x10002, 0x10003, 0x10004, 0x40000, 0x40010,
+                          0x40110, 0x40111, 0x40112, 0x40120, 0x40121, 0x40122, 0x40130, 0x40131,
+                          0x40132, 0x40140, 0x40141, 0x40142, 0x50001, 0x50002, 0x50003, 0x50004));
 
   ByteReader lut = tables.sections.at(0x10);
   EXPECT_EQ(ToVector(lut.Take(16)), Hex("01000000 04 01 4000 0000000000000000"));
@@ -69,9 +71,11 @@ TEST(PrinterTables, HoldTheSamplesLutRatesAndThresholds) {
   }
 
   ByteReader black = tables.sections.at(0x10004);
-  EXPECT_EQ(ToVector(black.Take(34)),
-            Hex("02000000 03 02 0000 F00F 0001 22000000 00000000 00000000 00000000 5E01 BC02 B004"));
-  for (int level = 0; level < 256; ++level) ASSERT_EQ(Words(black.Sub(6), 3), tools::SampleDotRates(2, level));
+  EXPECT_EQ(
+      ToVector(black.Take(34)),
+      Hex("02000000 03 02 0000 F00F 0001 22000000 00000000 00000000 00000000 5E01 BC02 B004"));
+  for (int level = 0; level < 256; ++level)
+    ASSERT_EQ(Words(black.Sub(6), 3), tools::SampleDotRates(2, level));
 
   ByteReader dither = tables.sections.at(0x40010);
   EXPECT_EQ(ToVector(dither.Take(16)), Hex("01000000 4000 4000 01 01 0000 00000000"));
@@ -100,15 +104,19 @@ TEST(PrinterTables, LeaveIdentifiersToThePrinterAndCarryDutyInTheLevelIndex) {
   host.option.multi_duty[1] = 512;
   const PrinterTables tables(host);
 
-  EXPECT_EQ(ToVector(tables.DotTable(0x10004, 1).Take(14)), Hex("02 02 0100 FFFF 0000 0100 0100 FFFF"));
+  EXPECT_EQ(ToVector(tables.DotTable(0x10004, 1).Take(14)),
+            Hex("02 02 0100 FFFF 0000 0100 0100 FFFF"));
   EXPECT_THAT(Words(tables.DotTable(0x10004, 2), 9), ElementsAre(1, 1, 2, 3, 4, 0, 128, 255, 128));
   EXPECT_EQ(tables.DotTable(0x10004, 3).position(), 0u);
   const Ints index = Words(tables.DotTable(0x10002, 3), 2 + 256);
   EXPECT_THAT(std::span(index).first(2), ElementsAre(256, 16));
   for (int level = 0; level < 256; ++level) ASSERT_NEAR(index[2 + level], level * 128, 30);
 
-  EXPECT_EQ(tables.Body(0x40011), Hex("01000000 0300 0100 01 02 0200 00000000 0700 0800 0900 0000"));
-  const auto by_area = [&](int id) { return Ints{tables.Body(id)[4], tables.Body(id + 1)[4], tables.Body(id + 2)[4]}; };
+  EXPECT_EQ(tables.Body(0x40011),
+            Hex("01000000 0300 0100 01 02 0200 00000000 0700 0800 0900 0000"));
+  const auto by_area = [&](int id) {
+    return Ints{tables.Body(id)[4], tables.Body(id + 1)[4], tables.Body(id + 2)[4]};
+  };
   EXPECT_THAT(by_area(0x40130), ElementsAre(1, 0, 1));
   EXPECT_THAT(by_area(0x40140), ElementsAre(0, 1, 0));
 }
@@ -121,7 +129,8 @@ TEST(PrinterTables, HaveASectionForEachKindOfLut) {
   const PrinterTables two(host);
   EXPECT_THAT(std::span(two.ids).first(3), ElementsAre(0x10, 0x11, 0x20001));
   ASSERT_EQ(two.sections.at(0x11).size(), 16 + (6u << 18));
-  EXPECT_THAT(two.sections.at(0x11).At(16 + 6 * (63 << 6)).Take(6), ElementsAre(255, 0, 0, 0, 255, 0));
+  EXPECT_THAT(two.sections.at(0x11).At(16 + 6 * (63 << 6)).Take(6),
+              ElementsAre(255, 0, 0, 0, 255, 0));
 
   host.option.intchg_intent_type = DQM_INTENT_NONE;
   host.halftone = {1, 1, DQM_INTENT_MGZT, 0, 3, 600, 600, 2, 0, 1, 1};
@@ -133,7 +142,8 @@ TEST(PrinterTables, HaveASectionForEachKindOfLut) {
   host.image.input_type = DQM_INPUT_CMYK;
   host.halftone = {1, 1, 0, tools::kSampleCmykSubType, 3, 600, 600, 2, 0, 1, 1};
   const PrinterTables four(host);
-  EXPECT_THAT(four.sections.at(0x30).At(16 + 4 * (31 << 15 | 2 << 5)).Take(4), ElementsAre(255, 0, 9, 0));
+  EXPECT_THAT(four.sections.at(0x30).At(16 + 4 * (31 << 15 | 2 << 5)).Take(4),
+              ElementsAre(255, 0, 9, 0));
 }
 
 static_assert(sizeof(DQM_RH_DATA) == 600 && offsetof(DQM_RH_DATA, dither) == 240);
@@ -146,7 +156,8 @@ class RHExport : public testing::Test {
   RHExport() {
     for (int i = 0; i < 32 * 8; ++i) matrix.values.push_back(i * 101 % 256 * 4080 / 256);
     host.blocks[tools::kSampleDither] = tools::UnitBlockDitherBlock(matrix, 4, 4);
-    host.blocks[tools::kSampleDitherOffsets] = tools::DitherOffsetBlock(std::vector(6, std::array{1, 4, 1, 0, 1, 0}));
+    host.blocks[tools::kSampleDitherOffsets] =
+        tools::DitherOffsetBlock(std::vector(6, std::array{1, 4, 1, 0, 1, 0}));
     host.halftone = {3, 1, 0, tools::kSampleSixInkSubType, DQM_HT_HYBRID, 600, 600, 2, 0, 1, 1};
     host.flags = DQM_CREATE_RH;
   }
@@ -225,8 +236,8 @@ TEST_F(RHExport, RefusesTablesThatItsFormCannotHold) {
 
   host.blocks[tools::kSampleDither] = tools::MatrixDitherBlock(matrix);
   EXPECT_EQ(host.Start(), 0);
-  host.blocks[tools::kSampleSixInkLut] = LutWith(
-      {tools::ColorLutChunk(3, {1, 4, 2, 5, 3, 0}, tools::EvenGrid(9), [](const Ints&) { return Ints(6); })});
+  host.blocks[tools::kSampleSixInkLut] = LutWith({tools::ColorLutChunk(
+      3, {1, 4, 2, 5, 3, 0}, tools::EvenGrid(9), [](const Ints&) { return Ints(6); })});
   EXPECT_EQ(host.Start(), 20209);
 
   host.flags = DQM_CREATE_QRSL2;

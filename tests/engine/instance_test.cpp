@@ -93,7 +93,10 @@ TEST(Instance, NamesTheStepThatFailedAndItsCause) {
       {[](EngineHost& h) { h.callbacks.get_resource = nullptr; }, 20205, 9023},
       {[](EngineHost& h) { h.halftone.media_type = 9; }, 20205, 4151},
       {[](EngineHost& h) { h.option.intchg_intent_type = 9; }, 20205, 4153},
-      {[](EngineHost& h) { h.SetModes({h.Mode(), h.Mode()}); }, 20205, 4152},
+      {[](EngineHost& h) {
+         h.SetModes({h.Mode(), h.Mode()});
+       },
+       20205, 4152},
       {second_mode(&tools::IndexMode::rate), 20205, 4154},
       {second_mode(&tools::IndexMode::dither), 20205, 4154},
       {[](EngineHost& h) { h.halftone.output_type = 21; }, 20205, 9012},
@@ -108,7 +111,8 @@ TEST(Instance, NamesTheStepThatFailedAndItsCause) {
       {[](EngineHost& h) { h.option.multi_duty[2] = 4097; }, 20207, 6151},
       {[](EngineHost& h) { h.option.color_adjust.contrast = 51; }, 20207, 9031},
       {[](EngineHost& h) { h.option.color_adjust.gamma = 49; }, 20207, 9032},
-      {[](EngineHost& h) { h.halftone.output_type = 0, h.option.color_adjust.saturation = 1; }, 20207, 9033},
+      {[](EngineHost& h) { h.halftone.output_type = 0, h.option.color_adjust.saturation = 1; },
+       20207, 9033},
       {[](EngineHost& h) { h.halftone.output_type = 3; }, 20207, 6351},
       {lut({0, 1, 2, 3}, 2, {100, 100}), 20207, 6352},
       {lut(kCmyk, 33, {100, 100}), 20207, 6354},
@@ -119,12 +123,29 @@ TEST(Instance, NamesTheStepThatFailedAndItsCause) {
       {[](EngineHost& h) { h.option.user_spec_color = kThreeInkColors.data(); }, 20207, 6551},
       {[](EngineHost& h) { h.option.calib_table = kStrayCalibration.data(); }, 20207, 5255},
       {dot_sizes([](auto& ink) { ink.code = 9; }), 20207, 6751},
-      {dot_sizes([](auto& ink) { ink.weights = {35, 70}; }), 20207, 6754},
-      {dot_sizes([](auto& ink) { ink.weights = {70, 35, 120}; }), 20207, 6755},
-      {dot_sizes([](auto& ink) { ink.weights = {35, 0, 120}; }), 20207, 6756},
-      {dot_sizes([](auto& ink) { ink.double_gamma = {200, 100}; }), 20207, 6758},
-      {dot_sizes([](auto& ink) { ink.rates = [](int) { return Ints{4000, 80, 1}; }; }), 20207, 0},
-      {dot_sizes([](auto& ink) { ink.rates = [](int l) { return Ints{255 - l, 0, 0}; }; }), 20207, 6852},
+      {dot_sizes([](auto& ink) {
+         ink.weights = {35, 70};
+       }),
+       20207, 6754},
+      {dot_sizes([](auto& ink) {
+         ink.weights = {70, 35, 120};
+       }),
+       20207, 6755},
+      {dot_sizes([](auto& ink) {
+         ink.weights = {35, 0, 120};
+       }),
+       20207, 6756},
+      {dot_sizes([](auto& ink) {
+         ink.double_gamma = {200, 100};
+       }),
+       20207, 6758},
+      {dot_sizes([](auto& ink) { ink.rates = [](int) {
+                                   return Ints{4000, 80, 1};
+                                 }; }), 20207, 0},
+      {dot_sizes([](auto& ink) { ink.rates = [](int l) {
+                                   return Ints{255 - l, 0, 0};
+                                 }; }), 20207,
+       6852},
       {[](EngineHost& h) { h.image.input_type = 104, h.flags = 3; }, 20208, 0},
       {[](EngineHost& h) { h.halftone.h_expansion = DQM_EXPANSION_HALF, h.flags = 0; }, 20218, 0},
   };
@@ -186,8 +207,8 @@ TEST(Instance, FreesEverythingWhicheverAllocationFails) {
   EngineHost host;
   const Block calibration = CalibrationTable(1, 90);
   host.SetModes({{.halftone = 5, .lut = 10, .sml = 21, .dither = 30, .dither_offset = 31}});
-  host.blocks[tools::kSampleStandardLut] =
-      LutWith({tools::MonoLutChunk({0, 255}, std::identity()), tools::ValueChunk("mdbg", {100, 100})});
+  host.blocks[tools::kSampleStandardLut] = LutWith(
+      {tools::MonoLutChunk({0, 255}, std::identity()), tools::ValueChunk("mdbg", {100, 100})});
   host.halftone.output_type = DQM_OUTPUT_MONO;
   host.halftone.ht_type = DQM_HT_ERROR_DIFFUSION;
   host.option.calib_table = calibration.data();
@@ -240,15 +261,18 @@ TEST(Instance, ServesEveryKindOfInput) {
   host.halftone = {1, 1, DQM_INTENT_MGZT, 0, 3, 600, 600, 2, 0, 1, 1};
   ASSERT_EQ(host.Start(), 0);
   const Ints gray = tools::SampleInks({90, 90, 90});
-  EXPECT_THAT(host.Convert({90, 90, 90}), ElementsAre(gray[0] << 8, gray[1] << 8, gray[2] << 8, gray[3] << 8));
+  EXPECT_THAT(host.Convert({90, 90, 90}),
+              ElementsAre(gray[0] << 8, gray[1] << 8, gray[2] << 8, gray[3] << 8));
   EXPECT_NEAR(InkOf(host.Print({90, 90, 90}), 3), gray[3] / 255.0, 0.005);
 }
 
 TEST(Instance, ChoosesTheLutByTheIntentByte) {
   EngineHost host;
   const Block user_colors = Hex("04 00 0200 01020304 05060708");
-  host.blocks[tools::kSampleVividLut] = LutWith(
-      {tools::ColorLutChunk(3, kCmyk, {0, 255}, [](const Ints&) { return Ints{10, 20, 30, 40}; })});
+  host.blocks[tools::kSampleVividLut] =
+      LutWith({tools::ColorLutChunk(3, kCmyk, {0, 255}, [](const Ints&) {
+        return Ints{10, 20, 30, 40};
+      })});
   host.image.intent_offset = 1;
   host.option.intchg_intent_type = 6;
   host.option.user_spec_color = user_colors.data();
@@ -278,7 +302,8 @@ TEST(Instance, DutyAndCorrectionsScaleTheInk) {
          h.option.printer_id = kPrinterId.data();
          h.option.calib_table = kCalibration.data();
          h.option.multi_duty[0] = 512;
-       }, 0.3, 1},
+       },
+       0.3, 1},
   };
   for (const auto& expected : cases) {
     SCOPED_TRACE(&expected - cases);
@@ -322,14 +347,16 @@ TEST(Instance, RoundsDotCountsAndClearsThem) {
 TEST(Instance, ComparesTheDoubleGammaOfIndexLutAndDotSizes) {
   const struct {
     int index, first_ink, other_inks, code;
-  } cases[] = {{100, 100, 100, 0}, {180, 100, 100, 1504}, {100, 180, 100, 1506}, {100, 180, 180, 1507}};
+  } cases[] = {
+      {100, 100, 100, 0}, {180, 100, 100, 1504}, {100, 180, 100, 1506}, {100, 180, 180, 1507}};
   for (const auto& expected : cases) {
     EngineHost host;
     tools::IndexMode mode = host.Mode();
     mode.double_gamma[0] = expected.index;
     host.SetModes({mode});
     std::vector<tools::DotSizeInk> inks = ThreeDotSizes();
-    for (auto& ink : inks) ink.double_gamma[0] = ink.code == 1 ? expected.first_ink : expected.other_inks;
+    for (auto& ink : inks)
+      ink.double_gamma[0] = ink.code == 1 ? expected.first_ink : expected.other_inks;
     host.blocks[mode.sml] = tools::DotSizeBlock(inks);
     host.flags = 0;
     ASSERT_EQ(host.Start(), 0);

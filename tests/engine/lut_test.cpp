@@ -35,7 +35,8 @@ struct LutJob {
     for (const int point : at) node = node * points + point;
     Ints values;
     for (int ink = 0; ink < colors.lut.count; ++ink) {
-      values.push_back(NodeInk(&slice.color->nodes[node * DQMGetLutUnitSizeU32(colors.lut.count)], ink));
+      values.push_back(
+          NodeInk(&slice.color->nodes[node * DQMGetLutUnitSizeU32(colors.lut.count)], ink));
     }
     return values;
   }
@@ -61,7 +62,9 @@ struct LutJob {
 
 // The first three inks are the colour itself.
 Block IdentityLut(const Ints& grid = tools::EvenGrid(18)) {
-  return LutWith({tools::ColorLutChunk(3, kCmyk, grid, [](const Ints& c) { return Ints{c[0], c[1], c[2], 0}; })});
+  return LutWith({tools::ColorLutChunk(3, kCmyk, grid, [](const Ints& c) {
+    return Ints{c[0], c[1], c[2], 0};
+  })});
 }
 
 TEST(DoubleGamma, EncodeUndoesDecode) {
@@ -70,7 +73,8 @@ TEST(DoubleGamma, EncodeUndoesDecode) {
     const EncodeTable encode = DQMGetDbgEncTable(gamma);
     for (uint32_t value = 0; value < 256; ++value) {
       const double rest = 1 - value / 255.0;
-      const double amount = value * 25600 / ((gamma.at_0 - gamma.at_255) * rest * rest + gamma.at_255);
+      const double amount =
+          value * 25600 / ((gamma.at_0 - gamma.at_255) * rest * rest + gamma.at_255);
       ASSERT_NEAR(decode[value], amount, 8);
       ASSERT_NEAR(DQMEncodeDoubleGamma(encode, decode[value]), value, gamma.at_255 > 100);
     }
@@ -80,7 +84,8 @@ TEST(DoubleGamma, EncodeUndoesDecode) {
 // Affine in linear ink, with another slope for every ink and axis.
 double AffineAmount(int ink, const Ints& color) {
   double amount = 20 + 3 * ink;
-  for (size_t axis = 0; axis < color.size(); ++axis) amount += color[axis] * ((ink * 3 + axis * 5) % 7) / 36.0;
+  for (size_t axis = 0; axis < color.size(); ++axis)
+    amount += color[axis] * ((ink * 3 + axis * 5) % 7) / 36.0;
   return amount;
 }
 
@@ -90,32 +95,41 @@ TEST(LutRebuild, ReproducesAnAffineTable) {
     int output_type;
     LutType type;
     int gamma_0;
-  } cases[] = {{1, LutType::k3D, 100}, {3, LutType::k3D, 200}, {51, LutType::k3D, 100}, {18, LutType::k4D, 200}};
+  } cases[] = {{1, LutType::k3D, 100},
+               {3, LutType::k3D, 200},
+               {51, LutType::k3D, 100},
+               {18, LutType::k4D, 200}};
   for (const auto& test : cases) {
     LutJob job(test.output_type);
     const DecodeTable decode = DQMGetDbgDecTable({test.gamma_0, 100});
     const auto inks_at = [&](const Ints& color) {
       Ints inks;
       for (int ink = 0; ink < job.colors.lut.count; ++ink) {
-        inks.push_back(std::ranges::lower_bound(decode, 256 * AffineAmount(ink, color) - 100) - decode.begin());
+        inks.push_back(std::ranges::lower_bound(decode, 256 * AffineAmount(ink, color) - 100) -
+                       decode.begin());
       }
       return inks;
     };
     const int dimension = static_cast<int>(test.type);
-    job.Build(LutWith({tools::ColorLutChunk(dimension, job.inks(), uneven_grid, inks_at)}, {test.gamma_0, 100}),
+    job.Build(LutWith({tools::ColorLutChunk(dimension, job.inks(), uneven_grid, inks_at)},
+                      {test.gamma_0, 100}),
               test.type);
 
     Random random(1);
-    const GridPosIndex index = DQMGetSrcLutGridPosIndex(DQMGetRebuildGridPos(job.points, dimension));
+    const GridPosIndex index =
+        DQMGetSrcLutGridPosIndex(DQMGetRebuildGridPos(job.points, dimension));
     for (int trial = 0; trial < 2000; ++trial) {
       Ints at(dimension);
-      for (int& point : at) point = std::clamp(random.Between(-3, job.points + 2), 0, job.points - 1);
+      for (int& point : at)
+        point = std::clamp(random.Between(-3, job.points + 2), 0, job.points - 1);
       const std::vector<uint8_t> color = random.Noise(dimension);
       std::vector<uint8_t> exact(job.colors.lut.count);
       if (dimension == 3) {
-        DQM8QRSL2LutInterpolate3D(exact, Bytes(color).first<3>(), *job.slice.color, job.points, index);
+        DQM8QRSL2LutInterpolate3D(exact, Bytes(color).first<3>(), *job.slice.color, job.points,
+                                  index);
       } else {
-        DQM8QRSL2LutInterpolate4D(exact, Bytes(color).first<4>(), *job.slice.color, job.points, index);
+        DQM8QRSL2LutInterpolate4D(exact, Bytes(color).first<4>(), *job.slice.color, job.points,
+                                  index);
       }
       const Ints node = job.Node(at);
       for (int ink = 0; ink < job.colors.lut.count; ++ink) {
@@ -129,7 +143,9 @@ TEST(LutRebuild, ReproducesAnAffineTable) {
 // An affine table cannot tell one way of cutting the cube from another; the least component can.
 TEST(LutRebuild, CutsCellsAlongTheirGreyDiagonal) {
   LutJob job;
-  const auto extremes = [](const Ints& c) { return Ints{std::ranges::min(c), std::ranges::max(c), 0, 0}; };
+  const auto extremes = [](const Ints& c) {
+    return Ints{std::ranges::min(c), std::ranges::max(c), 0, 0};
+  };
   job.Build(LutWith({tools::ColorLutChunk(3, kCmyk, {0, 255}, extremes)}));
   Ints at = {5, 30, 50};
   do {
@@ -139,10 +155,11 @@ TEST(LutRebuild, CutsCellsAlongTheirGreyDiagonal) {
 }
 
 TEST(LutRebuild, TakesTheDiagonalFromTheGreyTable) {
-  const Block block = LutWith({tools::ColorLutChunk(3, kCmyk, {0, 255}, [](const Ints&) { return Ints(4, 9); }),
-                               tools::GrayLutChunk(kCmyk, {0, 100, 255}, 220, [](const Ints& gray) {
-                                 return Ints{-5, 300, 0, 255 - gray[0]};
-                               })});
+  const Block block =
+      LutWith({tools::ColorLutChunk(3, kCmyk, {0, 255}, [](const Ints&) { return Ints(4, 9); }),
+               tools::GrayLutChunk(kCmyk, {0, 100, 255}, 220, [](const Ints& gray) {
+                 return Ints{-5, 300, 0, 255 - gray[0]};
+               })});
   LutJob job;
   job.Build(block);
   EXPECT_THAT(job.Node({10, 10, 10}), ElementsAre(0, 255, 0, 255 - 45));
@@ -160,14 +177,15 @@ TEST(LutRebuild, TakesTheDiagonalFromTheGreyTable) {
 
 TEST(LutRebuild, HandlesTheClearInkByItsFlag) {
   // Cyan and the clear ink of a colour, the clear ink of white, and both of a user colour.
-  const Ints expected[] = {{50, 50, 50, 7, 7}, {50, 0, 0, 7, 7}, {50, 0, 0, 7, 0},
+  const Ints expected[] = {{50, 50, 50, 7, 7}, {50, 0, 0, 7, 7},  {50, 0, 0, 7, 0},
                            {50, 50, 0, 7, 7},  {0, 50, 50, 0, 7}, {0, 50, 0, 0, 7}};
   for (int flag = 0; flag < 6; ++flag) {
     LutJob job(7);
     job.clear = static_cast<ClearFlag>(flag);
-    job.Build(LutWith({tools::ColorLutChunk(3, job.inks(), {0, 255}, [](const Ints&) { return Ints(7, 50); })}));
-    const QRSL2LutUserData user =
-        DQMCreateQRSL2LutUserData(Hex("07 00 0100 07070707070707"), job.clear, job.colors, SystemHeap());
+    job.Build(LutWith(
+        {tools::ColorLutChunk(3, job.inks(), {0, 255}, [](const Ints&) { return Ints(7, 50); })}));
+    const QRSL2LutUserData user = DQMCreateQRSL2LutUserData(Hex("07 00 0100 07070707070707"),
+                                                            job.clear, job.colors, SystemHeap());
     const Ints color = job.Node({63, 63, 62});
     EXPECT_EQ((Ints{color[0], color[6], job.Node({63, 63, 63})[6], NodeInk(user.nodes.data(), 0),
                     NodeInk(user.nodes.data(), 6)}),
@@ -223,11 +241,17 @@ TEST(ColorAdjust, SaturationAndStrengthMoveNodesButNotWhite) {
   };
   job.option.color_adjust.saturation = 50;
   job.Build(IdentityLut(grid));
-  EXPECT_THAT(node(1, 2, 3), ElementsAre(100, 175, 250));
+  // Blue, moved to 250, is rounded down to steps of red's wider cell.
+  EXPECT_THAT(node(1, 2, 3), ElementsAre(100, 175, 249));
   EXPECT_THAT(node(3, 2, 1), ElementsAre(240, 170, 100));
 
-  job.option.color_adjust = {.gamma = -1, .brightness = 0, .contrast = 0, .saturation = 0,
-                             .r_strength = -10, .g_strength = 0, .b_strength = 20};
+  job.option.color_adjust = {.gamma = -1,
+                             .brightness = 0,
+                             .contrast = 0,
+                             .saturation = 0,
+                             .r_strength = -10,
+                             .g_strength = 0,
+                             .b_strength = 20};
   job.Build(IdentityLut(grid));
   EXPECT_THAT(node(1, 1, 1), ElementsAre(90, 100, 120));
   EXPECT_THAT(node(4, 4, 4), ElementsAre(255, 255, 255));
@@ -246,11 +270,11 @@ TEST(PhotoAdjust, EachToneSettingPullsItsOwnRangeAndKeepsTheOrder) {
     int32_t Info::*setting;
     int value, shadows, highlights;
   } cases[] = {
-      {&Info::mono_brightness, 25, -1, -1},  {&Info::mono_brightness, -25, 1, 1},
-      {&Info::mono_contrast, 25, 1, -1},     {&Info::mono_contrast, -25, -1, 1},
-      {&Info::shadow_tonality, 25, -1, 0},   {&Info::shadow_tonality, -25, 1, 0},
+      {&Info::mono_brightness, 25, -1, -1},   {&Info::mono_brightness, -25, 1, 1},
+      {&Info::mono_contrast, 25, 1, -1},      {&Info::mono_contrast, -25, -1, 1},
+      {&Info::shadow_tonality, 25, -1, 0},    {&Info::shadow_tonality, -25, 1, 0},
       {&Info::highlight_tonality, 25, 0, -1}, {&Info::highlight_tonality, -25, 0, 1},
-      {&Info::max_od, -50, -1, -1},          {&Info::highlight_point, 1, 1, 1},
+      {&Info::max_od, -50, -1, -1},           {&Info::highlight_point, 1, 1, 1},
       {&Info::mono_gamma, 300, 1, 1},
   };
   for (const auto& expected : cases) {
@@ -263,7 +287,8 @@ TEST(PhotoAdjust, EachToneSettingPullsItsOwnRangeAndKeepsTheOrder) {
     };
     EXPECT_EQ(change(30), expected.shadows);
     EXPECT_EQ(change(225), expected.highlights);
-    for (int gray = 1; gray < 256; ++gray) ASSERT_LE(job.PhotoRow(gray)[3], job.PhotoRow(gray - 1)[3]);
+    for (int gray = 1; gray < 256; ++gray)
+      ASSERT_LE(job.PhotoRow(gray)[3], job.PhotoRow(gray - 1)[3]);
   }
 }
 

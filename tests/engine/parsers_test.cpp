@@ -31,13 +31,20 @@ TEST(Index, ReadsRowsByTheirColumnAndListNames) {
   const std::string head =
       "title|//0105 note|unread|DocType \t media Halftone SMB-ID cSMB-ID mSMB-ID CMM-ID ink_set|"
       "  photo gloss dots 0 5 6 7 12x |"
-      "text plain what -3 5 6 7a " + std::string(32, 'x') + "|text|//|none dots|";
+      "text plain what -3 5 6 7a " +
+      std::string(32, 'x') + "|text|//|none dots|";
   const IndexResParser index = ParseIndex(head + "4 plain@|matte @|gloss|text photo|photo text");
   ASSERT_EQ(index.rows.size(), 3u);
   const auto facts = [&](int n) {
     const IndexRow& row = index.rows[n];
-    return Ints{row.media, row.halftone, row.color_doc_type, row.mono_doc_type, row.cmm_id, row.out_bit,
-                DQMGetIndexData({&row, 1}, IndexItem::kSml), DQMGetIndexData({&row, 0}, IndexItem::kSml),
+    return Ints{row.media,
+                row.halftone,
+                row.color_doc_type,
+                row.mono_doc_type,
+                row.cmm_id,
+                row.out_bit,
+                DQMGetIndexData({&row, 1}, IndexItem::kSml),
+                DQMGetIndexData({&row, 0}, IndexItem::kSml),
                 DQMGetIndexData({&row, 1}, IndexItem::kBlackInk)};
   };
   EXPECT_THAT(facts(0), ElementsAre(6, 1, 1, 0, 7, -1, 5, 6, 12));
@@ -68,7 +75,8 @@ TEST(Index, RefusesWhatBreaksItsForm) {
       {"//||c|//|h|" + Repeated("m ", 256) + "|d|d", 4253},
       {"//||c|//|h|m|d|" + Repeated("d ", 36), 4254},
   };
-  for (const auto& test : cases) EXPECT_EQ(ThrownBy([&] { ParseIndex(test.first); }), test.second) << test.first;
+  for (const auto& test : cases)
+    EXPECT_EQ(ThrownBy([&] { ParseIndex(test.first); }), test.second) << test.first;
 }
 
 tools::Thresholds Counting(int width, int height) {
@@ -90,29 +98,72 @@ std::vector<Format> Formats() {
   const auto dither = [](Bytes block) { DQMCreateDthResParser(block); };
   const std::array line = {0, 0, 255, 255};
   return {
-      {tools::LutBlock({tools::ColorLutChunk(3, kCmyk, {0, 9, 255}, flat)}), lut,
+      {tools::LutBlock({tools::ColorLutChunk(3, kCmyk, {0, 9, 255}, flat)}),
+       lut,
        {{0, 'X', 4451}, {19, '1', 4452}, {36, 2, 4454}, {41, 2, 4455}, {50, 8, 4456}}},
       {tools::LutBlock({tools::MonoLutChunk({0, 9, 255}, std::identity())}), lut, {{40, 1, 4458}}},
-      {tools::LutBlock({tools::ValueChunk("gama", {220}), tools::GrayLutChunk(kCmyk, {0, 255}, 220, flat)}),
-       lut, {{44, 200, 4453}, {57, 4, 4459}, {65, 254, 4460}}},
-      {tools::LutBlock({tools::PhotoLutChunk(kCmyk, 220, flat), tools::InkLimitChunk(300), tools::ToningChunk(9)}),
-       lut, {{52, 2, 4459}, {60, 4, kRefused}}},
-      {tools::DotSizeBlock({{1, {5, 9}, [](int level) { return Ints{level, 0}; }}}, 8),
-       [](Bytes block) { DQMCreateSmlResParser(block, {4551, 4552, 4553, 4554, 4555, 4556, 4557, kRefused}); },
-       {{4, 0, 4551}, {8, 4, 4552}, {21, 6, kRefused}, {51, 254, 4553}, {55, 3, 4554}, {50, 1, 4555},
-        {75, 1, 4556}, {77, 1, 4557}}},
-      {tools::RateBlock({{1, {line}}}), DQMCreateRateResParser, {{0, 0, 4651}, {8, 2, 4652}, {20, 0, 4653}}},
-      {tools::ConfigBlock({{1, 2, "a", "c", {{1}}}, {1, 2, "b", "d", {{2}}}}), DQMCreateCfgResParser,
+      {tools::LutBlock(
+           {tools::ValueChunk("gama", {220}), tools::GrayLutChunk(kCmyk, {0, 255}, 220, flat)}),
+       lut,
+       {{44, 200, 4453}, {57, 4, 4459}, {65, 254, 4460}}},
+      {tools::LutBlock({tools::PhotoLutChunk(kCmyk, 220, flat), tools::InkLimitChunk(300),
+                        tools::ToningChunk(9)}),
+       lut,
+       {{52, 2, 4459}, {60, 4, kRefused}}},
+      {tools::DotSizeBlock({{1,
+                             {5, 9},
+                             [](int level) {
+                               return Ints{level, 0};
+                             }}},
+                           8),
+       [](Bytes block) {
+         DQMCreateSmlResParser(block, {4551, 4552, 4553, 4554, 4555, 4556, 4557, kRefused});
+       },
+       {{4, 0, 4551},
+        {8, 4, 4552},
+        {21, 6, kRefused},
+        {51, 254, 4553},
+        {55, 3, 4554},
+        {50, 1, 4555},
+        {75, 1, 4556},
+        {77, 1, 4557}}},
+      {tools::RateBlock({{1, {line}}}),
+       DQMCreateRateResParser,
+       {{0, 0, 4651}, {8, 2, 4652}, {20, 0, 4653}}},
+      {tools::ConfigBlock({{1, 2, "a", "c", {{1}}}, {1, 2, "b", "d", {{2}}}}),
+       DQMCreateCfgResParser,
        {{0, 0, 4751}, {8, 4, 4752}, {33, 'a', 4753}, {40, 'c', 4754}}},
-      {tools::MatrixDitherBlock(Counting(3, 3), 12), dither,
-       {{4, 0, 4951}, {9, 2, 4952}, {16, 0, 4953}, {12, 0, 4954}, {26, 2, 4955}, {23, 3, 4956}, {27, 1, 4957}}},
-      {tools::UnitBlockDitherBlock(Counting(8, 4), 4, 2), dither,
-       {{8, 1, 4952}, {68, 1, 4980}, {40, 0, 4981}, {32, 0, 4982}, {24, 4, 4983}, {16, 4, 4984}, {32, 6, 4985},
-        {36, 3, 4986}, {28, 3, 4987}, {52, 2, 4989}, {56, 1, 4990}, {60, 1, 4991}}},
-      {tools::DitherOffsetBlock({{1, 1, 0, 1, 1, 0}}), DQMCreateDthOffResParser, {{7, 0, 5051}, {8, 2, 5052}}},
-      {tools::DitherSwitchBlock({{1, 2}, {3, 4}}), DQMCreateDthSwcResParser,
+      {tools::MatrixDitherBlock(Counting(3, 3), 12),
+       dither,
+       {{4, 0, 4951},
+        {9, 2, 4952},
+        {16, 0, 4953},
+        {12, 0, 4954},
+        {26, 2, 4955},
+        {23, 3, 4956},
+        {27, 1, 4957}}},
+      {tools::UnitBlockDitherBlock(Counting(8, 4), 4, 2),
+       dither,
+       {{8, 1, 4952},
+        {68, 1, 4980},
+        {40, 0, 4981},
+        {32, 0, 4982},
+        {24, 4, 4983},
+        {16, 4, 4984},
+        {32, 6, 4985},
+        {36, 3, 4986},
+        {28, 3, 4987},
+        {52, 2, 4989},
+        {56, 1, 4990},
+        {60, 1, 4991}}},
+      {tools::DitherOffsetBlock({{1, 1, 0, 1, 1, 0}}),
+       DQMCreateDthOffResParser,
+       {{7, 0, 5051}, {8, 2, 5052}}},
+      {tools::DitherSwitchBlock({{1, 2}, {3, 4}}),
+       DQMCreateDthSwcResParser,
        {{4, 0, 5151}, {8, 3, 5152}, {9, 13, 5155}, {10, 7, 5156}}},
-      {CalibrationTable(0, 100), DQMCreateClbTblParser,
+      {CalibrationTable(0, 100),
+       DQMCreateClbTblParser,
        {{8, 0, 5251}, {16, 1, 5252}, {20, 11, 5253}, {24, 13, 5254}, {0, 127, 5255}}},
   };
 }
@@ -138,8 +189,10 @@ TEST(Blocks, NoneIsAcceptedCutShort) {
 }
 
 TEST(LutBlock, ReadsNodesThroughAFilterUpToTheEndOfTheInkList) {
-  const Block block = tools::LutBlock({tools::ColorLutChunk(
-      3, {1, 2, 3, 255, 255}, {0, 255}, [](const Ints& c) { return Ints{c[0], c[1], 7, 8, 9}; })});
+  const Block block =
+      tools::LutBlock({tools::ColorLutChunk(3, {1, 2, 3, 255, 255}, {0, 255}, [](const Ints& c) {
+        return Ints{c[0], c[1], 7, 8, 9};
+      })});
   const LutResParser lut = DQMCreateLutResParser(block);
   std::array<uint8_t, 3> inks;
   ASSERT_TRUE(DQMGetLutColor3dLut(lut, {1, 1, 0}, {InkFilter::kAllBut, 1}, inks));
@@ -150,11 +203,13 @@ TEST(LutBlock, ReadsNodesThroughAFilterUpToTheEndOfTheInkList) {
 }
 
 TEST(RateBlock, FollowsTheLineOfAnInkAndDot) {
-  const Block block = tools::RateBlock({{2, {{{0, 0, 255, 255}}, {}}}, {1, {{{10, 5, 10, 9}}, {{100, 200, 200, -100}}}}});
+  const Block block = tools::RateBlock(
+      {{2, {{{0, 0, 255, 255}}, {}}}, {1, {{{10, 5, 10, 9}}, {{100, 200, 200, -100}}}}});
   const RateResParser rates = DQMCreateRateResParser(block);
   EXPECT_EQ(DQMGetCorrectValue(rates, 2, 0, 7), 32768 + 256 * 7);
   EXPECT_EQ(DQMGetCorrectValue(rates, 1, 1, 190), 32768 - 256 * 70);
-  for (const auto& [ink, dot, cause] : {std::array{2, 1, 0}, {3, 0, 0}, {1, 2, 4654}, {1, 0, 4655}}) {
+  for (const auto& [ink, dot, cause] :
+       {std::array{2, 1, 0}, {3, 0, 0}, {1, 2, 4654}, {1, 0, 4655}}) {
     DQMSetErrorInfo(0);
     EXPECT_EQ(DQMGetCorrectValue(rates, ink, dot, 7), -1);
     EXPECT_EQ(DQMGetErrorInfo(), cause);
@@ -165,17 +220,20 @@ TEST(Dithers, EveryFormGivesTheSameMatrixAndIsReadOnce) {
   tools::Thresholds matrix = Counting(8, 4);
   matrix.v_shift = 2;
   EngineHost host;
-  host.blocks = {{1, tools::DitherSwitchBlock({{5, 2, 3, 4}, {2, 2, 2, 2}})},
-                 {2, tools::MatrixDitherBlock(matrix, 12)},
-                 {3, tools::MatrixDitherBlock(matrix, 16)},
-                 {4, tools::UnitBlockDitherBlock(matrix, 4, 2)},
-                 {5, tools::UnitBlockDitherBlock(matrix, 4, 2)},
-                 {6, tools::DitherOffsetBlock({{3, 2, 1, 1, 4, 0}, {0, 1, 0, 0, 1, 5}, {0, 1, 0, 0, 1, 0}, {0, 1, 0, 0, 1, 0}})}};
+  host.blocks = {
+      {1, tools::DitherSwitchBlock({{5, 2, 3, 4}, {2, 2, 2, 2}})},
+      {2, tools::MatrixDitherBlock(matrix, 12)},
+      {3, tools::MatrixDitherBlock(matrix, 16)},
+      {4, tools::UnitBlockDitherBlock(matrix, 4, 2)},
+      {5, tools::UnitBlockDitherBlock(matrix, 4, 2)},
+      {6, tools::DitherOffsetBlock(
+              {{3, 2, 1, 1, 4, 0}, {0, 1, 0, 0, 1, 5}, {0, 1, 0, 0, 1, 0}, {0, 1, 0, 0, 1, 0}})}};
   ResMgr resources = DQMCreateResMgr(host.callbacks, SystemHeap());
   const ClrMgr colors = DQMCreateClrMgr(1, 2);
-  const DthLayout both = {.ubec_block = DthLayout::UBECBlock::k4x2, .data_type = DthLayout::DataType::kBoth};
-  const QRSL2DthDataMgr data =
-      DQMCreateQRSL2DthDataMgr(DQMCreateDthResMgr(1, 6, colors, resources, SystemHeap()), both, SystemHeap());
+  const DthLayout both = {.ubec_block = DthLayout::UBECBlock::k4x2,
+                          .data_type = DthLayout::DataType::kBoth};
+  const QRSL2DthDataMgr data = DQMCreateQRSL2DthDataMgr(
+      DQMCreateDthResMgr(1, 6, colors, resources, SystemHeap()), both, SystemHeap());
 
   ASSERT_EQ(DQMGetQRSL2DthDataNum(data), 4);
   EXPECT_EQ(DQMSherchQRSL2DthSingleInfoData(data, 0, 3), 3);
@@ -202,11 +260,13 @@ TEST(Dithers, EveryFormGivesTheSameMatrixAndIsReadOnce) {
 
 TEST(Dithers, NarrowRowsRunOnThroughSeveralTilesAndRowsCanBePaired) {
   const uint16_t values[] = {0, 1, 2, 3, 4, 5};
-  const DthMatrix narrow = CreateDthData({2, 3, 0, 65533}, values, {.threshold_addition = 0}, SystemHeap());
+  const DthMatrix narrow =
+      CreateDthData({2, 3, 0, 65533}, values, {.threshold_addition = 0}, SystemHeap());
   EXPECT_THAT(std::span(narrow.thresholds).last(6), ElementsAre(4, 5, 0, 1, 2, 3));
 
   const DthLayout pairs = {.order = DthLayout::Order::kRowPairs, .threshold_addition = 1};
-  EXPECT_THAT(CreateDthData({2, 2, 0, 0}, {values, 4}, pairs, SystemHeap()).thresholds, ElementsAre(1, 3, 2, 4));
+  EXPECT_THAT(CreateDthData({2, 2, 0, 0}, {values, 4}, pairs, SystemHeap()).thresholds,
+              ElementsAre(1, 3, 2, 4));
   EXPECT_EQ(ThrownBy([&] { CreateDthData({2, 3, 0, 0}, values, pairs, SystemHeap()); }), 6951);
 }
 
