@@ -24,6 +24,7 @@ KVF_COMMON PlatformTable() {
   table.fill = Mem_Set;
   table.count_leading_zeros = KVF_memsearch;
   table.count_trailing_zeros = KVF_memrsearch;
+  table.debug_log = KVF_DebugLog;
   return table;
 }
 
