@@ -85,8 +85,8 @@ void CMWCmd::SendResets(bool leave_packet_mode) {
 void CMWCmd::SendDummyCom() { m_spooler.SendDummyBlock(); }
 
 void CMWCmd::SendDataProcSetting() {
-  if (m_mode.byDataProcSetting[0] == kNoDataProcSetting) return;
-  SendCom(m_encoder.SetDataProcSetting(m_mode.byDataProcSetting));
+  if (m_mode.data_processing[0] == kNoDataProcSetting) return;
+  SendCom(m_encoder.SetDataProcSetting(m_mode.data_processing));
 }
 
 void CMWCmd::SendESCKCom() {

@@ -81,7 +81,7 @@ class CMWCmd {
   bool Has(auto bit) const { return m_mode.Has(bit); }
   bool HasMediaSequence() const;
   bool HasTrimmedBanner() const;
-  bool HasPaperPath() const { return m_mode.wPaperPath[0] != kUnset; }
+  bool HasPaperPath() const { return m_mode.paper_path[0] != kUnset; }
   bool TakesPaperPath() const;
   bool IsSheetFed() const;
   void SendCom(Bytes command) { m_spooler.SendData(command); }

@@ -106,7 +106,7 @@ void CMWCmd::SendHostData(uint8_t type, Bytes text, size_t field_size) {
 }
 
 void CMWCmd::SendInk() {
-  if (m_mode.wInk != kUnset) SendCom(m_encoder.SetInk(m_mode.wInk));
+  if (m_mode.ink_word != kUnset) SendCom(m_encoder.SetInk(m_mode.ink_word));
 }
 
 void CMWCmd::SendInkRestAtStart() {
@@ -116,8 +116,8 @@ void CMWCmd::SendInkRestAtStart() {
 }
 
 void CMWCmd::SendCustomMode() {
-  const Bytes mode = m_mode.byCustomMode;
-  const int size = m_mode.nCustomModeSize;
+  const Bytes mode = m_mode.custom_mode;
+  const int size = m_mode.custom_mode_size;
   if (size < 1 || size > std::ssize(mode)) return;
   SendCom(m_encoder.SetPrintingModeCustom(mode.first(size)));
 }
@@ -142,7 +142,7 @@ void CMWCmd::SendMediaIds() {
   SendCom(m_encoder.SetMediaPaperID(MediaNumber(), m_mode.SN04_Data.nPaperID));
   const int user_number = m_media.Get_user_media_number().value_or(0);
   if (MediaNumber() == kUserMedia && user_number != -1) {
-    SendCom(m_encoder.SetUserMediaNumber(user_number, m_mode.shUserMedia));
+    SendCom(m_encoder.SetUserMediaNumber(user_number, m_mode.user_media));
   }
   if (const auto id = m_media.Get_qmf_media_id()) SendCom(m_encoder.SetQmfMediaID(*id));
 }
@@ -171,8 +171,8 @@ void CMWCmd::SendMechanismData() {
   if (!Has(Capability::kMechanismData)) return;
 
   const MechanismData& data = m_mode.SN04_Data;
-  if (data.wSize > data.byData.size()) throw kErrIllegalParameter;
-  SendCom(m_encoder.SelectMechSeq_04H(data.version, Bytes(data.byData).first(data.wSize)));
+  if (data.wSize > data.block.size()) throw kErrIllegalParameter;
+  SendCom(m_encoder.SelectMechSeq_04H(data.version, Bytes(data.block).first(data.wSize)));
   if (Has(Capability::kFeedAdjust06)) {
     const FeedAdjust06& feed = m_mode.AF06_Data;
     SendCom(m_encoder.SetAdjustFeed(feed.m1, feed.m2m3, feed.m4m5, feed.m1Adjust));
@@ -198,7 +198,7 @@ void CMWCmd::SendFeedSettings(bool with_third) {
 }
 
 void CMWCmd::SendUserSettings() {
-  for (const auto [id, value] : UsedRows(m_mode.UserSetting)) {
+  for (const auto [id, value] : UsedRows(m_mode.user_settings)) {
     SendCom(m_encoder.SetUserSetting(id, value));
   }
 }
@@ -220,7 +220,7 @@ void CMWCmd::SendRollSettings() {
   }
   if (Has(PostSysEx::kBorderless) || HasTrimmedBanner()) {
     const uint16_t derived = m_mode.IsBorderless() ? kBorderlessTrim : 0;
-    SendTrimBanner(m_mode.nTrimBanner == -1 ? derived : m_mode.nTrimBanner);
+    SendTrimBanner(m_mode.trim_banner == -1 ? derived : m_mode.trim_banner);
   }
 }
 
@@ -250,16 +250,16 @@ void CMWCmd::SendThicknessInTenths(int hundredths) {
 // The media table gives one value for printers that count tenths of a millimetre, or two.
 void CMWCmd::SendPaperThickness() {
   const auto given = m_media.Get_paper_thickness();
-  const bool in_table = m_mode.shPH_m1 != -1;
-  const bool tenths = in_table && m_mode.shMediaParam == -1;
+  const bool in_table = m_mode.ph_m1 != -1;
+  const bool tenths = in_table && m_mode.ph_m2 == -1;
   if (given && tenths) {
     SendThicknessInTenths(*given);
   } else if (given) {
     SendCom(m_encoder.SetPaperThick2(std::min<int>(*given, kMaxThickness), 0));
   } else if (tenths) {
-    SendCom(m_encoder.SetPaperThick(m_mode.shPH_m1));
+    SendCom(m_encoder.SetPaperThick(m_mode.ph_m1));
   } else if (in_table) {
-    SendCom(m_encoder.SetPaperThick2(m_mode.shPH_m1, m_mode.shMediaParam));
+    SendCom(m_encoder.SetPaperThick2(m_mode.ph_m1, m_mode.ph_m2));
   }
 }
 
@@ -269,7 +269,7 @@ bool CMWCmd::TakesPaperPath() const {
 }
 
 void CMWCmd::SendPaperPath() {
-  SendCom(m_encoder.SetPaperPathMode(m_mode.wPaperPath[0], m_mode.wPaperPath[1]));
+  SendCom(m_encoder.SetPaperPathMode(m_mode.paper_path[0], m_mode.paper_path[1]));
 }
 
 void CMWCmd::SendCutPositions() {

@@ -291,7 +291,7 @@ void CMWCmd_QRSL2_2::SendStartDoc_RemoteCmd() {
 }
 
 void CMWCmd_QRSL2_1::SendShortPrologue(Mechanism printer) {
-  const int image_type = m_mode.Overrides.logged_value;
+  const int image_type = m_mode.overrides.image_type;
   SendCom(m_encoder.StartRemote());
   SendJXStartCmd();
   if (printer.duplex) SendFirstDuplexSide();
@@ -301,7 +301,7 @@ void CMWCmd_QRSL2_1::SendShortPrologue(Mechanism printer) {
         RevisedMechanismSequence(m_mode, m_media, m_cut, printer.platen_gap_modes));
   }
   SendCom(m_encoder.SetBannerMode(Has(ExOption::kBanner)));
-  SendTrimBanner(m_mode.nTrimBanner);
+  SendTrimBanner(m_mode.trim_banner);
   if (Has(PostSysEx::kDryTime)) SendDryTimes(DryTimeRule::kByPrinterSetting);
   if (m_mode.HasAny(PreSysEx::kLargeFormat, Capability::kPaperThickness)) SendThicknessByForm();
   SendCutting(Has(ExOption::kBorderless));
@@ -320,8 +320,8 @@ void CMWCmd_QRSL2_1::SendJXStartCmd() {
 void CMWCmd_QRSL2_1::SendThicknessByForm() {
   constexpr int kMaxHundredths = 250;
   const auto given = m_media.Get_paper_thickness();
-  const int low = m_mode.shPH_m1;
-  const int high = m_mode.shMediaParam;
+  const int low = m_mode.ph_m1;
+  const int high = m_mode.ph_m2;
   if (!given && low == -1) return;
   const int usual = high == -1 ? low * 10 : (low & 0xFF) | (high & 0xFF) << 8;
 

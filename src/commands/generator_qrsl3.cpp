@@ -107,7 +107,7 @@ void CMWCmd_QRSL3_1::SendStartDoc_RemoteCmd() {
   SendFirstDuplexSide();
   SendCom(m_encoder.SetMediaPaperID(MediaNumber(), m_mode.SN04_Data.nPaperID));
   SendCom(m_encoder.SetBannerMode(Has(ExOption::kBanner)));
-  SendTrimBanner(m_mode.nTrimBanner);
+  SendTrimBanner(m_mode.trim_banner);
   SendCutting(Has(ExOption::kBorderless));
   SendSavePaper();
   SendPaperPath();

@@ -171,7 +171,7 @@ void CMWCmd_QRSLR::SendMechanism() {
                                   m_media.Get_auto_dp_doc_type().value_or(kDefaultAutoDpDocType),
                                   false, Has(MwType::kNk), Has(MwType::kCrdi)));
   if (Has(Capability::kCustomizeSetting)) {
-    SendCom(m_encoder.PR_SetCustomizeSetting(m_mode.nHTMediaType, m_mode.ModeData.wIRACUnit,
+    SendCom(m_encoder.PR_SetCustomizeSetting(m_mode.ht_media_type, m_mode.ModeData.wIRACUnit,
                                              GetMerginInfo()));
   }
   SendCom(m_encoder.PR_SetNonCheckPrintMode(true, Has(ExOption2::kNonCheckPrint)));

@@ -207,7 +207,7 @@ std::vector<IdValue> Chosen(const Table& table, Chooser choose) {
 
 std::vector<IdValue> MechanismSequence(const tagPRTINFOSTRUCT& mode, const CMediaOpt& media,
                                        const tagCUTCMD* cut) {
-  return Chosen(mode.MechanismSequence, [&](const MechanismSetting& row) -> Choice {
+  return Chosen(mode.mechanism_sequence, [&](const MechanismSetting& row) -> Choice {
     const Choice value = Choose(row, mode, media, cut);
     if (!value) return std::nullopt;
     // On bytes, and the maximum wins where a table has the two the wrong way round.
@@ -217,14 +217,14 @@ std::vector<IdValue> MechanismSequence(const tagPRTINFOSTRUCT& mode, const CMedi
 
 std::vector<IdValue> RevisedMechanismSequence(const tagPRTINFOSTRUCT& mode, const CMediaOpt& media,
                                               const tagCUTCMD* cut, int platen_gap_modes) {
-  return Chosen(mode.MechanismSequence, [&](const MechanismSetting& row) {
+  return Chosen(mode.mechanism_sequence, [&](const MechanismSetting& row) {
     return ChooseRevised(row, mode, media, cut, platen_gap_modes);
   });
 }
 
 std::vector<IdValue> DryTimes(const tagPRTINFOSTRUCT& mode, const CMediaOpt& media,
                               DryTimeRule rule) {
-  return Chosen(mode.DryTime, [&](IdValue row) { return ChooseDryTime(row, mode, media, rule); });
+  return Chosen(mode.dry_times, [&](IdValue row) { return ChooseDryTime(row, mode, media, rule); });
 }
 
 }  // namespace kvcg

@@ -70,7 +70,7 @@ std::unique_ptr<CMWCmd> MakeGenerator(const JobParts& parts) {
   const CPrtMode& mode = *parts.m_lpCPrtMode;
   const auto make = [&](auto&&... more) {
     return std::make_unique<Generator>(mode.m_PRTStruct, mode.m_PRTInfo, *parts.spooler,
-                                       mode.m_MediaOpt, more...);
+                                       mode.m_media_options, more...);
   };
   if constexpr (std::is_same_v<Generator, CMWCmd_QRSLR>) {
     return make();
@@ -108,11 +108,11 @@ struct Target {
 Target TargetOf(CommandLanguage language, const tagPRTINFOSTRUCT& info) {
   switch (language) {
     case CommandLanguage::kQrsl2:
-      return {"QRSL2", info.shTargetDeviceQRSL2};
+      return {"QRSL2", info.target_qrsl2};
     case CommandLanguage::kQrsl3:
-      return {"QRSL3", info.shTargetDeviceQRSL3};
+      return {"QRSL3", info.target_qrsl3};
     case CommandLanguage::kPage:
-      return {"QPAGE", info.shTargetDeviceQPAGE};
+      return {"QPAGE", info.target_qpage};
     default:
       return {"QRSLR", kBaseTarget};
   }

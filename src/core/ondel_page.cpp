@@ -27,8 +27,8 @@ void ApplyOverrides(const tagPRTINFOSTRUCT& info, HTSTRUCT3& page) {
   if (info.ModeData.shIntent != -1) {
     page.color_correction = info.ModeData.shIntent;
   } else {
-    replace(page.color_correction, info.Overrides.color_correction);
-    replace(page.halftone_type, info.Overrides.halftone_type);
+    replace(page.color_correction, info.overrides.color_correction);
+    replace(page.halftone_type, info.overrides.halftone_type);
   }
 }
 
@@ -169,8 +169,9 @@ void COndel::AddCalibration(tagHTINITSTRUCT& setup) {
 std::unique_ptr<CIntentX> COndel::CreateIntent(const tagHTINITSTRUCT& setup) {
   switch (m_language) {
     case CommandLanguage::kQrsl3:
-      return std::make_unique<CIntentX_QRSL3>(setup, setup.lpHTStruct->doRotation != 0,
-                                              mode().m_MediaOpt.Get_num_overprint().value_or(0));
+      return std::make_unique<CIntentX_QRSL3>(
+          setup, setup.lpHTStruct->doRotation != 0,
+          mode().m_media_options.Get_num_overprint().value_or(0));
     case CommandLanguage::kRaster:
       return std::make_unique<CIntentX_PR>(tagQRSLR_DATA{
           .generator = static_cast<CMWCmd_QRSLR*>(m_parts->generator.get()),
@@ -199,7 +200,7 @@ ERR_CODE COndel::StartPage(const HTSTRUCT3& page) {
   _TEST_MESSAGE_X("%s\t%d\t%d\t%d\t%02XH\t%02XH\t%d\t",
                   m_language == CommandLanguage::kQrsl3 ? "QRSL3" : "QRSL2", prt().media_type,
                   prt().src_resolution.x, prt().src_resolution.y, info().PackedUnit(),
-                  info().ModeData.wDotSize, info().Overrides.logged_value);
+                  info().ModeData.wDotSize, info().overrides.image_type);
 
   if (parts.intent && !parts.intent->ResetPage(setup)) parts.intent.reset();
   if (!parts.intent) parts.intent = CreateIntent(setup);

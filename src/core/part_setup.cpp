@@ -12,7 +12,7 @@ constexpr uint16_t kAttributesInFourthByte = 0x2;  // of HTrsc.wBitField
 enum AttributeMode { kNoClearInk, kClearInkByAttribute, kClearInkEverywhere };
 
 bool IsSingleSheet(const tagPRTINFOSTRUCT& info) {
-  return info.Has(ExOption::kExtendedArea) && !info.bModel279 &&
+  return info.Has(ExOption::kExtendedArea) && !info.model_279 &&
          !info.HasAny(ExOption::kBorderlessAllSides, ExOption::kBanner);
 }
 
@@ -32,8 +32,8 @@ void SetColors(tagHTINITSTRUCT& setup, const CPrtMode& mode) {
       info.Has(ExOption::kCompositeBlack) || (monochrome && setup.nOutputType != kPrtFormatMono);
   setup.bTwoLevelGray = info.Has(ExOption2::kTwoLevelGrey) && (setup.bCompositeBK || monochrome);
   const size_t inks = std::min<size_t>(info.nNumPlane, setup.nDuty.size());
-  setup.bDuty = mode.m_MediaOpt.Get_duty_multi(std::span(setup.nDuty).first(inks));
-  setup.nMediaType = info.nHTMediaType;
+  setup.bDuty = mode.m_media_options.Get_duty_multi(std::span(setup.nDuty).first(inks));
+  setup.nMediaType = info.ht_media_type;
   setup.nCmSubType = info.ModeData.shCmSubType;
   setup.nBitsPerColor = info.ModeData.shHTInfoOutBpp;
   setup.nTextEnhance = info.ModeData.shHTInfoTextEnhance;
@@ -105,7 +105,7 @@ tagIRACINITSTRUCT WeaveSetup(const JobParts& parts) {
       .layout_offset = trim != nullptr ? trim->layout_offset : POINT{},
       .no_depths = info.Has(ExOption::kBorderlessAllSides),
       .banner = info.Has(ExOption::kBanner),
-      .model_279 = info.bModel279,
+      .model_279 = info.model_279,
       .single_sheet = IsSingleSheet(info),
       .t0 = info.Has(ExOption::kFeedBlankSheets),
       .unit_word = info.PackedUnit(),
@@ -113,8 +113,8 @@ tagIRACINITSTRUCT WeaveSetup(const JobParts& parts) {
       .ink_info = mode.m_PRTStruct.lpInkInfo_Tbl,
       .bits_per_color = parts.resolution->BitsPerDot(),
       .bin_type = info.nBinType,
-      .major_version = info.nIracMajorVersion,
-      .minor_version = info.nIracMinorVersion,
+      .major_version = info.weave_major_version,
+      .minor_version = info.weave_minor_version,
       .top_skip = info.bTopSkip,
   };
 }
@@ -124,11 +124,11 @@ tagBRSINITSTRUCT BandingSetup(const JobParts& parts) {
   const tagPRTINFOSTRUCT& info = mode.m_PRTInfo;
   return {
       .binding = parts.brs_binding.get(),
-      .media_id = info.nHTMediaType,
+      .media_id = info.ht_media_type,
       .bidirectional = info.Has(MwType::kHighSpeed),
       .banner = info.Has(ExOption::kBanner),
       .ex_option_bit16 = info.Has(ExOption::kBorderlessAllSides),
-      .model_279 = info.bModel279,
+      .model_279 = info.model_279,
       .single_sheet = IsSingleSheet(info),
       .bin_type = info.nBinType,
       .table = {},
@@ -144,7 +144,7 @@ _CDG_PRINT_MODE_INFO CalibrationMode(const CPrtMode& mode, int halftone_type,
   const tagPRTINFOSTRUCT& info = mode.m_PRTInfo;
   _CDG_PRINT_MODE_INFO key;
   key.output_type = OutputType(mode);
-  key.media_type = info.nHTMediaType;
+  key.media_type = info.ht_media_type;
   key.color_correction = color_correction;
   key.sub_type = info.ModeData.shCmSubType;
   key.halftone_type = halftone_type;

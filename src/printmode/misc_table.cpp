@@ -81,7 +81,7 @@ class MiscReader {
 
   int Length(bool applies, int resolution) const {
     if (!applies || Value() < 0) return 0;
-    return Saturate<int>(int64_t{Value()} * resolution / m_info.nBaseResolution);
+    return Saturate<int>(int64_t{Value()} * resolution / m_info.base_resolution);
   }
 
   void ReadLength() {
@@ -113,8 +113,8 @@ class MiscReader {
       // clang-format off
       case kLineAdvance:      m_info.nLineAdvanceAmount = Value(); break;
       case kBandCheck:        m_info.nBandCheck = Value(); break;
-      case kModeValue:        m_info.shModeValue = Value(); break;
-      case kUserMedia:        m_info.shUserMedia = Value(); break;
+      case kModeValue:        m_info.mode_value = Value(); break;
+      case kUserMedia:        m_info.user_media = Value(); break;
       case kMechanismVersion: m_info.SN04_Data.version = Value(); break;
       // clang-format on
       case kFeedMode:
@@ -123,19 +123,19 @@ class MiscReader {
                                                                        : Value();
         break;
     }
-    if (const size_t i = Type() - kFirstDataProcSetting; i < m_info.byDataProcSetting.size()) {
-      m_info.byDataProcSetting[i] = static_cast<uint8_t>(Word());
+    if (const size_t i = Type() - kFirstDataProcSetting; i < m_info.data_processing.size()) {
+      m_info.data_processing[i] = static_cast<uint8_t>(Word());
     }
   }
 
   bool ReadCheckedValue() {
     switch (Type()) {
       case kInkWord:
-        m_info.wInk = Word();
+        m_info.ink_word = Word();
         return Value() >= 0;
       case kMechanismSize:
         m_info.SN04_Data.wSize = Word();
-        return Word() == kUnset || Word() <= m_info.SN04_Data.byData.size();
+        return Word() == kUnset || Word() <= m_info.SN04_Data.block.size();
       case kLineStep:
         if (Word() != kUnset) m_info.shLineStep = Value();
         return m_info.shLineStep >= 1;
@@ -146,16 +146,16 @@ class MiscReader {
 
   bool ReadGroup() {
     if (const size_t i = Type() - kFirstFixedMechanism; i < std::size(kFixedMechanismIds)) {
-      return AddRow(m_info.MechanismSequence, m_mechanisms, {kFixedMechanismIds[i], Word()});
+      return AddRow(m_info.mechanism_sequence, m_mechanisms, {kFixedMechanismIds[i], Word()});
     }
     switch (Type()) {
       // clang-format off
-      case kDryTime:      return ReadRow(m_info.DryTime, m_dry_times);
-      case kUserSetting:  return ReadRow(m_info.UserSetting, m_user_settings);
+      case kDryTime:      return ReadRow(m_info.dry_times, m_dry_times);
+      case kUserSetting:  return ReadRow(m_info.user_settings, m_user_settings);
       case kTrimBanner:   return ReadTrimBanner();
       case kPaperPath:    return ReadPaperPath();
       case kMechanism:    return ReadMechanism();
-      case kCustomMode:   return ReadByteList(m_info.nCustomModeSize, m_info.byCustomMode);
+      case kCustomMode:   return ReadByteList(m_info.custom_mode_size, m_info.custom_mode);
       case kDotCountInks: return ReadByteList(m_info.nDotCountInkNum, m_info.byDotCountInk);
       case kInkWeights:   return ReadInkWeights();
       default:            return true;
@@ -178,14 +178,14 @@ class MiscReader {
   bool ReadTrimBanner() {
     const auto bytes = ReadTwo();
     if (bytes && (bytes->id != kUnset || bytes->value != kUnset)) {
-      m_info.nTrimBanner = (bytes->id & 0xFF) << 8 | (bytes->value & 0xFF);
+      m_info.trim_banner = (bytes->id & 0xFF) << 8 | (bytes->value & 0xFF);
     }
     return bytes.has_value();
   }
 
   bool ReadPaperPath() {
     const auto path = ReadTwo();
-    if (path) m_info.wPaperPath = {path->id, path->value};
+    if (path) m_info.paper_path = {path->id, path->value};
     return path.has_value();
   }
 
@@ -196,7 +196,7 @@ class MiscReader {
     // The next two pairs belong to it whatever their types.
     if (Advance() && Type() == kMechanismMinimum) row.minimum = Word();
     if (Advance() && Type() == kMechanismMaximum) row.maximum = Word();
-    return AddRow(m_info.MechanismSequence, m_mechanisms, row);
+    return AddRow(m_info.mechanism_sequence, m_mechanisms, row);
   }
 
   template <class T, size_t kSize>
@@ -244,8 +244,8 @@ bool ApplyMiscTable(RscLinkResult& pairs, const PRTSTRUCT3& job, tagPRTINFOSTRUC
     return false;
   }
   if (const int major = SignedValue(pairs, kWeaveMajorVersion); major != -1) {
-    info.nIracMajorVersion = major;
-    info.nIracMinorVersion = SignedValue(pairs, kWeaveMinorVersion);
+    info.weave_major_version = major;
+    info.weave_minor_version = SignedValue(pairs, kWeaveMinorVersion);
   }
   return MiscReader(pairs, job, info).ReadAll();
 }

@@ -72,7 +72,7 @@ struct HalftoneResources {
 // The mechanical sequence command and the keys that select it.
 struct MechanismData {
   int version = -1;
-  int nColorClass = -1;  // 0 monochrome, 1 colour, 2 monochrome photo
+  int color_class = -1;  // 0 monochrome, 1 colour, 2 monochrome photo
   int nMediaType = -1;
   int nPaperID = -1;
   int nYNIndex = -1;
@@ -81,7 +81,7 @@ struct MechanismData {
   int nBin_ID = -1;
   int nFeedMode = -1;       // 0 silent, 1 fast
   uint16_t wSize = kUnset;  // how much of the block counts; never more than all of it
-  std::array<uint8_t, 300> byData = Repeated<300, uint8_t>(0xFF);
+  std::array<uint8_t, 300> block = Repeated<300, uint8_t>(0xFF);
   int nSendNum = -1;
 };
 
@@ -118,7 +118,7 @@ struct IdValue {
 struct PageOverrides {
   int16_t color_correction = -1;
   int16_t halftone_type = -1;
-  int16_t logged_value = -1;
+  int16_t image_type = -1;
 };
 
 struct tagPRTINFOSTRUCT {
@@ -142,23 +142,23 @@ struct tagPRTINFOSTRUCT {
 
   // By its key in the printer-settings table, 28000 to 28040.
   uint16_t PrinterSetting(uint16_t key) const {
-    return wPrinterSettings.at(key - kFirstPrinterSetting);
+    return printer_settings.at(key - kFirstPrinterSetting);
   }
 
   int nNumPlane = 0;  // inks
-  int nConstantKey = 1;
+  int constant_key = 1;
   Flags<MwType> bMwType;
   Flags<ExOption> bExOption;
   Flags<ExOption2> bExOption2;
-  bool bModel279 = false;
-  bool bModeRead = false;
+  bool model_279 = false;
+  bool mode_read = false;
   bool bPrinterMW = false;  // the printer does the weaving
 
-  int nHTMediaType = -1;
-  int nMWMediaType = -1;
-  int16_t shPH_m1 = -1;
-  int16_t shMediaParam = -1;
-  int16_t shMT_m2 = -1;
+  int ht_media_type = -1;
+  int mw_media_type = -1;
+  int16_t ph_m1 = -1;
+  int16_t ph_m2 = -1;
+  int16_t mt_m2 = -1;
   bool bMW_PLength_Max_Max = false;
   int nResIndex = -1;
   int nBinType = -1;
@@ -171,19 +171,19 @@ struct tagPRTINFOSTRUCT {
   FeedAdjust06 AF06_Data;
   FeedAdjust07 AF07_Data;
 
-  std::array<MechanismSetting, kTableSize> MechanismSequence;
-  std::array<IdValue, kTableSize> DryTime;
-  std::array<uint16_t, 2> wPaperPath = {kUnset, kUnset};
-  int nTrimBanner = -1;
-  int nCustomModeSize = 0;
-  std::array<uint8_t, 8> byCustomMode = Repeated<8, uint8_t>(0xFF);
-  uint16_t wInk = kUnset;
-  std::array<IdValue, kTableSize> UserSetting;
+  std::array<MechanismSetting, kTableSize> mechanism_sequence;
+  std::array<IdValue, kTableSize> dry_times;
+  std::array<uint16_t, 2> paper_path = {kUnset, kUnset};
+  int trim_banner = -1;
+  int custom_mode_size = 0;
+  std::array<uint8_t, 8> custom_mode = Repeated<8, uint8_t>(0xFF);
+  uint16_t ink_word = kUnset;
+  std::array<IdValue, kTableSize> user_settings;
   int nTMNonPrintableArea = 0;
   int nLineAdvanceAmount = -1;
   int nBandCheck = -1;
-  int nBaseResolution = 0;  // the unit of the tables' lengths
-  std::array<uint8_t, 9> byDataProcSetting = Repeated<9, uint8_t>(0xFF);
+  int base_resolution = 0;  // the unit of the tables' lengths
+  std::array<uint8_t, 9> data_processing = Repeated<9, uint8_t>(0xFF);
   bool bSrcMarginXignore = false;
   bool bIracPaperSrcForceNormal = false;
 
@@ -200,17 +200,17 @@ struct tagPRTINFOSTRUCT {
   int nNextPageGap = 0;  // source lines
   bool bClosingMark = false;
 
-  std::array<uint16_t, 41> wPrinterSettings = Repeated<41>(kUnset);
-  int16_t shTargetDeviceQRSL2 = -1;
-  int16_t shTargetDeviceQRSL3 = -1;
-  int16_t shTargetDeviceQPAGE = -1;
+  std::array<uint16_t, 41> printer_settings = Repeated<41>(kUnset);
+  int16_t target_qrsl2 = -1;
+  int16_t target_qrsl3 = -1;
+  int16_t target_qpage = -1;
   int16_t EncodeMode = -1;
   int16_t TargetVer = -1;
-  PageOverrides Overrides;
-  int16_t shModeValue = -1;  // element 12245
-  int16_t shUserMedia = -1;
-  int nIracMajorVersion = 1;
-  int nIracMinorVersion = 4;
+  PageOverrides overrides;
+  int16_t mode_value = -1;  // element 12245
+  int16_t user_media = -1;
+  int weave_major_version = 1;
+  int weave_minor_version = 4;
 };
 
 }  // namespace kvcg

@@ -43,17 +43,16 @@ std::string Line(const char* name, const auto& value) {
 
 std::string JobSection(const tagPRTINFOSTRUCT& info) {
   return FIELD(info, nNumPlane) + FIELD(info, bMwType) + FIELD(info, bExOption) +
-         FIELD(info, bExOption2) + FIELD(info, bModel279) + FIELD(info, bPrinterMW) +
-         FIELD(info, nHTMediaType) + FIELD(info, nMWMediaType) + FIELD(info, shPH_m1) +
-         FIELD(info, shMediaParam) + FIELD(info, shMT_m2) + FIELD(info, bMW_PLength_Max_Max) +
+         FIELD(info, bExOption2) + FIELD(info, model_279) + FIELD(info, bPrinterMW) +
+         FIELD(info, ht_media_type) + FIELD(info, mw_media_type) + FIELD(info, ph_m1) +
+         FIELD(info, ph_m2) + FIELD(info, mt_m2) + FIELD(info, bMW_PLength_Max_Max) +
          FIELD(info, nResIndex) + FIELD(info, nBinType) + FIELD(info, nPaperSizeType) +
          FIELD(info, bSrcMarginXignore) + FIELD(info, bIracPaperSrcForceNormal) +
-         FIELD(info, shDutySelector) + FIELD(info, nBaseResolution) + FIELD(info, bFineMode) +
+         FIELD(info, shDutySelector) + FIELD(info, base_resolution) + FIELD(info, bFineMode) +
          FIELD(info, bTopSkip) + FIELD(info, bPageGap) + FIELD(info, nPageGap) +
          FIELD(info, nExtraLength) + FIELD(info, nNextPageGap) + FIELD(info, bClosingMark) +
-         FIELD(info, wPrinterSettings) + FIELD(info, shTargetDeviceQRSL2) +
-         FIELD(info, shTargetDeviceQRSL3) + FIELD(info, shTargetDeviceQPAGE) +
-         FIELD(info, EncodeMode) + FIELD(info, TargetVer);
+         FIELD(info, printer_settings) + FIELD(info, target_qrsl2) + FIELD(info, target_qrsl3) +
+         FIELD(info, target_qpage) + FIELD(info, EncodeMode) + FIELD(info, TargetVer);
 }
 
 std::string ModeSection(const ModeSettings& mode) {
@@ -73,23 +72,22 @@ std::string ModeSection(const ModeSettings& mode) {
 std::string MiscSection(const tagPRTINFOSTRUCT& info) {
   return FIELD(info, HTrsc.wInputMode) + FIELD(info, HTrsc.wHTInfoVer) +
          FIELD(info, HTrsc.wBitField) + FIELD(info, HTrsc.BandInfo) +
-         FIELD(info, MechanismSequence) + FIELD(info, DryTime) + FIELD(info, wPaperPath) +
-         FIELD(info, nTrimBanner) + FIELD(info, nCustomModeSize) + FIELD(info, byCustomMode) +
-         FIELD(info, wInk) + FIELD(info, UserSetting) + FIELD(info, nTMNonPrintableArea) +
-         FIELD(info, nLineAdvanceAmount) + FIELD(info, nBandCheck) +
-         FIELD(info, byDataProcSetting) + FIELD(info, nDotCountInkNum) +
-         FIELD(info, byDotCountInk) + FIELD(info, shLineStep) + FIELD(info, nInkAmountWeight) +
-         FIELD(info, shModeValue) + FIELD(info, shUserMedia) + FIELD(info, nIracMajorVersion) +
-         FIELD(info, nIracMinorVersion);
+         FIELD(info, mechanism_sequence) + FIELD(info, dry_times) + FIELD(info, paper_path) +
+         FIELD(info, trim_banner) + FIELD(info, custom_mode_size) + FIELD(info, custom_mode) +
+         FIELD(info, ink_word) + FIELD(info, user_settings) + FIELD(info, nTMNonPrintableArea) +
+         FIELD(info, nLineAdvanceAmount) + FIELD(info, nBandCheck) + FIELD(info, data_processing) +
+         FIELD(info, nDotCountInkNum) + FIELD(info, byDotCountInk) + FIELD(info, shLineStep) +
+         FIELD(info, nInkAmountWeight) + FIELD(info, mode_value) + FIELD(info, user_media) +
+         FIELD(info, weave_major_version) + FIELD(info, weave_minor_version);
 }
 
 std::string MechanismSection(const tagPRTINFOSTRUCT& info) {
   const MechanismData& data = info.SN04_Data;
-  const Bytes block = Bytes(data.byData).first(data.wSize == kUnset ? 0 : data.wSize);
-  return FIELD(data, version) + FIELD(data, nColorClass) + FIELD(data, nMediaType) +
+  const Bytes block = Bytes(data.block).first(data.wSize == kUnset ? 0 : data.wSize);
+  return FIELD(data, version) + FIELD(data, color_class) + FIELD(data, nMediaType) +
          FIELD(data, nPaperID) + FIELD(data, nYNIndex) + FIELD(data, nSpeedMode) +
          FIELD(data, nPaperThick) + FIELD(data, nBin_ID) + FIELD(data, nFeedMode) +
-         FIELD(data, wSize) + Line("byData", block) + FIELD(data, nSendNum) +
+         FIELD(data, wSize) + Line("block", block) + FIELD(data, nSendNum) +
          FIELD(info, AF06_Data.m1) + FIELD(info, AF06_Data.m2m3) + FIELD(info, AF06_Data.m4m5) +
          FIELD(info, AF06_Data.m1Adjust) + FIELD(info, AF07_Data.m1) + FIELD(info, AF07_Data.m2) +
          FIELD(info, AF07_Data.m3m4) + FIELD(info, AF07_Data.m5m6) +

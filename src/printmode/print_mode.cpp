@@ -61,17 +61,17 @@ void CPrtMode::RefreshInitPage(int color_correction) {
   constexpr char kRefreshCaption[] = "CPrtMode::RefreshInitPage()";
   m_Intent = color_correction;
   _DEBUG_MESSAGE_X(kRefreshCaption, "new m_Intent = %d", m_Intent);
-  m_PRTInfo.Overrides = {};
+  m_PRTInfo.overrides = {};
   GetLinkResource(LinkTable::kOverrides);
   if (!GetLinkResource(LinkTable::kDutyDefaults)) {
-    m_MediaOpt.Set_duty_default(kFullDuty);
+    m_media_options.Set_duty_default(kFullDuty);
     _DEBUG_MESSAGE_X(kRefreshCaption, "fail to set m_shDutyDefault[] from resource.");
   }
 }
 
 void CPrtMode::CopyRecords() {
   PRTSTRUCT3& job = m_PRTStruct;
-  m_MediaOpt.Init(job.lpMediaOpt);
+  m_media_options.Init(job.lpMediaOpt);
   if (job.lpCutCmdData != nullptr) m_cut = *job.lpCutCmdData;
   if (job.lpTrimInfo != nullptr) {
     m_trim = job.lpTrimInfo->version != 0 ? *job.lpTrimInfo : TRIMINFO{};
@@ -96,10 +96,10 @@ void CPrtMode::TakeModeBits() {
 
   info.bFineMode = info.Has(ExOption2::kFineMode);
   info.bPageGap = info.Has(ExOption2::kPageGap) && !info.bFineMode;
-  info.bModel279 = job.printer_ID == kModel279 && !info.Has(ExOption::kExtendedArea);
-  info.nBaseResolution = job.src_resolution.y % 150 == 0 ? 600 : 360;
+  info.model_279 = job.printer_ID == kModel279 && !info.Has(ExOption::kExtendedArea);
+  info.base_resolution = job.src_resolution.y % 150 == 0 ? 600 : 360;
   info.SN04_Data.nBin_ID = job.bin_ID;
-  info.SN04_Data.nColorClass = ColorClass(job, info);
+  info.SN04_Data.color_class = ColorClass(job, info);
 }
 
 LinkTable CPrtMode::ModeTable() const {
@@ -124,7 +124,7 @@ void CPrtMode::ReadRequiredTables() {
 
   tagPRTINFOSTRUCT& info = m_PRTInfo;
   const ModeSettings& mode = info.ModeData;
-  info.bModeRead = true;
+  info.mode_read = true;
   info.bPrinterMW = info.Has(MwType::kWeave) && mode.wDriverMW == 0;
   const bool mode_names_inks = mode.shHtOutPlaneNum != -1 && mode.shHTInfoOutFormat != -1;
   info.nNumPlane = mode_names_inks ? mode.shHtOutPlaneNum : GetNumPlane(m_PRTStruct.prt_format);
@@ -214,7 +214,7 @@ bool CPrtMode::SetRscValue(RscLinkResult& result, LinkTable name) {
     case kModeMonochrome:
     case kModeMonochromePhoto:
     case kModeCompositeBlack:
-      return ApplyModeTable(result, m_PRTStruct, info, m_MediaOpt);
+      return ApplyModeTable(result, m_PRTStruct, info, m_media_options);
       // clang-format off
     case kMedia:           return ApplyMediaTable(result, info);
     case kResolutionIndex: return ApplyResolutionTable(result, info);
@@ -230,8 +230,8 @@ bool CPrtMode::SetRscValue(RscLinkResult& result, LinkTable name) {
     case kPrinterSettings: ApplyPrinterSettingsTable(result, info); return true;
     case kTargetDevices:   ApplyTargetDeviceTable(result, info); return true;
     case kEncoding:        ApplyEncodingTable(result, info); return true;
-    case kOverrides:       ApplyOverrideTable(result, info.Overrides); return true;
-    case kDutyDefaults:    ApplyDutyTable(result, info.nNumPlane, m_MediaOpt); return true;
+    case kOverrides:       ApplyOverrideTable(result, info.overrides); return true;
+    case kDutyDefaults:    ApplyDutyTable(result, info.nNumPlane, m_media_options); return true;
       // clang-format on
   }
   return false;

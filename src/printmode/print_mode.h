@@ -55,7 +55,7 @@ class CPrtMode {
   // other pointers remain the caller's.
   PRTSTRUCT3 m_PRTStruct;
   tagPRTINFOSTRUCT m_PRTInfo;
-  CMediaOpt m_MediaOpt;
+  CMediaOpt m_media_options;
 
  private:
   void CopyRecords();

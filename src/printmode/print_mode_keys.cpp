@@ -47,7 +47,7 @@ void SetMiscKeys(CLRKeySet& keys, const PRTSTRUCT3& job, const tagPRTINFOSTRUCT&
                 {kIracUnit1, mode.wIRACUnit1},
                 {kIracUnit2, mode.wIRACUnit2},
                 {kIracUnit3, mode.wIRACUnit3},
-                {kInkWord, info.wInk}});
+                {kInkWord, info.ink_word}});
 }
 
 void SetMechanismKeys(CLRKeySet& keys, const tagPRTINFOSTRUCT& info) {
@@ -56,7 +56,7 @@ void SetMechanismKeys(CLRKeySet& keys, const tagPRTINFOSTRUCT& info) {
   SetAll(keys, {{kResIndex, info.nResIndex},
                 {kBinType, info.nBinType},
                 {kAfValueIndex, info.ModeData.shAFValueIndex},
-                {kColorClass, data.nColorClass},
+                {kColorClass, data.color_class},
                 {kSn04MediaType, data.nMediaType},
                 {kSn04PaperId, data.nPaperID},
                 {kSn04YnIndex, data.nYNIndex},
@@ -102,13 +102,13 @@ void CPrtMode::SetGeneralKeys(CLRKeySet& keys) const {
                 {kBorm, info.Has(ExOption2::kBorm)},
                 {kFmat, info.Has(ExOption2::kFmat)},
                 {kFineMode, info.bFineMode},
-                {kConstant, info.nConstantKey},
+                {kConstant, info.constant_key},
                 {kModeTable, static_cast<int>(ModeTable())},
                 {kDutyModeTable, static_cast<int>(ModeTable())},
-                {kCuttingAdjustment, m_MediaOpt.Get_cutting_adjustment().value_or(-1)},
-                {kPlatenGapMode, m_MediaOpt.Get_platen_gap_mode().value_or(0)},
-                {kFeedRollerType, m_MediaOpt.Get_feed_roller_type().value_or(0)},
-                {kPageMargin, m_MediaOpt.Get_page_margin().value_or(0)}});
+                {kCuttingAdjustment, m_media_options.Get_cutting_adjustment().value_or(-1)},
+                {kPlatenGapMode, m_media_options.Get_platen_gap_mode().value_or(0)},
+                {kFeedRollerType, m_media_options.Get_feed_roller_type().value_or(0)},
+                {kPageMargin, m_media_options.Get_page_margin().value_or(0)}});
   SetInkSetKeys(keys, JobData());
 }
 
@@ -122,7 +122,7 @@ bool CPrtMode::SetLRKeySetValue(CLRKeySet& keys, LinkTable name) const {
     case LinkTable::kModeMonochromePhoto:
     case LinkTable::kModeCompositeBlack:
       keys.Set(LinkKey::kPaperSizeType, info.nPaperSizeType);
-      keys.Set(LinkKey::kHtMediaType, info.nHTMediaType);
+      keys.Set(LinkKey::kHtMediaType, info.ht_media_type);
       [[fallthrough]];
     case LinkTable::kMedia:
       keys.Set(LinkKey::kBinType, info.nBinType);

@@ -107,15 +107,15 @@ uint16_t WordOfBytes(const RscLinkResult& pairs, uint16_t key) {
 }
 
 bool ApplyMediaTable(const RscLinkResult& pairs, tagPRTINFOSTRUCT& info) {
-  Take(pairs, 10000, info.nHTMediaType);
-  Take(pairs, 10001, info.nMWMediaType);
+  Take(pairs, 10000, info.ht_media_type);
+  Take(pairs, 10001, info.mw_media_type);
   Take(pairs, 10002, info.SN04_Data.nMediaType);
-  Take(pairs, 10003, info.shPH_m1);
-  Take(pairs, 10004, info.shMT_m2);
+  Take(pairs, 10003, info.ph_m1);
+  Take(pairs, 10004, info.mt_m2);
   Take(pairs, 10005, info.bMW_PLength_Max_Max);
-  Take(pairs, 10006, info.shMediaParam);
-  Take(pairs, 12102, info.wInk);
-  return info.nHTMediaType != -1;
+  Take(pairs, 10006, info.ph_m2);
+  Take(pairs, 12102, info.ink_word);
+  return info.ht_media_type != -1;
 }
 
 bool ApplyResolutionTable(const RscLinkResult& pairs, tagPRTINFOSTRUCT& info) {
@@ -172,13 +172,13 @@ bool ApplyPaperThickTable(const RscLinkResult& pairs, MechanismData& data) {
 }
 
 bool ApplyMechanismTable(RscLinkResult& pairs, MechanismData& data) {
-  if (!SetSN04RscParam(pairs, data.byData, -1)) {
+  if (!SetSN04RscParam(pairs, data.block, -1)) {
     _DEBUG_MESSAGE_X("CPrtMode::SetRscValue()", "fail to SetSN04RscParam()");
     return false;
   }
   // The block ends with the sum of its other bytes.
   constexpr size_t kSumSize = 2;
-  const MutableBytes block = MutableBytes(data.byData).first(data.wSize);
+  const MutableBytes block = MutableBytes(data.block).first(data.wSize);
   if (block.size() < kSumSize) {
     std::ranges::fill(block, 0);
   } else {
@@ -222,13 +222,13 @@ void ApplyFeedTable(const RscLinkResult& pairs, FeedAdjust07& feed) {
 
 void ApplyPrinterSettingsTable(const RscLinkResult& pairs, tagPRTINFOSTRUCT& info) {
   uint16_t key = tagPRTINFOSTRUCT::kFirstPrinterSetting;
-  for (uint16_t& setting : info.wPrinterSettings) Take(pairs, key++, setting);
+  for (uint16_t& setting : info.printer_settings) Take(pairs, key++, setting);
 }
 
 void ApplyTargetDeviceTable(const RscLinkResult& pairs, tagPRTINFOSTRUCT& info) {
-  Take(pairs, 28500, info.shTargetDeviceQRSL2);
-  Take(pairs, 28501, info.shTargetDeviceQRSL3);
-  Take(pairs, 28502, info.shTargetDeviceQPAGE);
+  Take(pairs, 28500, info.target_qrsl2);
+  Take(pairs, 28501, info.target_qrsl3);
+  Take(pairs, 28502, info.target_qpage);
 }
 
 void ApplyEncodingTable(const RscLinkResult& pairs, tagPRTINFOSTRUCT& info) {
@@ -239,7 +239,7 @@ void ApplyEncodingTable(const RscLinkResult& pairs, tagPRTINFOSTRUCT& info) {
 void ApplyOverrideTable(const RscLinkResult& pairs, PageOverrides& overrides) {
   Take(pairs, 30000, overrides.color_correction);
   Take(pairs, 30001, overrides.halftone_type);
-  Take(pairs, 30002, overrides.logged_value);
+  Take(pairs, 30002, overrides.image_type);
 }
 
 void ApplyDutyTable(const RscLinkResult& pairs, int inks, CMediaOpt& media) {

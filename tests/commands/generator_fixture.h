@@ -64,7 +64,7 @@ struct GeneratorJob {
     options.version = MEDIAOPT_VERSION;
   }
 
-  void Set(uint16_t key, uint16_t value) { mode.wPrinterSettings.at(key - 28000) = value; }
+  void Set(uint16_t key, uint16_t value) { mode.printer_settings.at(key - 28000) = value; }
   void TakeAllJobRecords() {
     for (uint16_t key = 28001; key <= 28014; ++key) Set(key, 1);
   }

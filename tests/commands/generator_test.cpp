@@ -121,7 +121,7 @@ TEST(Language2, SetsUnitsAndPageFormat) {
 
 TEST(Language2, RevisionsDifferInDuplexPlatenGapAndFeed) {
   GeneratorJob job({.pre = 1});
-  job.mode.MechanismSequence[0] = {1, 2};
+  job.mode.mechanism_sequence[0] = {1, 2};
   job.Set(28015, 2);
   job.options.field = MEDIAOPT_PALATEN_GAP;
   job.options.platen_gap_mode = 6;
@@ -229,7 +229,7 @@ TEST(PageLanguage, SetsUpAPageOnlyWhenItsColoursChange) {
 TEST(RasterLanguage, SetsUpJobAndPage) {
   GeneratorJob job({.pre = 1, .post = 0x400, .field = 0x20000980, .mw = 0x10088});
   job.parameters.quality_type = 2;
-  job.mode.nHTMediaType = 0x102;
+  job.mode.ht_media_type = 0x102;
   job.options.field = MEDIAOPT_DUTY;
   job.options.duty = 1126;
   HTSTRUCT3 page{};

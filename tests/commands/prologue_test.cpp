@@ -62,7 +62,7 @@ TEST(Prologue, EachFlagBringsItsCommands) {
     bits.ex |= kNoJobFrame;
     GeneratorJob job(bits);
     job.parameters.lpCutCmdData = &cut;
-    job.mode.wPaperPath = {3, 4};
+    job.mode.paper_path = {3, 4};
     job.mode.SN04_Data.version = 5;
     job.mode.SN04_Data.wSize = 2;
     EXPECT_EQ(Prologue(job), expected);
@@ -74,9 +74,9 @@ TEST(Prologue, AJobOfItsOwnIsStampedAndRestarted) {
   const std::vector<uint8_t> own = Hex("'ZZ' 0100 07");
   const REMOTECMD remote = {own.data(), 5};
   job.parameters.lpRemoteCmd = &remote;
-  job.mode.wInk = 8;
-  job.mode.UserSetting[0] = {6, 7};
-  job.mode.nCustomModeSize = 1;
+  job.mode.ink_word = 8;
+  job.mode.user_settings[0] = {6, 7};
+  job.mode.custom_mode_size = 1;
   job.options.field = MEDIAOPT_THICK_001;
   job.options.paper_thickness = 200;
   EXPECT_THAT(job.StartDoc<CMWCmd_QRSL3>(),
@@ -89,7 +89,7 @@ TEST(Prologue, AJobOfItsOwnIsStampedAndRestarted) {
 
 TEST(Prologue, UserMediaReplacesTheMediaNumber) {
   GeneratorJob job({.field = 0x8000, .ex = kNoJobFrame});
-  job.mode.shUserMedia = 2;
+  job.mode.user_media = 2;
   job.options.field = MEDIAOPT_USER_MEDIA | MEDIAOPT_QMF_MEDIA_ID;
   job.options.user_media_number = 0x103;
   job.options.qmf_media_id = 4;
@@ -201,23 +201,23 @@ std::string Spell(const std::vector<IdValue>& values) {
 
 TEST(Mechanism, OptionsAdjustTheTableByEachFamilysRules) {
   GeneratorJob job({.ex = 0x20});
-  job.mode.MechanismSequence = {{{0, 1},
-                                 {1, 2, 0, 5},
-                                 {2, 3},
-                                 {4, 4},
-                                 {5, 10, 0, 20},
-                                 {6, 1},
-                                 {8, 30, 0, 100},
-                                 {130, 60, 20, 70},
-                                 {132, 9},
-                                 {133, 1},
-                                 {137, 1},
-                                 {143, 1},
-                                 {kUnset},
-                                 {3, 3}}};
+  job.mode.mechanism_sequence = {{{0, 1},
+                                  {1, 2, 0, 5},
+                                  {2, 3},
+                                  {4, 4},
+                                  {5, 10, 0, 20},
+                                  {6, 1},
+                                  {8, 30, 0, 100},
+                                  {130, 60, 20, 70},
+                                  {132, 9},
+                                  {133, 1},
+                                  {137, 1},
+                                  {143, 1},
+                                  {kUnset},
+                                  {3, 3}}};
   const CUTCMD cut = {1, CUTCMD_TWOCUT, 0, 0};
   const auto check = [&](uint16_t when, const std::string& base, const std::string& revised) {
-    job.mode.wPrinterSettings.fill(when);
+    job.mode.printer_settings.fill(when);
     job.media.Init(&job.options);
     EXPECT_EQ(Spell(MechanismSequence(job.mode, job.media, &cut)), base);
     EXPECT_EQ(Spell(RevisedMechanismSequence(job.mode, job.media, &cut, 6)), revised);
@@ -242,11 +242,11 @@ TEST(Mechanism, OptionsAdjustTheTableByEachFamilysRules) {
 
 TEST(Mechanism, DryTimes) {
   GeneratorJob job({.pre = 0x8000});
-  job.mode.DryTime = {{{0, 1}, {1, 2}, {64, 3}, {65, 4}, {66, 5}, {7, 6}}};
+  job.mode.dry_times = {{{0, 1}, {1, 2}, {64, 3}, {65, 4}, {66, 5}, {7, 6}}};
   job.options.field = MEDIAOPT_PATH_DELAY;
   job.options.path_delay_time = 2;
   job.media.Init(&job.options);
-  job.mode.wPrinterSettings.fill(2);
+  job.mode.printer_settings.fill(2);
   const auto times = [&](DryTimeRule rule) { return Spell(DryTimes(job.mode, job.media, rule)); };
   EXPECT_EQ(times(DryTimeRule::kWhenGiven), "0=1 64=203 65=4 7=6 ");
   EXPECT_EQ(times(DryTimeRule::kByPrinterSetting), "0=1 64=203 66=5 7=6 ");
@@ -267,7 +267,7 @@ TEST(Mechanism, PaperThickness) {
   };
   for (const auto& [m1, m2, given, form, base, revised] : cases) {
     GeneratorJob job({.field = 1 << 23});
-    job.mode.shPH_m1 = m1, job.mode.shMediaParam = m2;
+    job.mode.ph_m1 = m1, job.mode.ph_m2 = m2;
     job.options.field = given ? MEDIAOPT_THICK_001 : 0;
     job.options.paper_thickness = given;
     job.Set(28000, form);

@@ -172,14 +172,14 @@ TEST(PrintMode, ReadsTheGroupsOfTheMiscTable) {
   const tagPRTINFOSTRUCT& info = s.Build().m_PRTInfo;
   EXPECT_EQ(info.HTrsc.BandInfo.top, 0);
   EXPECT_EQ(info.HTrsc.BandInfo.left, 20);
-  EXPECT_THAT(info.MechanismSequence[0], testing::FieldsAre(128, 9, 0, 255));
-  EXPECT_THAT(info.MechanismSequence[1], testing::FieldsAre(7, 2, 1, 255));
+  EXPECT_THAT(info.mechanism_sequence[0], testing::FieldsAre(128, 9, 0, 255));
+  EXPECT_THAT(info.mechanism_sequence[1], testing::FieldsAre(7, 2, 1, 255));
   EXPECT_EQ(info.shLineStep, 1);
-  EXPECT_THAT(info.DryTime[0], testing::FieldsAre(3, 4));
-  EXPECT_EQ(info.nTrimBanner, 0xB001);
+  EXPECT_THAT(info.dry_times[0], testing::FieldsAre(3, 4));
+  EXPECT_EQ(info.trim_banner, 0xB001);
   EXPECT_THAT(std::span(info.byDotCountInk).first(3), testing::ElementsAre(3, 1, kUnset));
   EXPECT_EQ(info.nInkAmountWeight[0], (std::array{1, 3, 5}));
-  EXPECT_EQ(info.byDataProcSetting[8], 8);
+  EXPECT_EQ(info.data_processing[8], 8);
 }
 
 TEST(PrintMode, BuildsTheMechanismBlockWithItsSum) {
@@ -192,7 +192,7 @@ TEST(PrintMode, BuildsTheMechanismBlockWithItsSum) {
   s.links.Chain(26000, {{21000, 0x01F0}, {22002, 0x30}, {23002, 0x0200}});
   const MechanismData& data = s.Build().m_PRTInfo.SN04_Data;
   EXPECT_EQ(data.nSpeedMode, 0x55);
-  EXPECT_EQ(ToVector(Bytes(data.byData).first(8)), Hex("F001 30 0002 2301 FF"));
+  EXPECT_EQ(ToVector(Bytes(data.block).first(8)), Hex("F001 30 0002 2301 FF"));
 }
 
 TEST(PrintMode, PageGapTurnsUncutPagesIntoOneMarkedSheet) {
@@ -228,10 +228,10 @@ TEST(PrintMode, DutiesFollowThePagesIntent) {
   CPrtMode& mode = s.Build();
   std::array<int, 4> duties;
   mode.RefreshInitPage(2);
-  EXPECT_TRUE(mode.m_MediaOpt.Get_duty_multi(duties));
+  EXPECT_TRUE(mode.m_media_options.Get_duty_multi(duties));
   EXPECT_EQ(duties, (std::array{50, 100, 200, 400}));
   mode.RefreshInitPage(0);
-  mode.m_MediaOpt.Get_duty_multi(duties);
+  mode.m_media_options.Get_duty_multi(duties);
   EXPECT_EQ(duties, (std::array{512, 512, 512, 512}));
 }
 
