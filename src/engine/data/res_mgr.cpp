@@ -8,6 +8,8 @@
 namespace kvcg {
 namespace {
 
+Owned<PackedStreamDecoder> DQMDeCompNew(Heap& heap) { return MakeOwned<PackedStreamDecoder>(heap); }
+
 // Blocks that are not packed are copied as they are. Nothing for one that is damaged.
 std::optional<Vector<uint8_t>> DQMDeComp(Bytes block, PackedStreamDecoder& decoder,
                                          Heap& heap) try {
@@ -21,7 +23,7 @@ std::optional<Vector<uint8_t>> DQMDeComp(Bytes block, PackedStreamDecoder& decod
 
 ResMgr DQMCreateResMgr(const DQM_CALLBACK_FUNC& callbacks, Heap& heap) {
   Require(callbacks.get_resource != nullptr && callbacks.free_resource != nullptr);
-  return {Vector<ResMgr::Entry>(heap), MakeOwned<PackedStreamDecoder>(heap), callbacks};
+  return {Vector<ResMgr::Entry>(heap), DQMDeCompNew(heap), callbacks};
 }
 
 std::optional<Bytes> DQMGetResource(ResMgr& manager, int number, ResourceKind kind) {
