@@ -1,11 +1,11 @@
-// The generator's resources: fetched from the host once, unpacked, and kept.
+// The generator's resources, and the codes for one that is missing or malformed.
 #pragma once
 
 #include <optional>
 
 #include "calibration/formats/block.h"
 #include "kvcg/cdg.h"
-#include "resource/packed_stream.h"
+#include "resource/resource_cache.h"
 
 namespace kvcg::calibration {
 
@@ -33,8 +33,8 @@ class ResourceManager {
  public:
   ResourceManager(const CDG_CALLBACK_FUNC& host, Heap& heap);
 
-  // The bytes last as long as the manager. Only the host looks at the kind: the id alone finds a
-  // resource again. Nothing for one that is missing or does not unpack.
+  // The bytes last as long as the manager. Nothing for a resource that is missing, does not unpack
+  // or finds no memory.
   std::optional<Bytes> CDGGetResource(ResourceKey key);
 
   // Throws `missing_code`, or the code after it for a resource that `parse` refuses.
@@ -48,20 +48,11 @@ class ResourceManager {
   // The host's id of an ink's own dot-size resource.
   std::optional<ResourceKey> InkDotSizesKey(uint8_t ink) const;
 
-  Heap& heap() const { return m_heap; }
+  Heap& heap() const { return m_cache.heap(); }
 
  private:
-  struct Entry {
-    int32_t id;
-    Vector<uint8_t> bytes;
-  };
-
-  Vector<uint8_t> CDG_DQMDeComp(Bytes stored);
-
   const CDG_CALLBACK_FUNC& m_host;
-  Heap& m_heap;
-  Owned<PackedStreamDecoder> m_decoder;
-  Vector<Entry> m_cache;
+  ResourceCache m_cache;
 };
 
 }  // namespace kvcg::calibration

@@ -6,7 +6,7 @@
 #include "kvcg/dqm.h"
 #include "platform/bytes.h"
 #include "platform/heap.h"
-#include "resource/packed_block.h"
+#include "resource/resource_cache.h"
 
 namespace kvcg {
 
@@ -21,22 +21,12 @@ enum class ResourceKind {
   kDitherOffset = 7,
 };
 
-struct ResMgr {
-  struct Entry {
-    int number;
-    Vector<uint8_t> content;
-  };
-
-  Vector<Entry> cache;
-  Owned<PackedStreamDecoder> decoder;
-  DQM_CALLBACK_FUNC callbacks;
-};
+using ResMgr = ResourceCache;
 
 // Throws without the two resource callbacks.
 ResMgr DQMCreateResMgr(const DQM_CALLBACK_FUNC& callbacks, Heap& heap);
 
-// Nothing for a resource that is missing or does not unpack. The bytes last as long as the
-// manager. The kind is only a hint for the caller: a number means one resource.
+// Nothing for a resource that is missing or does not unpack.
 std::optional<Bytes> DQMGetResource(ResMgr& manager, int number, ResourceKind kind);
 
 }  // namespace kvcg
