@@ -99,14 +99,26 @@ TEST(CoreJob, ThePrintModeOverridesThePagesSettings) {
               HasSubstr("halftone_type = 5, color_correction = 4\n"));
 }
 
-TEST(CoreJob, CompositeBlackTakesNoCorrectionByAttribute) {
-  CoreRecords records = Records(PrinterLanguage::kLanguage2);
-  records.job.ex_option |= KVCG_EX_CB;
-  records.page.color_correction = 10;
-  SampleJob job;
-  ASSERT_EQ(job.Start(records.job), 0);
-  EXPECT_EQ(job.StartPage(records.page), -1);
-  EXPECT_EQ(job.EndPage(), -2);
+TEST(CoreJob, BlackFromColourInksTakesNoCorrectionByAttribute) {
+  CoreRecords asked = Records(PrinterLanguage::kLanguage2);
+  asked.job.ex_option |= KVCG_EX_CB;
+  CoreRecords by_print_mode = Records(PrinterLanguage::kLanguage2);
+  by_print_mode.job.prt_format = 0;
+  // Ahead of the colour mode, the monochrome one now names C M Y K.
+  tools::ResourceWriter resources = tools::SampleResources();
+  tools::LinkWriter links(resources, 60000);
+  links.Words(20520, {11016, 1, 59000});
+  links.Words(59000, {11031, 4, 20500});
+
+  for (CoreRecords records : {asked, by_print_mode}) {
+    SampleJob job(resources);
+    ASSERT_EQ(job.Start(records.job), 0);
+    records.page.color_correction = 10;
+    EXPECT_EQ(job.StartPage(records.page), -1);
+    EXPECT_EQ(job.EndPage(), -2);
+    records.page.color_correction = 0;
+    job.Print(records.page, NoiseImage(kArea.x, 4, 3));
+  }
 }
 
 TEST(CoreJob, AnAbortDoesNotOutliveItsPage) {

@@ -45,6 +45,10 @@ class SampleLinks {
     Table(LinkTable::kMisc, Misc());
     Table(LinkTable::kPrinterSettings, PrinterSettings());
     Table(LinkTable::kEncoding, {{29000, static_cast<int>(m_options.encoding)}, {29001, 1}});
+    // These say only what would hold without them, but the log reports each one that is missing.
+    Table(LinkTable::kTargetDevices, {{28500, kAny}});
+    Table(LinkTable::kOverrides, {{30000, kAny}});
+    Table(LinkTable::kDutyDefaults, FullDuties());
   }
 
  private:
@@ -127,6 +131,12 @@ class SampleLinks {
         {28036, 1},
     };
     for (int key = 28001; key <= 28014; ++key) pairs.push_back({key, 1});  // every "JX" record
+    return pairs;
+  }
+
+  static Pairs FullDuties() {
+    Pairs pairs;
+    for (int ink = 0; ink < kMostInks; ++ink) pairs.push_back({31000 + ink, kFullDuty});
     return pairs;
   }
 
