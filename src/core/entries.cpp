@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "core/band_clip.h"
-#include "core/job_records.h"
+#include "core/caller_records.h"
 #include "core/ondel.h"
 #include "kvcg/core.h"
 #include "platform/debug_log.h"
@@ -83,7 +83,7 @@ ERR_CODE Enter(const Entry& entry, HONDEL3 handle, Operation&& operation) {
 }
 
 std::unique_ptr<COndel> StartJob(const PRTSTRUCT3* lpPRT, const ONDELOPT* lpOPT, CISVLog& log) {
-  JobRecords records(lpPRT, lpOPT, [&](ERR_CODE code, const char* text) {
+  CallerRecords records(lpPRT, lpOPT, [&](ERR_CODE code, const char* text) {
     _DEBUG_MESSAGE_X(kInitJob.caption, "%s\t\t\tErrorCode = %d\n\n", text, code);
     log._MESSAGE_X(kInitJob.caption, "%s   ErrorCode=%d\n\n", text, code);
   });
@@ -154,7 +154,7 @@ ERR_CODE InitJob(HONDEL3* handle, const PRTSTRUCT3* lpPRT, const ONDELOPT* lpOPT
 
 ERR_CODE ResetJob(HONDEL3* handle, const PRTSTRUCT3* lpPRT, const ONDELOPT* lpOPT) {
   return Enter(kResetJob, handle != nullptr ? *handle : nullptr, [&](COndel& job) {
-    JobRecords records(lpPRT, lpOPT, [&](ERR_CODE code, const char* text) {
+    CallerRecords records(lpPRT, lpOPT, [&](ERR_CODE code, const char* text) {
       job.OndelLog(code, kResetJob.caption, "%s", text);
     });
     records.Upgrade([&](const RecordText& record) {

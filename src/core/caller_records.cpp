@@ -1,11 +1,11 @@
 // The records of InitJob and ResetJob.
-#include "core/job_records.h"
+#include "core/caller_records.h"
 
 #include "platform/error_codes.h"
 
 namespace kvcg {
 
-JobRecords::JobRecords(const PRTSTRUCT3* prt, const ONDELOPT* option, Refusal refusal)
+CallerRecords::CallerRecords(const PRTSTRUCT3* prt, const ONDELOPT* option, Refusal refusal)
     : m_refusal(std::move(refusal)), m_option(option) {
   if (prt == nullptr || option == nullptr) {
     Refuse(kErrMissingRecord, "illegal parameter (lpPRT or lpOPT) = NULL");
@@ -20,7 +20,7 @@ JobRecords::JobRecords(const PRTSTRUCT3* prt, const ONDELOPT* option, Refusal re
   m_source = SplitSourceFormat(prt->src_format);
 }
 
-void JobRecords::Upgrade(const RecordLog& log) {
+void CallerRecords::Upgrade(const RecordLog& log) {
   PRTSTRUCT3& prt = *m_prt;
   log(Describe(prt, m_input_version));
   log(Describe(*m_option));
@@ -43,7 +43,7 @@ void JobRecords::Upgrade(const RecordLog& log) {
   if (prt.lpBRSData != nullptr) log(Describe(*prt.lpBRSData));
 }
 
-void JobRecords::Refuse(ERR_CODE code, const char* text) const {
+void CallerRecords::Refuse(ERR_CODE code, const char* text) const {
   m_refusal(code, text);
   throw code;
 }

@@ -10,16 +10,16 @@
 
 namespace kvcg {
 
-class JobRecords {
+class CallerRecords {
  public:
   // Logs a refusal's text with its code.
   using Refusal = std::function<void(ERR_CODE code, const char* text)>;
   using RecordLog = std::function<void(const RecordText& record)>;
 
   // This and Upgrade throw the code of a refusal, once it has been logged.
-  JobRecords(const PRTSTRUCT3* prt, const ONDELOPT* option, Refusal refusal);
-  JobRecords(const JobRecords&) = delete;
-  JobRecords& operator=(const JobRecords&) = delete;
+  CallerRecords(const PRTSTRUCT3* prt, const ONDELOPT* option, Refusal refusal);
+  CallerRecords(const CallerRecords&) = delete;
+  CallerRecords& operator=(const CallerRecords&) = delete;
 
   // Takes up the records that the print parameters point to, and logs all of them on the way.
   void Upgrade(const RecordLog& log);
