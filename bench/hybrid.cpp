@@ -29,16 +29,16 @@ void HybridHalftoning(benchmark::State& state, Picture picture) {
   settings.halftone_type = DQM_HT_HYBRID;
   settings.gamma = 220;
   tagHTINITSTRUCT setup;
-  setup.nPrtFormat = setup.nInputFormat = kPixelRgbx;
-  setup.nOutputType = kSixInkSet;
-  setup.nMediaType = tools::kSampleEngineMedia;
-  setup.nCmSubType = tools::kSampleSixInkSubType;
-  setup.nPrintWidth = page.width;
-  setup.nPageLength = page.height;
+  setup.nPrtFormat = setup.input_format = kPixelRgbx;
+  setup.output_type = kSixInkSet;
+  setup.media_type = tools::kSampleEngineMedia;
+  setup.cm_sub_type = tools::kSampleSixInkSubType;
+  setup.print_width = page.width;
+  setup.page_length = page.height;
   setup.prt_resolution = kResolution;
-  setup.lpBuffer = &buffer;
+  setup.buffer = &buffer;
   setup.lpHTStruct = &settings;
-  setup.lpDQMDLL = &engine;
+  setup.engine = &engine;
   CIntentX_QRSL2 intent(setup);
 
   const auto print = [&](int band_rows) {

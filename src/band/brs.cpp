@@ -4,6 +4,7 @@
 #include "platform/arithmetic.h"
 #include "platform/block_length.h"
 #include "platform/memory.h"
+#include "printmode/print_info.h"
 
 namespace kvcg {
 namespace {
@@ -12,7 +13,6 @@ constexpr ERR_CODE kErrTableFile = -100;
 constexpr ERR_CODE kErrNoWeaveEngine = -102;
 constexpr ERR_CODE kErrNotStarted = -104;
 
-constexpr int kRollPaperBin = 1;
 constexpr char kStartTag[] = "CBRS::StartBRS";
 
 KVF_COMMON PlatformTable() {
@@ -79,7 +79,7 @@ ERR_CODE CBRS::EndBRS() {
 }
 
 uint32_t CBRS::GetPaperSource() const {
-  return m_init.bin_type == kRollPaperBin ? BRSCORE_ROLLPAPER : BRSCORE_MAXIMUM;
+  return m_init.bin_type == kBinTypeRoll ? BRSCORE_ROLLPAPER : BRSCORE_MAXIMUM;
 }
 
 ERR_CODE CBRS::ConvertBRSError(int code) { return code > 0 ? kBRSErrorBase - code : code; }

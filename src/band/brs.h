@@ -26,7 +26,7 @@ struct tagBRSINITSTRUCT {
   int media_id = 0;
   bool bidirectional = false;
   bool banner = false;  // the page has no end
-  bool ex_option_bit16 = false;
+  bool borderless_all_sides = false;
   bool model_279 = false;
   bool single_sheet = false;
   int bin_type = 0;

@@ -41,11 +41,11 @@ bool IsInkFormat(int format) {
 }
 
 int EngineFormat(const tagHTINITSTRUCT& setup) {
-  if (setup.nOutputType == kMonochrome) return kPixelGray;
+  if (setup.output_type == kPrtFormatMono) return kPixelGray;
   const auto source = FindPixelLayout(setup.nPrtFormat);
   if (source && IsInkFormat(source->format)) return source->format;
 
-  const int format = setup.nInputFormat;
+  const int format = setup.input_format;
   if (!IsInkFormat(format) && (format > kPixelBgrx || !FindPixelLayout(format))) {
     throw Logged(kErrIllegalSetup, kTitle, "illegal parameter lpHTInitStruct->nPrtFormat");
   }
@@ -96,10 +96,10 @@ bool ClearRasterBuf(MutableBytes line, MutableBytes attributes, int format) {
 EngineInput::EngineInput(const tagHTINITSTRUCT& setup, int line_width)
     : m_line_width(line_width),
       m_engine_format(EngineFormat(setup)),
-      m_composite_black(setup.bCompositeBK),
-      m_pixel_attributes(setup.nAttributeSource == kAttributesInPixels &&
-                         (setup.wAttributeFlags & kAttributesEnabled) &&
-                         setup.nAttributeMode == kAttributesAreIntents),
+      m_composite_black(setup.composite_black),
+      m_pixel_attributes(setup.attribute_source == kAttributesInPixels &&
+                         (setup.attribute_flags & kAttributesEnabled) &&
+                         setup.attribute_mode == kAttributesAreIntents),
       m_keeps_attributes(m_composite_black && m_pixel_attributes &&
                          FindPixelLayout(m_engine_format)->spare),
       // Bands of an unknown format are taken to be what the print mode asks for.
@@ -114,7 +114,7 @@ EngineInput::EngineInput(const tagHTINITSTRUCT& setup, int line_width)
   m_converter->SetFormat(setup.b16BitColorMode, setup.bPlanarFormat);
 
   const bool gray_rule = m_engine_format == (m_composite_black ? kPixelRgbx : kPixelGray);
-  m_two_level = setup.bTwoLevelGray && gray_rule && line.size == 1;
+  m_two_level = setup.two_level_gray && gray_rule && line.size == 1;
   m_converts = !m_source.IsPlain() || line.format != m_source.layout.format || m_two_level;
   m_nPixOffset = line.size;
 

@@ -36,7 +36,7 @@ const void* IfComplete(Bytes block, uint64_t (*stated_length)(ByteReader)) {
 DQM_OPTION_INFO Options(const tagHTINITSTRUCT& setup, CFILECTRL& calibration_file) {
   const HTSTRUCT3& page = *setup.lpHTStruct;
   DQM_OPTION_INFO option{};
-  setup.lpDQMDLL->DQM_GetDefaultValue(&option);
+  setup.engine->DQM_GetDefaultValue(&option);
   option.color_adjust = {page.gamma,      page.brightness, page.contrast,  page.saturation,
                          page.r_strength, page.g_strength, page.b_strength};
   if (const MGZT_PARAMS* photo = page.lpMGZT_params; photo && photo->version > 0) {
@@ -45,14 +45,14 @@ DQM_OPTION_INFO Options(const tagHTINITSTRUCT& setup, CFILECTRL& calibration_fil
                           photo->highlight_tonality, photo->max_od,        photo->highlight_point};
   }
   option.printer_id =
-      page.lpSMBidx_Tbl ? page.lpSMBidx_Tbl : IfComplete(setup.cidCalibData, PrinterIdLength);
+      page.lpSMBidx_Tbl ? page.lpSMBidx_Tbl : IfComplete(setup.cid_data, PrinterIdLength);
 
-  Bytes table = setup.imsCalibTable;
+  Bytes table = setup.ims_table;
   if (table.empty() && calibration_file.Open(page.lpSMBCalibrate_Tbl)) {
     table = calibration_file.bytes();
   }
   option.calib_table = IfComplete(table, CalibrationTableLength);
-  if (setup.bDuty) std::ranges::copy(setup.nDuty, option.multi_duty);
+  if (setup.has_duties) std::ranges::copy(setup.duties, option.multi_duty);
   return option;
 }
 
@@ -60,21 +60,21 @@ DQM_OPTION_INFO Options(const tagHTINITSTRUCT& setup, CFILECTRL& calibration_fil
 
 EngineRecords MainRecords(const tagHTINITSTRUCT& setup, const EngineInput& input,
                           CFILECTRL& calibration_file) {
-  const COndelBuffer& buffer = *setup.lpBuffer;
+  const COndelBuffer& buffer = *setup.buffer;
   return {{.input_type = input.input_type(),
            .element_size = 1,
-           .pixel_offset = Saturate<int32_t>(int64_t{input.pixel_offset()} * setup.nLineStep),
+           .pixel_offset = Saturate<int32_t>(int64_t{input.pixel_offset()} * setup.line_step),
            .intent_offset = 0,
-           .h_size_max = setup.nPrintWidth},
-          {.output_type = setup.nOutputType,
-           .media_type = setup.nMediaType,
+           .h_size_max = setup.print_width},
+          {.output_type = setup.output_type,
+           .media_type = setup.media_type,
            .intent_type = DQM_INTENT_NONE,
-           .cm_sub_type = OrElse(setup.nCmSubType, 0),
+           .cm_sub_type = OrElse(setup.cm_sub_type, 0),
            .ht_type = setup.lpHTStruct->halftone_type,
            .h_resolution = setup.prt_resolution.x,
            .v_resolution = setup.prt_resolution.y,
-           .bit_per_color = OrElse(setup.nBitsPerColor, buffer.BitsPerDot()),
-           .ht_sub_type = OrElse(setup.nHtSubType, 0),
+           .bit_per_color = OrElse(setup.bits_per_color, buffer.BitsPerDot()),
+           .ht_sub_type = OrElse(setup.ht_sub_type, 0),
            .h_expansion = buffer.HExpansion(),
            .v_expansion = 1},
           Options(setup, calibration_file)};

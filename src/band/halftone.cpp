@@ -16,12 +16,12 @@ const tagHTINITSTRUCT& Checked(const tagHTINITSTRUCT& setup) {
   if (setup.lpHTStruct->OsCMM != 0) {
     throw Logged(kErrIllegalSetup, kTitle, "illegal parameter lpHTInitStruct->lpHTStruct->OsCMM()");
   }
-  const COndelBuffer& buffer = *setup.lpBuffer;
+  const COndelBuffer& buffer = *setup.buffer;
   const bool buffer_fits = buffer.Buffer() && buffer.Lines() >= 2 &&
-                           buffer.Planes() <= kMaxChannels &&
-                           buffer.SourceWidth() >= setup.nPrintWidth;
-  const bool rows_fit = (setup.nGroupSize == 2 || setup.nGroupSize == 4) && setup.nLineStep > 0;
-  if (!buffer_fits || !rows_fit || setup.nPrintWidth < 1) {
+                           buffer.Planes() <= kMaxOutputInks &&
+                           buffer.SourceWidth() >= setup.print_width;
+  const bool rows_fit = (setup.group_size == 2 || setup.group_size == 4) && setup.line_step > 0;
+  if (!buffer_fits || !rows_fit || setup.print_width < 1) {
     throw Logged(kErrIllegalSetup, kTitle, "illegal parameter");
   }
   return setup;
@@ -51,33 +51,33 @@ ERR_CODE ConvertDQMError(int status) {
 
 CHalftone::CHalftone(const tagHTINITSTRUCT& setup)
     : m_setup(Checked(setup)),
-      m_buffer(*setup.lpBuffer),
-      m_nLineWidth(setup.nPrintWidth),
-      m_input(setup, m_nLineWidth),
+      m_buffer(*setup.buffer),
+      m_line_width(setup.print_width),
+      m_input(setup, m_line_width),
       m_nChannels(m_buffer.Planes()),
       m_nDotLineBytes(m_buffer.Geometry().plane_bytes),
-      m_engine(*setup.lpDQMDLL),
+      m_engine(*setup.engine),
       m_records(MainRecords(setup, m_input, m_calibration_file)) {
   m_setup.lpHTStruct = nullptr;  // the caller's page record does not last
-  CHalftone::ResetPageLength(setup.nPageLength);
+  CHalftone::ResetPageLength(setup.page_length);
 }
 
 bool CHalftone::ResetPage(const tagHTINITSTRUCT&) {
-  m_bPrinted = false;
+  m_printed = false;
   _DEBUG_MESSAGE_X("CHalftone::ResetPage()", "IsEnableInstanceCache() == TRUE\n");
   return true;
 }
 
 bool CHalftone::ResetPageLength(ULONG lines) {
-  m_setup.nPageLength = static_cast<int>(lines);
-  m_nMinimumLength = int64_t{m_setup.nPageLength} * m_buffer.VRatio();
+  m_setup.page_length = static_cast<int>(lines);
+  m_minimum_length = int64_t{m_setup.page_length} * m_buffer.VRatio();
   return true;
 }
 
 // The engine counts only the pixels that the line step lets it see.
 void CHalftone::SetHTPosition(int left, int end) {
-  m_h_offset = left / m_setup.nLineStep;
-  m_h_end = m_h_offset + std::max(end - left, 0) / m_setup.nLineStep;
+  m_h_offset = left / m_setup.line_step;
+  m_h_end = m_h_offset + std::max(end - left, 0) / m_setup.line_step;
 }
 
 ERR_CODE CHalftone::Folded(int status, const char* title, const char* call, int rows,

@@ -9,7 +9,7 @@
 namespace kvcg {
 
 // Row k of channel c is entry k * channels + c.
-using LineTable = std::array<uint8_t*, kMaxGroupRows * kMaxChannels>;
+using LineTable = std::array<uint8_t*, kMaxGroupRows * kMaxOutputInks>;
 
 // The colour correction of the page, and of the pixels that ask for a second one (or -1).
 using Intents = std::array<int, 2>;
@@ -69,13 +69,13 @@ class CHalftone {
 
   tagHTINITSTRUCT m_setup;
   COndelBuffer& m_buffer;
-  int m_nLineWidth;
+  int m_line_width;
   EngineInput m_input;
   int m_nChannels;
   int m_nDotLineBytes;
 
   int64_t m_VPos = 0;
-  int64_t m_nFirstVPos = -1;
+  int64_t m_first_printed = -1;
   int64_t m_nSkipVPos = 0;   // follows m_VPos until the skip is settled
   bool m_bRasterOut = true;  // the skip is settled
 
@@ -100,14 +100,14 @@ class CHalftone {
   CFILECTRL m_calibration_file;
   EngineRecords m_records;
   // The main instance, then one per channel for hybrid halftoning.
-  std::array<DQM_HANDLE, 1 + kMaxChannels> m_hDQM{};
+  std::array<DQM_HANDLE, 1 + kMaxOutputInks> m_hDQM{};
 
   LineTable m_dot_lines{};
   int m_h_offset = 0;
   int m_h_end = 0;
 
-  int64_t m_nMinimumLength = 0;  // must remain below a skipped top
-  bool m_bPrinted = false;       // dot lines have reached the output module
+  int64_t m_minimum_length = 0;  // must remain below a skipped top
+  bool m_printed = false;        // dot lines have reached the output module
 };
 
 }  // namespace kvcg

@@ -31,7 +31,8 @@ ERR_CODE CHalftone::GetDQMHandle(const Intents& intents) {
   constexpr char kTitle[] = "CHalftone::GetDQMHandle()";
   if (intents[0] != DQM_INTENT_NONE) m_records.halftone.intent_type = GetDocType(intents[0]);
   if (intents[1] != DQM_INTENT_NONE) {
-    if (m_setup.lpQRSL3) return Logged(kErrIntentChange, kTitle, "intent change is not supported.");
+    if (m_setup.commands)
+      return Logged(kErrIntentChange, kTitle, "intent change is not supported.");
     m_records.option.intchg_intent_type = GetDocType(intents[1]);
   }
 
@@ -44,12 +45,12 @@ ERR_CODE CHalftone::GetDQMHandle(const Intents& intents) {
       return Logged(error, kTitle, "failed to CHalftone::HalftoneInitInputInkEachChannel()");
     }
   }
-  if (ERR_CODE error = m_setup.lpQRSL3 ? OutputQRSL3SLUT() : kOk) {
+  if (ERR_CODE error = m_setup.commands ? OutputQRSL3SLUT() : kOk) {
     return Logged(error, kTitle, "failed to CHalftone::OutputQRSL3SLUT()");
   }
-  if (m_setup.lpBRS) {
+  if (m_setup.banding) {
     // The job can print without banding correction.
-    const DQM_BRS_FUNC correction{CBRS::GetCorrection, m_setup.lpBRS};
+    const DQM_BRS_FUNC correction{CBRS::GetCorrection, m_setup.banding};
     Logged(m_engine.DQM_SetBRSFunc(m_hDQM[0], &correction), kTitle, "failed to DQM_SetBRSFunc()");
   }
   return kOk;
@@ -57,7 +58,7 @@ ERR_CODE CHalftone::GetDQMHandle(const Intents& intents) {
 
 ERR_CODE CHalftone::HalftoneInit() {
   constexpr char kTitle[] = "CHalftone::HalftoneInit()";
-  const int flags = DQM_CREATE_QRSL2 | (m_setup.lpQRSL3 ? DQM_CREATE_SLUT : 0);
+  const int flags = DQM_CREATE_QRSL2 | (m_setup.commands ? DQM_CREATE_SLUT : 0);
   const auto create = [&] {
     return m_engine.DQM_CreateInstance(&m_hDQM[0], m_records.image, m_records.halftone,
                                        m_records.option, m_setup.m_lpResourceData, flags);
@@ -134,18 +135,18 @@ ERR_CODE CHalftone::SendHDQMLUTData(const uint8_t* block, int size) {
     return Logged(kErrEngine, "CHalftone::SendHDQMLUTData()", "illegal parameter");
   }
   const Bytes sections[] = {
-      m_setup.rasterCalibSlut, m_setup.imsCalibSlut, {block, static_cast<size_t>(size)}};
+      m_setup.raster_section, m_setup.ims_section, {block, static_cast<size_t>(size)}};
   size_t length = 0;
   for (const Bytes section : sections) length += section.size();
 
-  CQRSL3V1& commands = *m_setup.lpQRSL3;
+  CQRSL3V1& commands = *m_setup.commands;
   commands.vSetslutId(0);
   commands.vSetslutDataLength(static_cast<uint32_t>(length));
   if (commands.uiGetLength_SetUserDefinedLUT() != 0) {
-    m_setup.lpSpooler->SendData(commands.pvGet_SetUserDefinedLUT());
-    for (const Bytes section : sections) m_setup.lpSpooler->SendData(section);
+    m_setup.spooler->SendData(commands.pvGet_SetUserDefinedLUT());
+    for (const Bytes section : sections) m_setup.spooler->SendData(section);
   }
-  m_setup.lpSpooler->Flush();
+  m_setup.spooler->Flush();
   return kOk;
 }
 

@@ -18,13 +18,13 @@ constexpr SwitchingPositions kNoSwitching = {0, 1, 0, 0, 0, 0};
 
 ERR_CODE CHalftone::StartPage() {
   constexpr char kTitle[] = "CHalftone::StartPage()";
-  m_bRasterOut = !m_setup.bTopSkip;
-  m_bPrinted = false;
+  m_bRasterOut = !m_setup.top_skip;
+  m_printed = false;
   m_VPos = m_nSkipVPos = 0;
-  m_nFirstVPos = -1;
+  m_first_printed = -1;
 
   SwitchingPositions positions = kNoSwitching;
-  if (COutModule* output = m_setup.lpOutModule) {
+  if (COutModule* output = m_setup.output) {
     if (ERR_CODE error = output->GetSwitchingPosition(positions)) {
       return Logged(error, kTitle, "GetSwitchingPosition Error");
     }
@@ -32,7 +32,7 @@ ERR_CODE CHalftone::StartPage() {
     if (ERR_CODE error = output->GetMinimumLength(minimum)) {
       return Logged(error, kTitle, "GetMinimumLength Error");
     }
-    m_nMinimumLength = minimum;
+    m_minimum_length = minimum;
   }
 
   if (int status = m_engine.DQM_StartPage(m_hDQM[0], positions.data())) {
@@ -64,17 +64,17 @@ ERR_CODE CHalftone::RasterOut(int rows) {
   _DEBUG_MESSAGE_X("CHalftone::RasterOut()", "lineSize %d, m_VPos %d, m_nSkipVPos %d", printed,
                    Saturate<int>(start), Saturate<int>(m_nSkipVPos));
   if (printed == 0) return kOk;
-  if (m_nFirstVPos < 0 || start < m_nFirstVPos) m_nFirstVPos = start;
-  if (!m_setup.lpOutModule) return kOk;
+  if (m_first_printed < 0 || start < m_first_printed) m_first_printed = start;
+  if (!m_setup.output) return kOk;
 
   // Rows inside the skipped top come off the front.
   const int count = std::min({OutputRows(rows), m_buffer.Lines(), kMaxGroupRows});
   const int sent = std::min(OutputRows(printed), count);
   uint8_t* lines[kMaxGroupRows];
   for (int row = 0; row < sent; ++row) lines[row] = m_dot_lines[(count - sent + row) * m_nChannels];
-  m_bPrinted = true;
-  return m_setup.lpOutModule->RasterOut(sent, OutputRows(start - m_nSkipVPos), lines,
-                                        m_nDotLineBytes * m_buffer.Lines());
+  m_printed = true;
+  return m_setup.output->RasterOut(sent, OutputRows(start - m_nSkipVPos), lines,
+                                   m_nDotLineBytes * m_buffer.Lines());
 }
 
 ERR_CODE CHalftone::EmptyRasterOut(int64_t rows) {
@@ -84,12 +84,12 @@ ERR_CODE CHalftone::EmptyRasterOut(int64_t rows) {
   const int64_t start = m_VPos - printed;
   _DEBUG_MESSAGE_X("CHalftone::EmptyRasterOut()", "height %d, m_VPos %d, m_nSkipVPos %d",
                    Saturate<int>(printed), Saturate<int>(start), Saturate<int>(m_nSkipVPos));
-  if (printed == 0 || !m_setup.lpOutModule) return kOk;
-  return m_setup.lpOutModule->EmptyRasterOut(OutputRows(printed), OutputRows(start - m_nSkipVPos));
+  if (printed == 0 || !m_setup.output) return kOk;
+  return m_setup.output->EmptyRasterOut(OutputRows(printed), OutputRows(start - m_nSkipVPos));
 }
 
 ERR_CODE CHalftone::PassBlankRows(int64_t rows) {
-  return m_setup.bSkipLeadingBlank && !m_bPrinted ? kOk : EmptyRasterOut(rows);
+  return m_setup.skip_leading_blank && !m_printed ? kOk : EmptyRasterOut(rows);
 }
 
 // Moves down the page, and returns how many of the rows lie below the skipped top.
@@ -104,7 +104,7 @@ int CHalftone::OutputRows(int64_t rows) const {
 }
 
 int64_t CHalftone::MostSkippable() const {
-  return std::max<int64_t>(int64_t{m_setup.nPageLength} * m_buffer.VRatio() - m_nMinimumLength, 0);
+  return std::max<int64_t>(int64_t{m_setup.page_length} * m_buffer.VRatio() - m_minimum_length, 0);
 }
 
 // Lets an open skip take in the next `rows` rows, which are blank.
@@ -124,19 +124,19 @@ ERR_CODE CHalftone::CalcSkipVPosMT() {
 // Settles the skip, and tells everyone whose tables depend on the page's length.
 ERR_CODE CHalftone::SkipUpperProcess() {
   constexpr char kTitle[] = "CHalftone::SkipUpperProcess()";
-  COutModule* output = m_setup.lpOutModule;
+  COutModule* output = m_setup.output;
   if (std::exchange(m_bRasterOut, true) || !output) return kOk;
 
   const auto skip = Saturate<int32_t>(m_nSkipVPos);
-  if (skip > 0 && m_setup.bSkipLeadingBlank) {
-    m_setup.lpMWCmd->m_SkipVPos = skip;
+  if (skip > 0 && m_setup.skip_leading_blank) {
+    m_setup.generator->m_SkipVPos = skip;
   } else if (skip > 0) {
-    m_setup.lpMWCmd->SendVPosCmd(skip);
+    m_setup.generator->SendVPosCmd(skip);
   }
   if (ERR_CODE error = output->SetSkipLength(skip)) {
     return Logged(error, kTitle, "SetSkipLength Error");
   }
-  if (ERR_CODE error = m_setup.lpBRS ? m_setup.lpBRS->ResetPageBRS(skip) : kOk) {
+  if (ERR_CODE error = m_setup.banding ? m_setup.banding->ResetPageBRS(skip) : kOk) {
     return Logged(error, kTitle, "ResetPageBRS Error");
   }
   SwitchingPositions positions = kNoSwitching;

@@ -9,37 +9,37 @@
 namespace kvcg {
 
 HybridPipeline::HybridPipeline(Stages stages, int64_t groups, int channels, int slots)
-    : m_stages(std::move(stages)), m_nGroups(groups), m_nChannels(channels), m_nSlots(slots) {}
+    : m_stages(std::move(stages)), m_groups(groups), m_nChannels(channels), m_slots(slots) {}
 
 HybridPipeline::~HybridPipeline() {
-  if (m_nStarted == 0) return;
+  if (m_started == 0) return;
   {
     const Lock lock(m_mutex);
     Abort(kErrEngine);
   }
-  ht_wait_multi_thread(m_threads.data(), m_nStarted);
-  ht_close_handle(m_threads.data(), m_nStarted);
+  ht_wait_multi_thread(m_threads.data(), m_started);
+  ht_close_handle(m_threads.data(), m_started);
 }
 
 ERR_CODE HybridPipeline::Run() {
-  for (; m_nStarted < m_nChannels; ++m_nStarted) {
-    m_workers[m_nStarted] = {this, m_nStarted};
-    m_threads[m_nStarted].function = ThreadFuncDoDQMHTbyEachColorChannel;
-    m_threads[m_nStarted].argument = &m_workers[m_nStarted];
-    if (ERR_CODE error = ht_begin_thread(&m_threads[m_nStarted])) return error;
+  for (; m_started < m_nChannels; ++m_started) {
+    m_workers[m_started] = {this, m_started};
+    m_threads[m_started].function = ThreadFuncDoDQMHTbyEachColorChannel;
+    m_threads[m_started].argument = &m_workers[m_started];
+    if (ERR_CODE error = ht_begin_thread(&m_threads[m_started])) return error;
   }
 
   Lock lock(m_mutex);
   bool was_full = false;
-  while (m_nOutputPos < m_nGroups && !m_bAbort) {
+  while (m_nOutputPos < m_groups && !m_bAbort) {
     ERR_CODE result = kOk;
     // Conversion comes first, so that no worker runs dry.
-    if (m_nConverted < std::min(m_nGroups, m_nOutputPos + m_nSlots)) {
+    if (m_nConverted < std::min(m_groups, m_nOutputPos + m_slots)) {
       result = ConvertNext(lock);
     } else if (m_nOutputPos < Halftoned()) {
       result = OutputToIRAC(lock);
     } else {
-      if (m_nConverted < m_nGroups && !std::exchange(was_full, true)) {
+      if (m_nConverted < m_groups && !std::exchange(was_full, true)) {
         _DEBUG_MESSAGE_X("CIntentX_QRSL2::ExecBandOutHybridParallel()", "Buffer Full : Ink");
       }
       m_halftoned.wait(lock);
@@ -50,7 +50,7 @@ ERR_CODE HybridPipeline::Run() {
 }
 
 ERR_CODE HybridPipeline::RunOnCallingThread() {
-  for (int64_t group = 0; group < m_nGroups; ++group) {
+  for (int64_t group = 0; group < m_groups; ++group) {
     if (ERR_CODE error = m_stages.convert(group)) return error;
     for (int channel = 0; channel < m_nChannels; ++channel) {
       if (ERR_CODE error = m_stages.halftone(group, channel)) return error;
@@ -86,7 +86,7 @@ void HybridPipeline::ThreadFuncDoDQMHTbyEachColorChannel(void* worker) {
 
 void HybridPipeline::HalftoneChannel(int channel) {
   Lock lock(m_mutex);
-  for (int64_t group = 0; group < m_nGroups; ++group) {
+  for (int64_t group = 0; group < m_groups; ++group) {
     m_converted.wait(lock, [&] { return m_bAbort || group < m_nConverted; });
     if (m_bAbort) return;
     lock.unlock();

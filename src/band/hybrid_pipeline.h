@@ -44,19 +44,19 @@ class HybridPipeline {
   void Abort(ERR_CODE failure);
 
   const Stages m_stages;
-  const int64_t m_nGroups;
+  const int64_t m_groups;
   const int m_nChannels;
-  const int m_nSlots;
-  std::array<Worker, kMaxChannels> m_workers{};
-  std::array<CTHREAD_STRUCT_tag, kMaxChannels> m_threads{};
-  int m_nStarted = 0;
+  const int m_slots;
+  std::array<Worker, kMaxOutputInks> m_workers{};
+  std::array<CTHREAD_STRUCT_tag, kMaxOutputInks> m_threads{};
+  int m_started = 0;
 
   // Guards what follows, which counts groups. It is never held across a stage.
   std::mutex m_mutex;
   std::condition_variable m_converted;
   std::condition_variable m_halftoned;
   int64_t m_nConverted = 0;
-  std::array<int64_t, kMaxChannels> m_nWorkerPos{};
+  std::array<int64_t, kMaxOutputInks> m_nWorkerPos{};
   int64_t m_nOutputPos = 0;
   bool m_bAbort = false;
   ERR_CODE m_failure = 0;

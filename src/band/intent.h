@@ -28,7 +28,7 @@ class CIntentX {
   virtual ERR_CODE StartPage() { return 0; }
   virtual ERR_CODE EndPage() { return 0; }
 
-  // The ink code of each plane; `order` has room for kMaxChannels or more.
+  // The ink code of each plane; `order` has room for kMaxOutputInks or more.
   virtual ERR_CODE GetHalftoneColor(std::span<signed char> /*order*/) { return 0; }
   virtual bool ResetPageLength(ULONG /*lines*/) { return true; }
 

@@ -28,7 +28,7 @@ void CIntentX_PR::GetFlipHBand(const tagBANDBMP* lpInBmp, const tagBANDBMP*, con
 
 BandPlacement CIntentX_PR::SetRectPos(const RECT& clip, int top, POINT size) const {
   const bool whole = m_data.whole_band || m_data.keep_frame;
-  const POINT frame{m_nFrame, m_data.keep_frame ? 0 : std::max(m_nFrame, 0)};
+  const POINT frame{m_frame, m_data.keep_frame ? 0 : std::max(m_frame, 0)};
   return PlaceBand(whole ? RECT{0, 0, size.x, size.y} : clip, top, size,
                    {m_data.print_area.x, m_data.print_area.y, frame});
 }
@@ -38,10 +38,10 @@ ERR_CODE CIntentX_PR::BandOut(const RECT& clip, const tagBANDBMP* lpInBmp, const
   const auto refuse = [](const char* text) {
     return Logged(kErrIllegalBand, "CIntentX_PR::BandOut()", text);
   };
-  if (lpOsDep) m_nFrame = lpOsDep->ImageFrameSize;
-  const int64_t below_page = int64_t{band.top} - m_nFrame - m_data.print_area.y;
+  if (lpOsDep) m_frame = lpOsDep->ImageFrameSize;
+  const int64_t below_page = int64_t{band.top} - m_frame - m_data.print_area.y;
   const auto size = BandSize(band);
-  if (!size || below_page > std::max(m_nFrame, 0)) return refuse("illegal parameter lpBandRect");
+  if (!size || below_page > std::max(m_frame, 0)) return refuse("illegal parameter lpBandRect");
   if (below_page >= 0) return kOk;
 
   const RECT wanted = WantedPart(m_data.generator->data_layout(), clip, *size);

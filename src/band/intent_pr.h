@@ -23,7 +23,7 @@ class CIntentX_PR : public CIntentX {
   BandPlacement SetRectPos(const RECT& clip, int top, POINT size) const;
 
   tagQRSLR_DATA m_data;
-  int m_nFrame = 0;  // of the last band that named one
+  int m_frame = 0;  // of the last band that named one
 };
 
 }  // namespace kvcg

@@ -32,7 +32,7 @@ Intents ChooseIntents(int correction, bool pixel_attributes) {
 }  // namespace
 
 CIntentX_QRSL2::CIntentX_QRSL2(const tagHTINITSTRUCT& setup)
-    : CHalftone(setup), m_bHybrid(GetDQMHtType(setup.lpHTStruct->halftone_type) == DQM_HT_HYBRID) {
+    : CHalftone(setup), m_hybrid(GetDQMHtType(setup.lpHTStruct->halftone_type) == DQM_HT_HYBRID) {
   constexpr char kTitle[] = "CIntentX_QRSL2::CIntentX_QRSL2()";
   const Intents intents =
       ChooseIntents(setup.lpHTStruct->color_correction, m_input.HasPixelAttributes());
@@ -41,7 +41,7 @@ CIntentX_QRSL2::CIntentX_QRSL2(const tagHTINITSTRUCT& setup)
     throw Logged(error, kTitle, "failed to GetDQMHandle()");
   }
   try {
-    if (setup.bHalftoneBlank) m_input.White();
+    if (setup.halftone_blank) m_input.White();
   } catch (const std::bad_alloc&) {
     throw Logged(kErrSetupMemory, kTitle, "failed to allocate memory (input bitmap Empty buffer)");
   }
@@ -84,7 +84,7 @@ ERR_CODE CIntentX_QRSL2::BandOut(const RECT& clip, const tagBANDBMP* lpInBmp,
              Saturate<LONG>(common + (extras ? lpOsDep->FrameExtraY : 0))};
   }
   const auto size = BandSize(band);
-  if (!size || m_setup.nPageLength < int64_t{band.top} - frame.y) {
+  if (!size || m_setup.page_length < int64_t{band.top} - frame.y) {
     return Logged(kErrIllegalBand, kBandOutTitle, "illegal parameter lpBandRect");
   }
   m_nFrameX = frame.x;
@@ -98,13 +98,13 @@ ERR_CODE CIntentX_QRSL2::BandOut(const RECT& clip, const tagBANDBMP* lpInBmp,
   if (ERR_CODE error = SkipUpperMT(band)) return error;
 
   InitOutBuffer();
-  if (ERR_CODE error = m_setup.nGroupSize == kMaxGroupRows ? CopyBuffer() : kOk) return error;
+  if (ERR_CODE error = m_setup.group_size == kMaxGroupRows ? CopyBuffer() : kOk) return error;
   return Logged(ExecBandOut(), kBandOutTitle, "failed to ExecBandOut()");
 }
 
 BandPlacement CIntentX_QRSL2::Place(const RECT& clip, int64_t top, POINT size, POINT frame) const {
-  BandPlacement placed = PlaceBand(m_setup.bHalftoneBlank ? RECT{0, 0, size.x, size.y} : clip, top,
-                                   size, {m_setup.nPrintWidth, m_setup.nPageLength, frame});
+  BandPlacement placed = PlaceBand(m_setup.halftone_blank ? RECT{0, 0, size.x, size.y} : clip, top,
+                                   size, {m_setup.print_width, m_setup.page_length, frame});
   if (m_buffer.HConversionCode() == kHalvesSource) placed.extent.left &= ~1;
   return placed;
 }
@@ -135,8 +135,8 @@ ERR_CODE CIntentX_QRSL2::SetRectPos(const BandPlacement& placed, const tagBANDBM
 }
 
 CIntentX_QRSL2::RowWalk CIntentX_QRSL2::WalkBand() const {
-  const int step = m_setup.nLineStep;
-  const bool upward = m_setup.bFlipV;
+  const int step = m_setup.line_step;
+  const bool upward = m_setup.flip_v;
   return {.origin = upward ? m_nBandHeight - 1 : 0,
           .step = upward ? -step : step,
           .first = CeilDiv(upward ? m_nBandHeight - m_bottom : m_top, step),
@@ -151,12 +151,12 @@ ERR_CODE CIntentX_QRSL2::ExecBandOut() {
     _DEBUG_MESSAGE_X(kTitle, "ExecBandOutHybridParallel(Hybrid);");
     return ExecBandOutHybridParallel();
   }
-  _DEBUG_MESSAGE_X(kTitle, m_bHybrid ? "ExecBandOutNormal(Hybrid)" : "ExecBandOutNormal(DB)");
+  _DEBUG_MESSAGE_X(kTitle, m_hybrid ? "ExecBandOutNormal(Hybrid)" : "ExecBandOutNormal(DB)");
   return ExecBandOutNormal();
 }
 
 ERR_CODE CIntentX_QRSL2::ExecBandOutNormal() {
-  const int group = m_setup.nGroupSize;
+  const int group = m_setup.group_size;
   const int64_t ratio = m_buffer.VRatio();
   RowWalk& walk = m_walk;
   if (ratio == 1 && walk.first < walk.end) {
@@ -204,7 +204,7 @@ ERR_CODE CIntentX_QRSL2::GroupOut(const LineGroup& group) {
 // ---- Blank rows between and after the bands ----
 
 ERR_CODE CIntentX_QRSL2::CheckEmptyBand(const RECT& band) {
-  if (m_setup.lpQRSL3) return kOk;  // that processor keeps its own account
+  if (m_setup.commands) return kOk;  // that processor keeps its own account
   const int64_t gap = int64_t{band.top} - m_nFrameY - PageRowAfter(m_nLastBandBottom, m_nFrameY);
   if (ERR_CODE error = EmptyBandOut(gap)) {
     return Logged(error, "CIntentX_QRSL2::CheckEmptyBand()", kEmptyBandFailed);
@@ -218,7 +218,7 @@ ERR_CODE CIntentX_QRSL2::EmptyBandOut(int64_t rows) {
   if (rows <= 0) return kOk;
   if (ERR_CODE error = FlushCopyBuffer()) return error;
   const int64_t printer_rows = int64_t{Saturate<int>(rows)} * m_buffer.VRatio();
-  if (m_setup.bHalftoneBlank) {
+  if (m_setup.halftone_blank) {
     return Logged(ExecEmptyBandOut(printer_rows), kTitle,
                   "failed to CHalftone::ExecEmptyBandOut()");
   }
@@ -226,20 +226,20 @@ ERR_CODE CIntentX_QRSL2::EmptyBandOut(int64_t rows) {
 }
 
 ERR_CODE CIntentX_QRSL2::ExecEmptyBandOut(int64_t rows) {
-  SetHTPosition(0, m_nLineWidth);
+  SetHTPosition(0, m_line_width);
   LineGroup white;
   white.lines.fill(m_input.White());
   for (; rows > 0; rows -= white.rows) {
-    white.rows = static_cast<int>(std::min<int64_t>(m_setup.nGroupSize, rows));
+    white.rows = static_cast<int>(std::min<int64_t>(m_setup.group_size, rows));
     if (ERR_CODE error = GroupOut(white)) return error;
   }
   return kOk;
 }
 
 int64_t CIntentX_QRSL2::BlankPageEnd(bool bWholePage, int frame) const {
-  if (m_nLastBandBottom >= m_setup.nPageLength) return 0;
+  if (m_nLastBandBottom >= m_setup.page_length) return 0;
   if (m_nLastBandBottom <= 0 && !bWholePage) return 0;
-  return std::max<int64_t>(m_setup.nPageLength - PageRowAfter(m_nLastBandBottom, frame), 0);
+  return std::max<int64_t>(m_setup.page_length - PageRowAfter(m_nLastBandBottom, frame), 0);
 }
 
 void CIntentX_QRSL2::OweBlankRows(int64_t rows) {
@@ -253,7 +253,7 @@ int64_t CIntentX_QRSL2::TakeOwedRows(bool bSecond) {
 
 ERR_CODE CIntentX_QRSL2::EmptyPageEndOut(bool bWholePage) {
   const int64_t rows = BlankPageEnd(bWholePage, m_nFrameY);
-  if (m_setup.bHalftoneBlank) {
+  if (m_setup.halftone_blank) {
     OweBlankRows(rows);
   } else if (ERR_CODE error = EmptyBandOut(rows)) {
     return Logged(error, "CIntentX_QRSL2::EmptyPageEndOut()", kEmptyBandFailed);

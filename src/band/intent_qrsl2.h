@@ -20,7 +20,7 @@ class CIntentX_QRSL2 : public CHalftone, public CIntentX {
   ERR_CODE EndPage() override;
   ERR_CODE GetHalftoneColor(std::span<signed char> order) override;
   bool ResetPageLength(ULONG lines) override { return CHalftone::ResetPageLength(lines); }
-  ULONG GetVPosFirst() const override { return static_cast<ULONG>(m_nFirstVPos); }
+  ULONG GetVPosFirst() const override { return static_cast<ULONG>(m_first_printed); }
   ULONG GetVPos() const override { return static_cast<ULONG>(m_VPos); }
   bool ResetPage(const tagHTINITSTRUCT& setup) override;
   ERR_CODE EmptyPageEndOut(bool bWholePage) override;
@@ -97,7 +97,7 @@ class CIntentX_QRSL2 : public CHalftone, public CIntentX {
   ERR_CODE ExecBandOutHybridParallel();
 
   bool m_bAttribute;
-  bool m_bHybrid;  // by its halftone type
+  bool m_hybrid;  // by its halftone type
   std::array<int64_t, 2> m_nPendingBlank{};
 
   // The band in hand.

@@ -27,10 +27,10 @@ class CIntentX_QRSL2::HybridBand {
       : m_intent(intent),
         m_first(first),
         m_rows(end - first),
-        m_group_rows(intent.m_setup.nGroupSize),
+        m_group_rows(intent.m_setup.group_size),
         m_channels(intent.m_nChannels),
         m_direct(intent.m_input.IsInkPlanes()),
-        m_ink_bytes(m_direct ? 0 : RoundUp(Dots(intent.m_nLineWidth), kLineAlignment)),
+        m_ink_bytes(m_direct ? 0 : RoundUp(Dots(intent.m_line_width), kLineAlignment)),
         m_dot_bytes(RoundUp<size_t>(intent.m_nDotLineBytes, kLineAlignment)),
         m_start{intent.m_VPos, intent.m_nSkipVPos} {
     const size_t lines = std::min<int64_t>(m_rows, kRingRows) * m_channels;
@@ -155,8 +155,8 @@ ERR_CODE CIntentX_QRSL2::SkipUpperMT(const RECT& band) {
 
   const int64_t ratio = m_buffer.VRatio();
   const int64_t band_start = std::max<int64_t>(int64_t{band.top} - m_nFrameY, 0) * ratio;
-  const int64_t skip = m_setup.bSkipLeadingBlank ? (row - m_walk.first) * ratio
-                                                 : std::min(band_start, m_VPos) + row * ratio;
+  const int64_t skip = m_setup.skip_leading_blank ? (row - m_walk.first) * ratio
+                                                  : std::min(band_start, m_VPos) + row * ratio;
   m_nSkipVPos = skip - skip % 2;
   _DEBUG_MESSAGE_X(kTitle, "m_bRasterOut: %d, m_nSkipVPos %d, lpBandRect->top %d, m_top %d, h = %d",
                    m_bRasterOut, Saturate<int>(m_nSkipVPos), band.top, m_top, row);

@@ -23,45 +23,45 @@ constexpr int kStripRows = 8;
 
 CIntentX_QRSL3::CIntentX_QRSL3(const tagHTINITSTRUCT& setup, bool rotate, uint16_t overprint)
     : CIntentX_QRSL2(setup),
-      m_encoder(*setup.lpEncodeBuffer),
+      m_encoder(*setup.encode_buffer),
       m_bRotate(rotate),
       m_nOverprint(overprint),
-      m_bCompositeBK(setup.bCompositeBK || setup.nOutputType == kMonochrome),
-      m_bSkipLeadingBlank(setup.bSkipLeadingBlank),
+      m_bCompositeBK(setup.composite_black || setup.output_type == kPrtFormatMono),
+      m_bSkipLeadingBlank(setup.skip_leading_blank),
       m_bEncode8bitGray(m_encoder.bCanInput8bitGray()),
       m_narrower(m_input.source().layout.size) {
   m_narrower.SetFormat(setup.b16BitColorMode, setup.bPlanarFormat);
   SendPrintQuality(*setup.lpHTStruct);
   if (!m_encoder.bInitEncodeBuffa(std::max(setup.src_resolution.x, setup.src_resolution.y),
-                                  setup.nPrtFormat, setup.nOutputType, setup.prt_resolution)) {
+                                  setup.nPrtFormat, setup.output_type, setup.prt_resolution)) {
     throw Logged(kErrIllegalParameter, "CIntentX_QRSL3::CIntentX_QRSL3()",
                  "failed to bInitEncodeBuffa()");
   }
 }
 
 void CIntentX_QRSL3::SendPrintQuality(const HTSTRUCT3& page) {
-  CQRSL3V1& commands = *m_setup.lpQRSL3;
-  const auto halftone = commands.bSelectHalftone(m_setup.nInputFormat, page.halftone_type);
+  CQRSL3V1& commands = *m_setup.commands;
+  const auto halftone = commands.bSelectHalftone(m_setup.input_format, page.halftone_type);
   if (!halftone) throw kErrPageSetup;
   commands.vSetqltyHalftone(*halftone);
-  commands.vSetqltyHtSubType(m_setup.nHtSubType == -1 ? 0 : m_setup.nHtSubType);
+  commands.vSetqltyHtSubType(m_setup.ht_sub_type == -1 ? 0 : m_setup.ht_sub_type);
   commands.vSetqltyOverprint(m_nOverprint);
-  commands.vSetqltyUpperSkip(m_setup.bTopSkip);
-  commands.vSetqltyUnitNumber(m_setup.dwUnit);
+  commands.vSetqltyUpperSkip(m_setup.top_skip);
+  commands.vSetqltyUnitNumber(m_setup.unit);
   commands.vSetqltyIntent(page.color_correction);
-  commands.vSetqltyCmSubType(m_setup.nCmSubType);
+  commands.vSetqltyCmSubType(m_setup.cm_sub_type);
   commands.vSetqltyPhoto(page.gamma, page.brightness, page.contrast, page.saturation,
                          page.r_strength, page.g_strength, page.b_strength, m_buffer.Planes(),
-                         m_setup.nDuty);
-  m_setup.lpSpooler->SendData(commands.pvGet_SetPrintingQuality());
-  m_setup.lpSpooler->Flush();
+                         m_setup.duties);
+  m_setup.spooler->SendData(commands.pvGet_SetPrintingQuality());
+  m_setup.spooler->Flush();
 }
 
 // The engine's page is not started: it only counts, and goes on counting from page to page.
 ERR_CODE CIntentX_QRSL3::StartPage() {
   m_nFirstRow.reset();
   try {
-    m_setup.lpSpooler->SendData(m_setup.lpQRSL3->pvGet_MakePage());
+    m_setup.spooler->SendData(m_setup.commands->pvGet_MakePage());
   } catch (int) {
     return kErrTermination;
   }
@@ -86,7 +86,7 @@ ERR_CODE CIntentX_QRSL3::BandOut(const RECT& clip, const tagBANDBMP* lpInBmp,
   if (!bitmap) return Logged(kErrIllegalBand, kBandOutTitle, "illegal parameter lpInBmp");
 
   // Counted first, while the rows are still the caller's. The print does not depend on the count.
-  if (m_setup.bCountDots) CIntentX_QRSL2::BandOut(clip, lpInBmp, lpAtBmp, band, lpOsDep);
+  if (m_setup.count_dots) CIntentX_QRSL2::BandOut(clip, lpInBmp, lpAtBmp, band, lpOsDep);
 
   if (lpOsDep) m_nFrameX = lpOsDep->ImageFrameSize;
   PortraitBand portrait{*bitmap, *size, clip, band.top, m_bRotate ? band.left : 0};
@@ -103,7 +103,7 @@ bool CIntentX_QRSL3::WidensGray() const {
 
 ERR_CODE CIntentX_QRSL3::PrepareBand(PortraitBand& band) {
   try {
-    if (!m_input.source().IsPlain()) MakePlain(band, m_narrower, m_lpNarrowBuf);
+    if (!m_input.source().IsPlain()) MakePlain(band, m_narrower, m_plain_rows);
   } catch (const std::bad_alloc&) {
     return Logged(kErrInternal, kBandOutTitle,
                   m_setup.bPlanarFormat ? "failed to CIntentX_QRSL3::BandOut() bPlanarFormat"
@@ -126,13 +126,13 @@ ERR_CODE CIntentX_QRSL3::PrepareBand(PortraitBand& band) {
 }
 
 void CIntentX_QRSL3::GetFlipHVBand(PortraitBand& band) const {
-  if (m_setup.bFlipH) {
+  if (m_setup.flip_h) {
     band.bitmap.Mirror(band.size, band.clip);
-    if (m_bRotate) band.left = m_setup.nPrintWidth - (band.left + band.size.x);
+    if (m_bRotate) band.left = m_setup.print_width - (band.left + band.size.x);
   }
-  if (m_setup.bFlipV) {
+  if (m_setup.flip_v) {
     band.bitmap.FlipVertically(band.size, band.clip);
-    const int64_t image_length = m_setup.nPageLength + int64_t{2} * std::max(m_nFrameX, 0);
+    const int64_t image_length = m_setup.page_length + int64_t{2} * std::max(m_nFrameX, 0);
     band.top = image_length - (band.top + band.size.y);
   }
 }
@@ -142,7 +142,7 @@ BandPlacement CIntentX_QRSL3::SetRectPos(const PortraitBand& band) {
   BandPlacement placed = Place(band.clip, band.top, band.size, {frame, frame});
   RECT& extent = placed.extent;
   extent.left = Saturate<LONG>(std::max<int64_t>(extent.left, -band.left));
-  extent.right = Saturate<LONG>(std::min<int64_t>(extent.right, m_setup.nPrintWidth - band.left));
+  extent.right = Saturate<LONG>(std::min<int64_t>(extent.right, m_setup.print_width - band.left));
   if (!m_bSkipLeadingBlank || placed.IsEmpty()) return placed;
 
   // The page starts at its first row with data.
@@ -184,8 +184,8 @@ ERR_CODE CIntentX_QRSL3::PortraitBandOut(const PortraitBand& band) {
 ERR_CODE CIntentX_QRSL3::CheckEmptyBand(const RECT& band) {
   const int frame = std::max(m_nFrameX, 0);
   const int64_t start = PageRowAfter(m_nLastBandBottom, frame);
-  const int64_t end = std::min<int64_t>(int64_t{band.top} - frame, m_setup.nPageLength);
-  const int64_t page_row = m_setup.bFlipV ? m_setup.nPageLength - end : start;
+  const int64_t end = std::min<int64_t>(int64_t{band.top} - frame, m_setup.page_length);
+  const int64_t page_row = m_setup.flip_v ? m_setup.page_length - end : start;
   if (ERR_CODE error = EmptyBandOut(page_row, end - start)) {
     return Logged(error, "CIntentX_QRSL3_Portrait::CheckEmptyBand()", kEmptyBandFailed);
   }
@@ -195,12 +195,12 @@ ERR_CODE CIntentX_QRSL3::CheckEmptyBand(const RECT& band) {
 
 // Every strip carries its own position, so blank paper needs sending only if it is to get ink.
 ERR_CODE CIntentX_QRSL3::EmptyBandOut(int64_t page_row, int64_t rows) {
-  return m_setup.bHalftoneBlank && rows > 0 ? ExecEmptyBandOut(page_row, rows) : kOk;
+  return m_setup.halftone_blank && rows > 0 ? ExecEmptyBandOut(page_row, rows) : kOk;
 }
 
 ERR_CODE CIntentX_QRSL3::ExecEmptyBandOut(int64_t page_row, int64_t rows) {
   const PixelLayout layout = WidensGray() ? LayoutOf(kPixelRgbx) : m_input.source().layout;
-  const size_t pitch = size_t{1} * m_nLineWidth * layout.size;
+  const size_t pitch = size_t{1} * m_line_width * layout.size;
   if (m_lpEmptyInBuf.empty()) {
     m_lpEmptyInBuf.resize(pitch * kStripRows);
     FillWhite(m_lpEmptyInBuf, layout);
@@ -209,8 +209,8 @@ ERR_CODE CIntentX_QRSL3::ExecEmptyBandOut(int64_t page_row, int64_t rows) {
     const auto count = static_cast<uint32_t>(std::min<int64_t>(kStripRows, rows - done));
     const auto y = static_cast<uint32_t>(page_row + done);
     QRSL3_tagBitmapParam white{
-        m_lpEmptyInBuf.data(), pitch * count, {0, 0, m_nLineWidth, static_cast<LONG>(count)}};
-    QRSL3_tagTargetPositionForBitmap target{0,     y, static_cast<uint32_t>(m_nLineWidth),
+        m_lpEmptyInBuf.data(), pitch * count, {0, 0, m_line_width, static_cast<LONG>(count)}};
+    QRSL3_tagTargetPositionForBitmap target{0,     y, static_cast<uint32_t>(m_line_width),
                                             count, y, count};
     if (!m_encoder.bWriteENCODEBuff(white, Saturate<int>(pitch), target, true)) {
       return Logged(kErrIllegalBand, "CIntentX_QRSL3::ExecEmptyBandOut()", kWriteFailed);
@@ -222,15 +222,15 @@ ERR_CODE CIntentX_QRSL3::ExecEmptyBandOut(int64_t page_row, int64_t rows) {
 ERR_CODE CIntentX_QRSL3::EmptyPageEndOut(bool bWholePage) {
   const int frame = std::max(m_nFrameX, 0);
   int64_t rows = BlankPageEnd(bWholePage, frame);
-  if (m_setup.bFlipV && m_nLastBandBottom > 0) {
+  if (m_setup.flip_v && m_nLastBandBottom > 0) {
     // On a page that is upside down these rows are its top, which cannot be left out.
     if (ERR_CODE error = EmptyBandOut(0, std::exchange(rows, 0))) {
       return Logged(error, "CIntentX_QRSL3::EmptyPageEndOut()", kEmptyBandFailed);
     }
   }
-  if (m_setup.bHalftoneBlank) OweBlankRows(rows);
+  if (m_setup.halftone_blank) OweBlankRows(rows);
   if (m_nLastBandBottom > 0) {
-    const int64_t end = rows > 0 ? PageRowAfter(m_nLastBandBottom, frame) : m_setup.nPageLength;
+    const int64_t end = rows > 0 ? PageRowAfter(m_nLastBandBottom, frame) : m_setup.page_length;
     m_nPageEndPos = end + m_encoder.ulGetBaseVPosition();
   }
   m_nLastBandBottom = 0;

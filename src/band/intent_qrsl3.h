@@ -39,7 +39,7 @@ class CIntentX_QRSL3 : public CIntentX_QRSL2 {
   bool m_bSkipLeadingBlank;
   bool m_bEncode8bitGray;
 
-  std::vector<uint8_t> m_lpNarrowBuf;
+  std::vector<uint8_t> m_plain_rows;
   std::vector<uint8_t> m_lpPortraitBuf;
   std::vector<uint8_t> m_lpCompositeBuf;
   std::vector<uint8_t> m_lpEmptyInBuf;  // a strip of white rows

@@ -8,6 +8,7 @@
 #include "band/intent.h"
 #include "band/irac_dll.h"
 #include "platform/arithmetic.h"
+#include "printmode/print_info.h"
 #include "printmode/resolution_buffer.h"
 #include "resource/packed_stream.h"
 
@@ -15,7 +16,6 @@ namespace kvcg {
 namespace {
 
 constexpr ERR_CODE kEngineCodeBase = -20000;
-constexpr int kRollPaperBin = 1;
 constexpr int kFirstWideUnitVersion = 14;  // 1.4
 constexpr size_t kPixelShiftPrefix = 3;
 constexpr size_t kPixelShiftDigits = 2;
@@ -86,7 +86,7 @@ CIRAC::~CIRAC() {
 
 uint32_t CIRAC::GetPaperSource() const {
   if (Instructs(IRACD_INSTRUCTION_SCHEDULE)) {
-    return m_init.bin_type == kRollPaperBin ? IRACD_SOURCE_ROLL_PAPER : IRACD_SOURCE_MAXIMUM;
+    return m_init.bin_type == kBinTypeRoll ? IRACD_SOURCE_ROLL_PAPER : IRACD_SOURCE_MAXIMUM;
   }
   if (m_init.no_depths) return IRACD_SOURCE_NODEPTHS;
   if (m_init.banner) return IRACD_SOURCE_ROLL_PAPER;

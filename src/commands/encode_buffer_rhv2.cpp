@@ -5,11 +5,10 @@
 #include "imaging/pixel_format.h"
 #include "imaging/rhv2/planes.h"
 #include "platform/debug_log.h"
+#include "printmode/print_info.h"
 
 namespace kvcg {
 namespace {
-
-constexpr int kMonochrome = 0;
 
 constexpr uint8_t kFirstByte[] = {0};
 constexpr uint8_t kFromRgbx[] = {0, 1, 2};
@@ -44,7 +43,7 @@ bool CEncodeRhv2Buffer::bInitEncodeBuffa(uint32_t denominator, int sInputBitmapF
                                          int output_type, const tagPOINT&) {
   for (const FormatRow& row : kFormats) {
     if (row.format != sInputBitmapFormat) continue;
-    const Coding& coding = output_type == kMonochrome ? row.monochrome : row.colour;
+    const Coding& coding = output_type == kPrtFormatMono ? row.monochrome : row.colour;
     m_kind = coding.kind;
     m_picks = coding.picks;
     Accept(denominator, LayoutOf(row.format).size, m_kind == Rhv2Kind::kFourComponents ? 0 : 0xFF);

@@ -149,7 +149,7 @@ void COndel::AddCalibration(tagHTINITSTRUCT& setup) {
   };
   JobParts& parts = *m_parts;
   CCDG& cdg = *parts.cdg;
-  setup.cidCalibData = parts.calibration_files.OpenCidFile();
+  setup.cid_data = parts.calibration_files.OpenCidFile();
   cdg.SetHalftoneInfo(setup.lpHTStruct->halftone_type, setup.lpHTStruct->color_correction);
 
   if (m_language == CommandLanguage::kQrsl3) {
@@ -157,12 +157,12 @@ void COndel::AddCalibration(tagHTINITSTRUCT& setup) {
       note(cdg.GenerateRasterCalibSlut(), "[QRSL3] GenerateRasterCalibSLUT()");
     }
     note(cdg.GenerateIMSCalibSlut(), "[QRSL3] GenerateIMSCalibSLUT()");
-    setup.rasterCalibSlut = cdg.raster_calib_section();
-    setup.imsCalibSlut = cdg.ims_calib_section();
+    setup.raster_section = cdg.raster_calib_section();
+    setup.ims_section = cdg.ims_calib_section();
   } else if (m_language == CommandLanguage::kQrsl2 && !parts.ims_calibration.empty()) {
     note(cdg.GenerateIMSCalib(parts.ims_calibration, HeadsInUse(parts.weave->irac())),
          "[QRSL2] GenerateIMSCalib()");
-    setup.imsCalibTable = cdg.ims_calib_table();
+    setup.ims_table = cdg.ims_calib_table();
   }
 }
 
@@ -190,9 +190,9 @@ ERR_CODE COndel::StartPage(const HTSTRUCT3& page) {
   std::ranges::fill(parts.page_dots, tagSMLDATA{});
 
   tagHTINITSTRUCT setup = HalftoneSetup(parts, m_source, page);
-  m_document.full_page = setup.bHalftoneBlank;
+  m_document.full_page = setup.halftone_blank;
   AddCalibration(setup);
-  if (setup.bCompositeBK &&
+  if (setup.composite_black &&
       (page.color_correction == kCorrectionAt || page.color_correction == kCorrectionAt2)) {
     return OndelLog(kErrFailed, kInitPage, "illegal parameter CompositeBK");
   }

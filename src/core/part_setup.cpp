@@ -27,64 +27,65 @@ int OutputType(const CPrtMode& mode) {
 void SetColors(tagHTINITSTRUCT& setup, const CPrtMode& mode) {
   const tagPRTINFOSTRUCT& info = mode.m_PRTInfo;
   const bool monochrome = mode.m_PRTStruct.prt_format == kPrtFormatMono;
-  setup.nOutputType = OutputType(mode);
-  setup.bCompositeBK =
-      info.Has(ExOption::kCompositeBlack) || (monochrome && setup.nOutputType != kPrtFormatMono);
-  setup.bTwoLevelGray = info.Has(ExOption2::kTwoLevelGrey) && (setup.bCompositeBK || monochrome);
-  const size_t inks = std::min<size_t>(info.nNumPlane, setup.nDuty.size());
-  setup.bDuty = mode.m_media_options.Get_duty_multi(std::span(setup.nDuty).first(inks));
-  setup.nMediaType = info.ht_media_type;
-  setup.nCmSubType = info.ModeData.shCmSubType;
-  setup.nBitsPerColor = info.ModeData.shHTInfoOutBpp;
-  setup.nTextEnhance = info.ModeData.shHTInfoTextEnhance;
-  setup.nHtSubType = info.ModeData.shHtSubType;
+  setup.output_type = OutputType(mode);
+  setup.composite_black =
+      info.Has(ExOption::kCompositeBlack) || (monochrome && setup.output_type != kPrtFormatMono);
+  setup.two_level_gray =
+      info.Has(ExOption2::kTwoLevelGrey) && (setup.composite_black || monochrome);
+  const size_t inks = std::min<size_t>(info.nNumPlane, setup.duties.size());
+  setup.has_duties = mode.m_media_options.Get_duty_multi(std::span(setup.duties).first(inks));
+  setup.media_type = info.ht_media_type;
+  setup.cm_sub_type = info.ModeData.shCmSubType;
+  setup.bits_per_color = info.ModeData.shHTInfoOutBpp;
+  setup.text_enhance = info.ModeData.shHTInfoTextEnhance;
+  setup.ht_sub_type = info.ModeData.shHtSubType;
 }
 
 // Clear ink and a highlight point both put dots on blank paper.
 void SetAttributes(tagHTINITSTRUCT& setup, const tagPRTINFOSTRUCT& info, const HTSTRUCT3& page) {
-  setup.nAttributeSource = info.HTrsc.wHTInfoVer;
-  setup.wAttributeFlags = info.HTrsc.wBitField;
+  setup.attribute_source = info.HTrsc.wHTInfoVer;
+  setup.attribute_flags = info.HTrsc.wBitField;
   if (info.Has(MwType::kClearInk) && (info.HTrsc.wBitField & kAttributesInFourthByte)) {
-    setup.nAttributeClear = 0;
-    setup.nAttributeMode = info.Has(MwType::kClearByAttribute) ? kClearInkByAttribute
+    setup.attribute_clear = 0;
+    setup.attribute_mode = info.Has(MwType::kClearByAttribute) ? kClearInkByAttribute
                            : info.Has(MwType::kClearFullPage)  ? kClearInkEverywhere
                                                                : kNoClearInk;
   }
   const bool highlight = page.lpMGZT_params != nullptr && page.lpMGZT_params->highlight_point != 0;
-  setup.bHalftoneBlank = setup.nAttributeMode == kClearInkEverywhere ||
+  setup.halftone_blank = setup.attribute_mode == kClearInkEverywhere ||
                          (highlight && !info.Has(MwType::kHighlightByAttribute));
 }
 
 void SetGeometry(tagHTINITSTRUCT& setup, const CPrtMode& mode, const COndelBuffer& resolution) {
   const tagPRTINFOSTRUCT& info = mode.m_PRTInfo;
-  setup.nPrintWidth = PageArea(mode).x;
-  setup.nPageLength = PageArea(mode).y;
+  setup.print_width = PageArea(mode).x;
+  setup.page_length = PageArea(mode).y;
   setup.src_resolution = mode.m_PRTStruct.src_resolution;
   setup.prt_resolution = mode.m_PRTStruct.prt_resolution;
-  setup.bFlipH = info.Has(ExOption::kFlipHorizontal);
-  setup.bFlipV = info.Has(ExOption::kFlipVertical);
+  setup.flip_h = info.Has(ExOption::kFlipHorizontal);
+  setup.flip_v = info.Has(ExOption::kFlipVertical);
   const Border border = SetBorderInfo(mode, resolution);
-  setup.rcBorder = border.edges;
-  setup.nBorderFlags = border.flags;
+  setup.border = border.edges;
+  setup.border_flags = border.flags;
   if (const TRIMINFO* trim = mode.TrimInfo()) setup.layout_offset = trim->layout_offset;
-  setup.nGroupSize = resolution.VConversionFlag() == -1 ? 4 : 2;
-  setup.bSkipLeadingBlank = info.Has(ExOption::kSavePaper) && !info.Has(ExOption::kBanner);
-  setup.bTopSkip = info.bTopSkip;
-  setup.nLineStep = info.shLineStep;
+  setup.group_size = resolution.VConversionFlag() == -1 ? 4 : 2;
+  setup.skip_leading_blank = info.Has(ExOption::kSavePaper) && !info.Has(ExOption::kBanner);
+  setup.top_skip = info.bTopSkip;
+  setup.line_step = info.shLineStep;
 }
 
 void SetParts(tagHTINITSTRUCT& setup, const JobParts& parts) {
-  setup.lpBuffer = parts.resolution.get();
-  setup.lpDQMDLL = parts.engine_binding.get();
-  setup.lpOutModule = parts.weave.get();
-  setup.lpszResourcePath = parts.resource_path.c_str();
-  setup.lpBRS = parts.brs.get();
+  setup.buffer = parts.resolution.get();
+  setup.engine = parts.engine_binding.get();
+  setup.output = parts.weave.get();
+  setup.resource_path = parts.resource_path.c_str();
+  setup.banding = parts.brs.get();
   setup.m_lpResourceData = parts.links->GetInstanceHandle(1);
-  setup.lpSpooler = parts.spooler.get();
-  setup.lpQRSL3 = parts.commands.get();
-  setup.lpEncodeBuffer = parts.encode_buffer.get();
-  setup.lpMWCmd = parts.generator.get();
-  setup.bCountDots = !parts.job_dots.empty();
+  setup.spooler = parts.spooler.get();
+  setup.commands = parts.commands.get();
+  setup.encode_buffer = parts.encode_buffer.get();
+  setup.generator = parts.generator.get();
+  setup.count_dots = !parts.job_dots.empty();
 }
 
 }  // namespace
@@ -127,7 +128,7 @@ tagBRSINITSTRUCT BandingSetup(const JobParts& parts) {
       .media_id = info.ht_media_type,
       .bidirectional = info.Has(MwType::kHighSpeed),
       .banner = info.Has(ExOption::kBanner),
-      .ex_option_bit16 = info.Has(ExOption::kBorderlessAllSides),
+      .borderless_all_sides = info.Has(ExOption::kBorderlessAllSides),
       .model_279 = info.model_279,
       .single_sheet = IsSingleSheet(info),
       .bin_type = info.nBinType,
@@ -163,13 +164,13 @@ tagHTINITSTRUCT HalftoneSetup(const JobParts& parts, const SourceLayout& source,
 
   tagHTINITSTRUCT setup;
   setup.nPrtFormat = format == kFourInksAlias ? kPixelInks + 4 : format;
-  setup.nInputFormat = info.HTrsc.wInputMode;
+  setup.input_format = info.HTrsc.wInputMode;
   setup.b16BitColorMode = source.b16BitColorMode;
   setup.bPlanarFormat = source.bPlanarFormat;
   setup.lpHTStruct = &page;
-  setup.bMicroWeave = info.Has(MwType::kWeave);
-  setup.bSuperWeave = info.Has(MwType::kSp);
-  setup.dwUnit = info.PackedUnit();
+  setup.micro_weave = info.Has(MwType::kWeave);
+  setup.super_weave = info.Has(MwType::kSp);
+  setup.unit = info.PackedUnit();
   SetColors(setup, mode);
   SetAttributes(setup, info, page);
   SetGeometry(setup, mode, *parts.resolution);

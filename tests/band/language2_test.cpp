@@ -53,9 +53,9 @@ TEST(Language2, EveryWayOfCuttingAndPlacingGivesThePage) {
                           random.OneIn(2)};
     Job job(ratio);
     job.page.halftone_type = random.OneIn(2) ? DQM_HT_DITHER : DQM_HT_HYBRID;
-    job.setup.bFlipH = random.OneIn(2);
-    job.setup.bHalftoneBlank = random.OneIn(3);
-    job.setup.bTopSkip = random.OneIn(2);
+    job.setup.flip_h = random.OneIn(2);
+    job.setup.halftone_blank = random.OneIn(3);
+    job.setup.top_skip = random.OneIn(2);
     job.output.minimum_length = random.Between(0, 50) * ratio.y;
 
     const int frame = cutting.frame;
@@ -66,14 +66,14 @@ TEST(Language2, EveryWayOfCuttingAndPlacingGivesThePage) {
     EXPECT_EQ(
         dots, Remap(picture, {dots.width, dots.height}, [&](int x, int y) {
           const int column = frame + x / ratio.x;
-          return POINT{job.setup.bFlipH ? picture.width - 1 - column : column, frame + y / ratio.y};
+          return POINT{job.setup.flip_h ? picture.width - 1 - column : column, frame + y / ratio.y};
         }));
     const int skip = job.output.skip.value_or(0);
     EXPECT_EQ(job.generator.fed, skip);
     EXPECT_EQ(skip + job.output.next_raster, dots.height);
     // The skip stops within a group of the first dot, or where the page would become too short.
     const int most = std::clamp(dots.height - job.output.minimum_length, 0, (11 - frame) * ratio.y);
-    EXPECT_THAT(job.setup.bTopSkip ? most - skip : skip, testing::AnyOf(0, 1));
+    EXPECT_THAT(job.setup.top_skip ? most - skip : skip, testing::AnyOf(0, 1));
   }
 }
 
@@ -88,11 +88,11 @@ TEST(Language2, EverySourceFormatReachesTheEngineInItsOrder) {
       SCOPED_TRACE(testing::Message() << source << " to " << engine << ", variant " << variant);
       Job job({2, 3});
       job.setup.nPrtFormat = source;
-      job.setup.nInputFormat = engine;
+      job.setup.input_format = engine;
       job.setup.b16BitColorMode = variant & 1;
       job.setup.bPlanarFormat = variant & 2;
       job.page.halftone_type = variant & 4 ? DQM_HT_HYBRID : DQM_HT_DITHER;
-      job.setup.bFlipH = job.setup.bTopSkip = true;
+      job.setup.flip_h = job.setup.top_skip = true;
       const Image picture = Picture();
       PrintPage(job.intent(), picture, job.setup, {45});
       EXPECT_EQ(job.output.dots, Remap(picture, {42, 135}, [](int x, int y) {
@@ -109,19 +109,19 @@ TEST(Language2, MonochromeAndCompositeBlackPrintTheGrey) {
       SCOPED_TRACE(testing::Message() << source << ", variant " << variant);
       Job job;
       job.setup.nPrtFormat = source;
-      job.setup.bCompositeBK = variant & 1;
-      job.setup.nOutputType = job.setup.bCompositeBK ? 1 : kMonochrome;
-      job.setup.bTwoLevelGray = variant & 2;
+      job.setup.composite_black = variant & 1;
+      job.setup.output_type = job.setup.composite_black ? 1 : kPrtFormatMono;
+      job.setup.two_level_gray = variant & 2;
       job.setup.b16BitColorMode = job.setup.bPlanarFormat = variant & 4;
       job.page.halftone_type = variant & 8 ? DQM_HT_HYBRID : DQM_HT_DITHER;
-      job.setup.bHalftoneBlank = true;
+      job.setup.halftone_blank = true;
       Image page = Picture();
       PrintPage(job.intent(), page, job.setup, {7});
 
       for (uint8_t* ink = page.pixels.data(); ink < &page.pixels.back(); ink += 4) {
         int gray = (30 * (255 - ink[0]) + 59 * (255 - ink[1]) + 11 * (255 - ink[2])) / 100;
         if (source == kPixelGray) gray = 255 - ink[0];
-        if (job.setup.bTwoLevelGray && gray < 255) gray = 0;
+        if (job.setup.two_level_gray && gray < 255) gray = 0;
         std::fill_n(ink, 3, (255 - gray) / 64 * 85);
       }
       EXPECT_EQ(job.output.dots, page);
@@ -131,7 +131,7 @@ TEST(Language2, MonochromeAndCompositeBlackPrintTheGrey) {
 
 TEST(Language2, ClipsColumnsReadsUpwardAndMirrorsAnIndentedBand) {
   Job job({1, 2});
-  job.setup.bFlipV = true;
+  job.setup.flip_v = true;
   const Image picture = Solid();
   SourceBand source(picture, 0, 10, job.setup);
   const RECT band{100, 0, 100 + kSize.x, 10};
@@ -150,7 +150,7 @@ TEST(Language2, ClipsColumnsReadsUpwardAndMirrorsAnIndentedBand) {
 
 TEST(Language2, ALineStepThinsRowsAndPixels) {
   Job job;
-  job.setup.nLineStep = 2;
+  job.setup.line_step = 2;
   const Image picture = Solid();
   SourceBand source(picture, 0, 5, job.setup);
   job.intent().StartPage();
@@ -162,7 +162,7 @@ TEST(Language2, ALineStepThinsRowsAndPixels) {
 
 TEST(Language2, RowsPairUpAcrossCopiesAndBlankRunsGoThroughTheEngine) {
   Job job({1, 3});
-  job.setup.bHalftoneBlank = true;
+  job.setup.halftone_blank = true;
   job.setup.layout_offset.y = 2;
   job.intent().StartPage();
   ASSERT_EQ(job.Send(Solid(), 1, 3), 0);
@@ -174,7 +174,7 @@ TEST(Language2, OwedBlankRowsWaitForTheNextPageOfTheSheet) {
   for (const bool only_after_bands : {false, true}) {
     Job job;
     job.output.dots = Image::Filled(kSize.x, 2 * kSize.y, 4, 0);
-    job.setup.bHalftoneBlank = true;
+    job.setup.halftone_blank = true;
     job.intent().StartPage();
     job.Send(Solid(), 0, 40);
     job.intent().EmptyPageEndOut(true);
@@ -190,7 +190,7 @@ TEST(Language2, LeadingBlankRowsCanBeLeftOut) {
   for (const int type : {DQM_HT_DITHER, DQM_HT_HYBRID}) {
     Job job({1, 2});
     job.page.halftone_type = type;
-    job.setup.bSkipLeadingBlank = job.setup.bTopSkip = true;
+    job.setup.skip_leading_blank = job.setup.top_skip = true;
     const Image picture = Picture();
     PrintPage(job.intent(), picture, job.setup, {8});
     EXPECT_EQ(job.output.dots, Remap(picture, {21, 90}, [](int x, int y) {
@@ -202,7 +202,7 @@ TEST(Language2, LeadingBlankRowsCanBeLeftOut) {
 
 TEST(Language2, GroupsOfFourStayAligned) {
   Job job;
-  job.setup.nGroupSize = 4;
+  job.setup.group_size = 4;
   job.output.may_overlap = true;
   job.intent().StartPage();
   const Image picture = Solid();
@@ -249,12 +249,12 @@ TEST(Language2, AJobWithAttributesRefusesItsBands) {
 TEST(HalftoneDriver, RefusesSetupsThatItCannotServe) {
   const std::function<void(Job&)> faults[] = {
       [](Job& job) { job.page.OsCMM = 1; },
-      [](Job& job) { job.setup.nInputFormat = 5; },
-      [](Job& job) { job.setup.nInputFormat = 111; },
-      [](Job& job) { job.setup.bCompositeBK = true, job.setup.nInputFormat = kPixelBgrx; },
-      [](Job& job) { job.setup.bHalftoneBlank = true, job.setup.nPrtFormat = kPixelCmyk; },
+      [](Job& job) { job.setup.input_format = 5; },
+      [](Job& job) { job.setup.input_format = 111; },
+      [](Job& job) { job.setup.composite_black = true, job.setup.input_format = kPixelBgrx; },
+      [](Job& job) { job.setup.halftone_blank = true, job.setup.nPrtFormat = kPixelCmyk; },
       [](Job& job) { job.inks = 6; },
-      [](Job& job) { job.setup.nPrintWidth += 1; },
+      [](Job& job) { job.setup.print_width += 1; },
   };
   for (const auto& fault : faults) {
     Job job;
@@ -284,7 +284,7 @@ TEST(HalftoneDriver, CalibrationFilesMustHoldWhatTheyClaim) {
     const auto printer_id = Hex(whole ? "'0' 0200 0102" : "'0' 0300 0102");
     Job job;
     job.page.lpSMBCalibrate_Tbl = file.c_str();
-    job.setup.cidCalibData = printer_id;
+    job.setup.cid_data = printer_id;
     job.intent();
     const DQM_OPTION_INFO& option = job.instances.front().records.option;
     EXPECT_EQ(option.calib_table != nullptr, whole);

@@ -54,9 +54,9 @@ class PaintingEncoder : public CEncodeRhv2Buffer {
 
 struct Job : ToyEngine, Rig {
   Job() : ToyEngine(4), Rig(kSize, 4, Entries()) {
-    setup.lpOutModule = nullptr;
-    setup.lpQRSL3 = &commands;
-    setup.lpEncodeBuffer = &encoder;
+    setup.output = nullptr;
+    setup.commands = &commands;
+    setup.encode_buffer = &encoder;
   }
 
   CIntentX_QRSL3& intent() { return built ? *built : built.emplace(setup, rotate, 3); }
@@ -88,30 +88,30 @@ TEST(Language3, EveryWayOfCuttingAndPlacingGivesThePage) {
     setup.nPrtFormat = std::array{0, 7, 8}[round % 3];
     setup.b16BitColorMode = random.OneIn(3);
     setup.bPlanarFormat = random.OneIn(3);
-    setup.bFlipH = random.OneIn(2);
-    setup.bFlipV = random.OneIn(2);
-    setup.bHalftoneBlank = random.OneIn(3);
-    setup.bCompositeBK = random.OneIn(3);
-    setup.bCountDots = random.OneIn(2);
+    setup.flip_h = random.OneIn(2);
+    setup.flip_v = random.OneIn(2);
+    setup.halftone_blank = random.OneIn(3);
+    setup.composite_black = random.OneIn(3);
+    setup.count_dots = random.OneIn(2);
     job.encoder.takes_gray = random.OneIn(2);
 
     const int frame = cutting.frame;
     const Image picture = Picture({kSize.x + 2 * frame, kSize.y + 2 * frame});
     Image page = Remap(picture, kSize, [&](int x, int y) {
-      return POINT{frame + (setup.bFlipH ? kSize.x - 1 - x : x),
-                   frame + (setup.bFlipV ? kSize.y - 1 - y : y)};
+      return POINT{frame + (setup.flip_h ? kSize.x - 1 - x : x),
+                   frame + (setup.flip_v ? kSize.y - 1 - y : y)};
     });
     for (uint8_t* ink = page.pixels.data(); ink < &page.pixels.back(); ink += 3) {
       const int gray = (30 * (255 - ink[0]) + 59 * (255 - ink[1]) + 11 * (255 - ink[2])) / 100;
       if (setup.nPrtFormat == kPixelGray) {
         ink[1] = ink[2] = ink[0];
-      } else if (setup.bCompositeBK) {
+      } else if (setup.composite_black) {
         std::fill_n(ink, 3, 255 - gray);
       }
     }
     EXPECT_EQ(job.Print(picture, cutting), page);
-    EXPECT_EQ(job.instances.front().calls.empty(), !setup.bCountDots);
-    if (setup.bHalftoneBlank) {
+    EXPECT_EQ(job.instances.front().calls.empty(), !setup.count_dots);
+    if (setup.halftone_blank) {
       EXPECT_THAT(std::span(job.encoder.times_sent).first(kSize.y), testing::Each(1));
     }
   }
@@ -128,7 +128,7 @@ TEST(Language3, RotatesAQuarterTurn) {
 
 TEST(Language3, LeadingBlankRowsCanBeLeftOut) {
   Job job;
-  job.setup.bSkipLeadingBlank = true;
+  job.setup.skip_leading_blank = true;
   const Image picture = Picture();
   EXPECT_EQ(job.Print(picture, {8}), Remap(picture, kSize, [](int x, int y) {
               return POINT{x, y + 11};
@@ -137,7 +137,7 @@ TEST(Language3, LeadingBlankRowsCanBeLeftOut) {
 
 TEST(Language3, BlankPageEndsLeaveTheSheetWhereItWas) {
   Job job;
-  job.setup.bHalftoneBlank = true;
+  job.setup.halftone_blank = true;
   job.encoder.sheet = Image::Filled(kSize.x, 3 * kSize.y, 3, 0);
   const Image picture = Picture();
   const auto send = [&](int bottom) {
@@ -162,9 +162,9 @@ TEST(Language3, BlankPageEndsLeaveTheSheetWhereItWas) {
 
 TEST(Language3, SendsTablesAndQualityOnceAndOpensEachPage) {
   Job job;
-  job.setup.rasterCalibSlut = AsBytes("raster ");
-  job.setup.imsCalibSlut = AsBytes("ims ");
-  job.setup.dwUnit = 0x01020304;
+  job.setup.raster_section = AsBytes("raster ");
+  job.setup.ims_section = AsBytes("ims ");
+  job.setup.unit = 0x01020304;
   job.intent().StartPage();
   job.intent().ResetPage(job.setup);
   job.intent().StartPage();
@@ -193,7 +193,7 @@ TEST(Language3, RefusesSetups) {
 
 TEST(Language3, OnlyTheEncoderCanFailABand) {
   Job job;
-  job.setup.bHalftoneBlank = true;
+  job.setup.halftone_blank = true;
   job.status = [](std::string_view call, int, int) { return call == "halftone" ? 702 : 0; };
   SourceBand source(Picture(), 16, 24, job.setup);
   const auto send = [&](RECT clip, int top) {
@@ -237,7 +237,7 @@ TEST(RasterLanguage, EveryWayOfCuttingAndPlacingGivesThePage) {
     SCOPED_TRACE(round);
     const Cutting cutting{std::array{1, 2, 7, 8, 20}[round % 5], round & 1 ? 3 : 0};
     RasterJob job;
-    job.setup.bFlipH = round & 2;
+    job.setup.flip_h = round & 2;
     const int frame = cutting.frame;
     const Image picture = Picture({kSize.x + 2 * frame, kSize.y + 2 * frame});
     job.raster.SendStartDocCmd(0);
@@ -249,7 +249,7 @@ TEST(RasterLanguage, EveryWayOfCuttingAndPlacingGivesThePage) {
     Image printed = tools::Render(tools::ReadPages(tools::Stream(job.stream)).at(0));
     for (uint8_t& value : printed.pixels) value = 255 - value;
     EXPECT_EQ(printed, Remap(picture, kSize, [&](int x, int y) {
-                return POINT{frame + (job.setup.bFlipH ? kSize.x - 1 - x : x), frame + y};
+                return POINT{frame + (job.setup.flip_h ? kSize.x - 1 - x : x), frame + y};
               }));
   }
 }

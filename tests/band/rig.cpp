@@ -91,12 +91,12 @@ void PrintPage(CIntentX& intent, const Image& picture, const tagHTINITSTRUCT& se
   ASSERT_EQ(intent.StartPage(), 0);
   const tagOSDEP3 frame{0, 0, 0, cutting.frame, 0, 0};
   // A band may not start below the page.
-  const int last_top = std::min(picture.height - 1, setup.nPageLength + cutting.frame);
+  const int last_top = std::min(picture.height - 1, setup.page_length + cutting.frame);
   for (int top = 0; top <= last_top; top += cutting.band_height) {
     SourceBand source(picture, top, std::min(top + cutting.band_height, picture.height), setup);
     if (source.clip.right == 0 && cutting.omit_blank_bands) continue;
     if (source.clip.right == 0) source.clip = {0, 0, picture.width, source.band.bottom - top};
-    if (setup.bFlipH) intent.GetFlipHBand(&source.bitmap, nullptr, source.band, source.clip);
+    if (setup.flip_h) intent.GetFlipHBand(&source.bitmap, nullptr, source.band, source.clip);
     ASSERT_EQ(intent.BandOut(source.clip, &source.bitmap, nullptr, source.band, &frame), 0) << top;
   }
   ASSERT_EQ(intent.EmptyPageEndOut(true), 0);
@@ -147,18 +147,18 @@ Rig::Rig(POINT size, int inks, const DqmEntryPoints& engine, POINT ratio)
   output.dots = Image::Filled(size.x * ratio.x, size.y * ratio.y, inks, 0);
   page.halftone_type = DQM_HT_DITHER;
   page.gamma = 220;
-  setup.nPrtFormat = setup.nInputFormat = kPixelRgbx;
-  setup.nOutputType = 1;
-  setup.nPrintWidth = size.x;
-  setup.nPageLength = size.y;
+  setup.nPrtFormat = setup.input_format = kPixelRgbx;
+  setup.output_type = 1;
+  setup.print_width = size.x;
+  setup.page_length = size.y;
   setup.src_resolution = buffer.SourceResolution();
   setup.prt_resolution = buffer.PrinterResolution();
-  setup.lpBuffer = &buffer;
+  setup.buffer = &buffer;
   setup.lpHTStruct = &page;
-  setup.lpDQMDLL = &binding;
-  setup.lpOutModule = &output;
-  setup.lpSpooler = &spooler;
-  setup.lpMWCmd = &generator;
+  setup.engine = &binding;
+  setup.output = &output;
+  setup.spooler = &spooler;
+  setup.generator = &generator;
 }
 
 int Thrown(const std::function<void()>& action) {

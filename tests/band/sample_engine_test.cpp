@@ -33,10 +33,10 @@ class SampleEngine : public testing::Test {
   Printed Print(int halftone_type, int band_height) {
     Rig rig(kSize, kInks, CDQMDLL::SetProcAddress(), kRatio);
     rig.page.halftone_type = halftone_type;
-    rig.setup.nOutputType = kSixInkSet;
-    rig.setup.nMediaType = tools::kSampleEngineMedia;
-    rig.setup.nCmSubType = tools::kSampleSixInkSubType;
-    rig.setup.bHalftoneBlank = true;  // so that no clip depends on the cutting
+    rig.setup.output_type = kSixInkSet;
+    rig.setup.media_type = tools::kSampleEngineMedia;
+    rig.setup.cm_sub_type = tools::kSampleSixInkSubType;
+    rig.setup.halftone_blank = true;  // so that no clip depends on the cutting
     CIntentX_QRSL2 intent(rig.setup);
     PrintPage(intent, m_picture, rig.setup, {band_height});
     Printed printed{rig.output.dots};

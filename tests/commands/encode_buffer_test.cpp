@@ -8,6 +8,7 @@
 #include "commands/spooler.h"
 #include "imaging/jpeg/errors.h"
 #include "imaging/pixel_format.h"
+#include "printmode/print_info.h"
 #include "tests/support/pictures.h"
 #include "tests/support/private_logs.h"
 #include "tools/printer/pages.h"
@@ -21,7 +22,7 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using tools::Image;
 
-constexpr int kMonochrome = 0, kColour = 1;
+constexpr int kColour = 1;
 constexpr int kPageHeight = 1000;
 
 // An encode buffer with everything around it.
@@ -129,7 +130,7 @@ TEST(EncodeBuffer, Rhv2PagesComeBackExactly) {
   ExpectPagesComeBack<CEncodeRhv2Buffer>(kPixelRgbx, kColour, {0, 1, 2}, 0);
   ExpectPagesComeBack<CEncodeRhv2Buffer>(kPixelBgrx, kColour, {2, 1, 0}, 0);
   ExpectPagesComeBack<CEncodeRhv2Buffer>(kPixelCmyk, kColour, {0, 1, 2, 3}, 0);
-  ExpectPagesComeBack<CEncodeRhv2Buffer>(kPixelBgrx, kMonochrome, {0}, 0);
+  ExpectPagesComeBack<CEncodeRhv2Buffer>(kPixelBgrx, kPrtFormatMono, {0}, 0);
 }
 
 TEST(EncodeBuffer, JpegPagesComeBack) {
