@@ -37,4 +37,14 @@ int Guard(const FailureCodes& codes, Body&& body) noexcept {
   return Guard(codes, body, [](int) {});
 }
 
+// Runs one step of a larger operation, which has one code for all that can go wrong in it.
+template <class Step>
+decltype(auto) FailingAs(int code, Step&& step) {
+  try {
+    return step();
+  } catch (...) {
+    throw code;
+  }
+}
+
 }  // namespace kvcg

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/byte_reader.h"
+#include "platform/guard.h"
 
 namespace kvcg::calibration {
 
@@ -17,16 +18,6 @@ struct Malformed : std::exception {
 
 inline void Expect(bool well_formed) {
   if (!well_formed) throw Malformed();
-}
-
-// Runs a step that has one failure code, whatever goes wrong in it.
-template <class Step>
-decltype(auto) FailingAs(int code, Step&& step) {
-  try {
-    return step();
-  } catch (...) {
-    throw code;
-  }
 }
 
 constexpr std::string_view kVersion10("\1\0", 2);

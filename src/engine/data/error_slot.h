@@ -1,6 +1,8 @@
 // How the engine fails: by throwing, and by noting the first cause in a process-wide slot.
 #pragma once
 
+#include "platform/guard.h"
+
 namespace kvcg {
 
 // Thrown for a failure that has no code of its own.
@@ -28,16 +30,6 @@ inline void RequireOrRecord(bool condition, int code) {
 inline void RequireWithCause(bool condition, int code, int cause) {
   if (!condition) DQMSetErrorInfo(cause);
   Require(condition, code);
-}
-
-// Runs one step of a larger operation, which has one code for all that can go wrong in it.
-template <class Step>
-decltype(auto) FailingAs(int code, Step&& step) {
-  try {
-    return step();
-  } catch (...) {
-    throw code;
-  }
 }
 
 // Runs a step that knows nothing of the slot, and records the code that it throws.
