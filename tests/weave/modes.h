@@ -1,0 +1,41 @@
+// Weave models that are designed to print every dot once. All have pitch 4 and a body feed of 7,
+// and between them they use every layer role.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "tools/resource/weave_blocks.h"
+
+namespace kvcg::test {
+
+// The body alone, from above the page.
+tools::WeaveModel PlainModel();
+// Four top passes from raster 0, the body from raster 4, and four bottom passes 22 to 28 rasters
+// before the end.
+tools::WeaveModel ZonedModel();
+// Nine nozzles, of which two at either end print through mask 0.
+tools::WeaveModel OverlapModel();
+// Fourteen nozzles, and each raster in two horizontal phases.
+tools::WeaveModel TwoPhaseModel();
+// Five and four nozzles, two of them shared through mask 0.
+tools::WeaveModel TwoHeadModel();
+// Four passes of feed 3 between the body and the bottom; in the second, with narrowing masks.
+tools::WeaveModel TransferModel();
+tools::WeaveModel MaskedTransferModel();
+// Every raster through both masks, in four zones.
+tools::WeaveModel PropagationModel();
+
+struct NamedModel {
+  std::string name;
+  tools::WeaveModel model;
+  int shortest_page;
+  bool takes_color_offsets = true;  // false where the bottom reaches no further than its own end
+};
+
+inline void PrintTo(const NamedModel& model, std::ostream* out) { *out << model.name; }
+
+// The above and their variants.
+std::vector<NamedModel> AllModels();
+
+}  // namespace kvcg::test

@@ -1,0 +1,403 @@
+// The pass schedule: that it prints every raster once, and what it answers.
+#include <gmock/gmock.h>
+
+#include "tests/support/data.h"
+#include "tests/weave/modes.h"
+#include "tests/weave/rig.h"
+#include "tools/resource/sample_weave.h"
+
+namespace kvcg::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::FieldsAre;
+using tools::WeaveModel;
+using namespace weave;
+
+// One nozzle's visit to a raster.
+struct Visit {
+  int state;
+  int position;
+  int mask;
+  bool in_joint;
+
+  auto operator<=>(const Visit&) const = default;
+};
+
+// One plain visit, or two halves of the same mask row; and all that twice where two heads share it.
+bool PrintsOnce(std::vector<Visit> visits) {
+  const auto joints = std::ranges::count(visits, true, &Visit::in_joint);
+  for (Visit& visit : visits) visit.in_joint = false;
+  std::ranges::sort(visits);
+  visits.erase(std::unique(visits.begin(), visits.end(),
+                           [&](const Visit& a, const Visit& b) { return joints == 2 && a == b; }),
+               visits.end());
+  if (visits.size() == 1) return visits[0].state == kNozzlePrints && joints != 1;
+  if (visits.size() != 2) return false;
+  const Visit& one = visits[0];
+  const Visit& other = visits[1];
+  if (one.state == kNozzleCovered) return other.state == kNozzleCovered;
+  return IsOneOf(one.state, kNozzleFirstMask, kNozzleSwitchingFirstMask) &&
+         other.state == one.state + 1 && one.position == other.position && one.mask == other.mask;
+}
+
+void ExpectEveryRasterOnce(LoadedModel& loaded, int length) {
+  ScheduleObject& schedule = *loaded.schedule;
+  constexpr int kInks = 4;
+  std::map<std::array<int64_t, 3>, std::vector<Visit>> visits;  // by ink, raster and phase
+  int32_t previous = INT32_MIN;
+  for (std::optional raster = loaded.StartPage(length); raster; raster = schedule.MLE_Next()) {
+    ASSERT_GT(*raster, std::exchange(previous, *raster));
+    for (int ink = 0; ink < kInks; ++ink) {
+      for (int head = 0; head < schedule.MLE_GetHeadNum(); ++head) {
+        const NozzleInfo info = schedule.MLE_GetNozzleInfo(head, ink);
+        for (int nozzle = info.range.first; nozzle < info.range.end; ++nozzle) {
+          if (info.StateOf(nozzle) == kNozzleIdle) continue;
+          visits[{ink, info.RasterOf(nozzle), info.identifiers.first}].push_back(
+              {info.StateOf(nozzle), info.MarkOf(nozzle).position, info.MarkOf(nozzle).mask,
+               info.previous.range.Contains(nozzle) || info.next.range.Contains(nozzle)});
+        }
+      }
+    }
+  }
+  const int phases = loaded.loader->RSC_GetICMResourceData().phase_count;
+  for (int ink = 0; ink < kInks; ++ink) {
+    for (int raster = 0; raster < length; ++raster) {
+      for (int phase = 1; phase <= phases; ++phase) {
+        ASSERT_TRUE(PrintsOnce(visits[{ink, raster, phase}]))
+            << "ink " << ink << ", raster " << raster << ", phase " << phase << " of " << length;
+      }
+    }
+  }
+  EXPECT_EQ(visits.size(), kInks * length * phases) << "rasters outside a page of " << length;
+}
+
+class EveryModel : public testing::TestWithParam<NamedModel> {};
+
+TEST_P(EveryModel, PrintsEveryRasterOnce) {
+  WeaveModel model = GetParam().model;
+  for (const tools::Numbers& offsets : {tools::Numbers{}, tools::Numbers{2, 13, 7, 2}}) {
+    if (GetParam().takes_color_offsets) model.units[0].color_offsets = offsets;
+    LoadedModel loaded(model);
+    for (int extra = 0; extra < 30 && !HasFailure(); ++extra) {
+      ExpectEveryRasterOnce(loaded, GetParam().shortest_page + extra);
+    }
+  }
+}
+
+// Walking from the body's start for each of these passes would take minutes.
+TEST_P(EveryModel, ReachesTheEndOfARollAtOnce) {
+  LoadedModel loaded(GetParam().model);
+  ScheduleObject& schedule = *loaded.schedule;
+  loaded.StartPage(IRACD_OPEN_ENDED_LENGTH);
+  int32_t pass = IRACD_OPEN_ENDED_LENGTH / 7 - 2000;
+  int32_t last_raster = 0;
+  while (schedule.MLE_GetHeadPosAfterPass(pass++)) {
+    last_raster = std::max(last_raster, schedule.MLE_GetNozzleEndPosition(0));
+  }
+  EXPECT_EQ(last_raster, IRACD_OPEN_ENDED_LENGTH - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schedule, EveryModel, testing::ValuesIn(AllModels()),
+                         [](const auto& info) { return info.param.name; });
+
+// On 100 rasters the body's passes stand at 4, 11 .. 67 and the bottom's at 74 .. 77; on 104 at 81.
+TEST(Schedule, AnswersTheZonesOfAHandComputedPage) {
+  struct Case {
+    int method, mode_flags, shift;
+    uint32_t length, unit_raster;
+    uint32_t lower_start, gap, first, second;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 100, 0, 80, 0, 13, 80},  // 74 + 5, made even
+      {0, 0, 0, 104, 0, 86, 0, 13, 86},
+      {0, 0, 0, 100, 12, 84, 0, 12, 84},
+      {-1, 0, 0, 100, 12, IRACD_NO_POSITION, 0, 12, IRACD_NO_POSITION},
+      {1, 0, 0, 100, 0, 68, 0, 13, 80},   // the last body pass
+      {1, 1, -4, 100, 0, 70, 4, 13, 80},  // just above the first bottom pass, which stands at 70
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(&test - cases);
+    WeaveModel model = ZonedModel();
+    model.modes[0].second_flags = 0x8000;
+    model.modes[0].flags = test.mode_flags;
+    model.modes[0].bottom_alignment[0].shift = test.shift;
+    model.units[0].sources[0] = {.minimum_length = 54,
+                                 .first_switching_raster = 13,
+                                 .switching_method = test.method,
+                                 .second_switching_adjustment = 5};
+    TestPlatform platform(model);
+    WeaveJob job(platform);
+    job.print_data.length = 500;
+    IRACS_BRS_INFO zones{};
+    IRACS_SWITCHING_POSITION switching{};
+    ASSERT_EQ(job.Start(), 0);
+    ASSERT_EQ(job.Set(IRACD_SET_VALUE_BITLEN, 1), 0);
+    if (test.unit_raster != 0) job.Set(IRACD_SET_VALUE_UNITRASTER, test.unit_raster);
+    ASSERT_EQ(job.Get(IRACD_VALUE_BRS_STARTJOB, zones), 0);
+    ASSERT_EQ(job.StartPage(), 0);
+    ASSERT_EQ(job.Set(IRACD_SET_VALUE_LENGTH, test.length), 0);
+    ASSERT_EQ(job.Get(IRACD_VALUE_BRS_STARTPAGE, zones), 0);
+    ASSERT_EQ(job.Get(IRACD_VALUE_SWITCHING_POSITION, switching), 0);
+    EXPECT_THAT(zones, FieldsAre(test.lower_start, 0, test.gap, 1, 1, 0));
+    EXPECT_THAT(std::vector(switching.positions, switching.positions + switching.count),
+                ElementsAre(test.first, test.second));
+  }
+}
+
+TEST(Schedule, RefusesModesAndPagesThatCannotBeLaidOut) {
+  using Mode = tools::WeaveModeBlock;
+  struct Case {
+    int code;
+    int length;
+    void (*change)(Mode&);
+  };
+  const Case cases[] = {
+      {3023, 25, [](Mode&) {}},
+      {3024, 100, [](Mode& mode) { mode.bottom_alignment[0].length = 0; }},
+      {3021, 100, [](Mode& mode) { mode.layers.pop_back(); }},
+      {3025, 100, [](Mode& mode) { mode.pitch = 0; }},
+      {3025, 100, [](Mode& mode) { mode.layers[1].feeds = {0}; }},
+      {3025, 100, [](Mode& mode) { mode.layers[1].kind = 4; }},
+      {3025, 2000000000, [](Mode& mode) { mode.layers[2].start = -1000000000; }},
+      // Tables that nothing divides by may be empty, and a pass may have no nozzles.
+      {0, 100, [](Mode& mode) { mode.layers.push_back({.kind = 3, .feeds = {}, .ranges = {}}); }},
+      {0, 100, [](Mode& mode) { mode.layers[0].identifiers = mode.layers[1].identifiers = {}; }},
+      {0, 100,
+       [](Mode& mode) {
+         mode.layers[0].ranges = {{0, 0}};
+       }},
+  };
+  for (const Case& test : cases) {
+    WeaveModel model = ZonedModel();
+    test.change(model.modes[0]);
+    LoadedModel loaded(model);
+    EXPECT_EQ(CodeOf([&] { loaded.StartPage(test.length); }), test.code) << &test - cases;
+  }
+}
+
+// Rows of 3 and 4 rasters: the second starts the bottom a row later, and by what is left over.
+TEST(Schedule, TakesTheAlignmentRowThatTheLengthReaches) {
+  WeaveModel model = ZonedModel();
+  model.modes[0].bottom_alignment = {{.length = 3}, {.length = 4, .adds_remainder = 1, .shift = 2}};
+  LoadedModel loaded(model);
+  std::vector<int32_t> bottom_starts;
+  for (int length = 96; length <= 103; ++length) {
+    loaded.StartPage(length);
+    bottom_starts.push_back(loaded.schedule->MLE_GetFooterTopPosition().value());
+  }
+  EXPECT_THAT(bottom_starts, ElementsAre(74, 74, 74, 79, 80, 81, 82, 81));
+}
+
+TEST(Schedule, PairsTheParitiesAndPassNumbersOfBothMasks) {
+  for (const WeaveModel& model : {OverlapModel(), MaskedTransferModel()}) {
+    LoadedModel loaded(model);
+    ScheduleObject& schedule = *loaded.schedule;
+    std::map<int64_t, int64_t> begun;  // the second mask's pass number, by raster
+    int finished = 0;
+    for (std::optional raster = loaded.StartPage(130); raster; raster = schedule.MLE_Next()) {
+      const NozzleInfo info = schedule.MLE_GetNozzleInfo(0, 0);
+      for (int nozzle = info.range.first; nozzle < info.range.end; ++nozzle) {
+        if (info.StateOf(nozzle) == kNozzleSecondMask) {
+          begun[info.RasterOf(nozzle)] = schedule.MLE_GetPOLPassNo().second;
+        } else if (info.StateOf(nozzle) == kNozzleFirstMask) {
+          const int64_t number = schedule.MLE_GetPOLPassNo().first;
+          EXPECT_EQ(number, begun.at(info.RasterOf(nozzle)));
+          EXPECT_EQ(info.mask_parity, (number + number / 4) % 2);
+          ++finished;
+        }
+      }
+    }
+    EXPECT_GT(finished, 25);
+  }
+}
+
+TEST(Schedule, NumbersTheMasksOfTransferPasses) {
+  LoadedModel loaded(MaskedTransferModel());
+  ScheduleObject& schedule = *loaded.schedule;
+  EXPECT_EQ(schedule.MLE_GetFtransCalcPassNum(), 0);
+  loaded.StartPage(100);
+  schedule.MLE_SetFtransCalcPOLIndex(10);
+  EXPECT_EQ(schedule.MLE_GetFtransCalcPassNum(), 4);
+  EXPECT_EQ(schedule.MLE_GetFtransCalcPOLIndex(), 0);
+  EXPECT_EQ(schedule.MLE_GetFtransCalcPOL(0), 2);
+  EXPECT_EQ(schedule.MLE_GetFtransCalcPOL(10), 1);
+  EXPECT_EQ(schedule.MLE_GetFtransCalcPOL(11), 0);
+  EXPECT_TRUE(schedule.MLE_FindPOLIndex(0));
+  EXPECT_FALSE(schedule.MLE_FindPOLIndex(10));
+}
+
+// On 100 rasters: 4 top passes, 8 of the body from 4 to 53, 4 of the transfer from 60, the bottom
+// from 72.
+TEST(Schedule, ReportsFeedsAndNullPasses) {
+  WeaveModel model = TransferModel();
+  model.modes[0].flags |= 0x1 | 0x4;
+  model.modes[0].null_pass_kinds = {10, 2};
+  model.modes[0].null_passes = {1, 0};
+  LoadedModel loaded(model);
+  ScheduleObject& schedule = *loaded.schedule;
+  loaded.StartPage(100);
+  schedule.MLE_GetMIR();
+  const MirRecord record = schedule.MLE_GetMIR();
+  EXPECT_THAT(record.sections, ElementsAre(FieldsAre(1, 4, ElementsAre(1, 1, 1, 1, 1)),
+                                           FieldsAre(3, 7, ElementsAre(7, 7, 7, 7)),
+                                           FieldsAre(5, 5, ElementsAre(3, 0, 3, 3, 3)),
+                                           FieldsAre(6, 5, ElementsAre(0, 1, 1, 1, 1))));
+  EXPECT_EQ(record.positioning, MirRecord::kFooterPositioning);
+  EXPECT_EQ(record.head_step, 3);
+  EXPECT_TRUE(schedule.MLE_IsInsertNullPass(13));
+  EXPECT_TRUE(schedule.MLE_IsInsertNullPass(17));
+  EXPECT_EQ(schedule.MLE_GetInsertNullPassNum(0, 17), 1);
+  EXPECT_EQ(schedule.MLE_GetInsertNullPassNum(0, 100), 2);
+  EXPECT_EQ(schedule.MLE_GetComplementPassNum(), 4 + 4 + 4 + 4 + 2);
+  EXPECT_EQ(CodeOf([&] { schedule.MLE_BRSCorrectLowerPosition(); }), 3026);
+}
+
+TEST(Schedule, IsRebuiltWithinAPage) {
+  WeaveModel model = ZonedModel();
+  model.auto_bottom_length = 10;
+  model.units[0].logic_mask = 0xB;
+  model.units[0].auto_bottom_fixed_length = 20;
+  model.units[0].sources[0].mode_keys = {{{1, 0}, {2, 0}, {}, {2, 0}}};
+  model.modes.push_back(model.modes[0]);
+  model.modes[1].key = {2, 0};
+  model.modes[1].layers.erase(model.modes[1].layers.begin());  // the top
+  LoadedModel loaded(model);
+  ScheduleObject& schedule = *loaded.schedule;
+  loaded.StartPage(100);
+  EXPECT_EQ(CodeOf([&] { schedule.MLE_GetAutoBottomRange(); }), 3017);
+  for (int pass = 0; pass < 14; ++pass) schedule.MLE_Next();
+  EXPECT_EQ(schedule.MLE_GetVPos(), 74);
+  EXPECT_EQ(schedule.MLE_ChangeWeaveLogic(-1, 200), 74);
+  EXPECT_EQ(schedule.MLE_Next(), 81);
+  EXPECT_THAT(schedule.MLE_ChangeSpecification(100, 3), FieldsAre(53, 60));
+  EXPECT_EQ(CodeOf([&] { schedule.MLE_ChangeSpecification(100, 13); }), 3030);
+  EXPECT_EQ(CodeOf([&] { schedule.MLE_ChangeSpecification(60, 0); }), 3031);
+  EXPECT_EQ(schedule.MLE_ChangeWeaveLogic(1, 14), 18);
+  schedule.MLE_SetNotPrintRaster(43, -1);
+  EXPECT_FALSE(schedule.MLE_GetNozzleInfo(0, 0).range.prints());
+  EXPECT_EQ(schedule.MLE_ChangeWeaveLogic(3, 0), 18);
+  EXPECT_THAT(schedule.MLE_GetFooterTopPosition(), testing::Optional(102));  // of 130 rasters
+  EXPECT_EQ(CodeOf([&] { schedule.MLE_ChangeWeaveLogic(2, 0); }), 3019);
+  EXPECT_EQ(schedule.MLE_Next(), std::nullopt);
+}
+
+TEST(Schedule, FindsTheAutomaticBottomInTheBody) {
+  WeaveModel model = PlainModel();
+  model.auto_bottom_length = 3;
+  model.length_denominator = 100;  // 10.8 rasters
+  model.units[0].logic_mask = 0x9;
+  model.units[0].sources[0].mode_keys[3] = {2, 0};
+  model.modes.push_back({.key = {2, 0}, .layers = {{}, {.kind = 2, .start = -30, .end = -10}}});
+  LoadedModel loaded(model);
+  loaded.StartPage(100);
+  // The first pass that reaches raster 111 stands at 88; the page shortens by the bottom's 20.
+  EXPECT_THAT(loaded.schedule->MLE_GetAutoBottomRange(), FieldsAre(88, 91 - 88));
+  EXPECT_TRUE(loaded.schedule->MLE_BRSAutoLower());
+}
+
+TEST(Schedule, PlacesColorsBySlantAndCorrection) {
+  WeaveModel model = PlainModel();
+  model.slant_steps = {0, 1, 2, 4};
+  model.units[0].functions = 0x1000;
+  model.units[0].color_offsets = {6, 0, 6, 20};
+  model.units[0].sources[0].head_top_method = 7;
+  LoadedModel loaded(model, -423);  // 5.99 rasters: shares of -6, -4, -3 and 0
+  ScheduleObject& schedule = *loaded.schedule;
+  const auto offsets = [&] {
+    return std::array{schedule.MLE_GetOffsetNozzle(0), schedule.MLE_GetOffsetNozzle(1),
+                      schedule.MLE_GetOffsetNozzle(2), schedule.MLE_GetOffsetNozzle(3)};
+  };
+  loaded.StartPage(100);
+  EXPECT_THAT(offsets(), ElementsAre(-8, 0, -5, -16));
+  EXPECT_EQ(schedule.MLE_GetUpperColumnIndex(), 1);
+  EXPECT_EQ(schedule.MLE_GetIndexNozzle(2), 1);
+  EXPECT_EQ(schedule.MLE_GetIndexNozzle(3), 2);
+  EXPECT_EQ(schedule.MLE_GetHeadTopPosition(), -24 - 20 + 16);
+  EXPECT_EQ(schedule.MLE_GetHeadheight(), 20 + 24 + 1);
+
+  const uint8_t color = 0x02;
+  const int16_t value = 1, divisor = 144;  // 2.5 rasters
+  schedule.MLE_SetCorrectionArrayOfColorPosOffset({1, &color, &value, &divisor});
+  EXPECT_EQ(schedule.MLE_GetNozzleOffsetQRSL(0x02), 0);
+  EXPECT_EQ(schedule.MLE_GetNozzleOffsetQRSL(0x04), 17);
+  loaded.StartPage(100);
+  EXPECT_THAT(offsets(), ElementsAre(-5, 0, -2, -13));
+  EXPECT_EQ(CodeOf([&] { loaded.StartPage(100, Hex("00 77")); }), 3020);
+}
+
+TEST(Schedule, StacksInksInOneColumn) {
+  WeaveModel model = PlainModel();
+  model.nozzles = {16};
+  model.units[0].functions = 0x40;
+  model.units[0].areas = {2, Hex("00 00 02"), Hex("31 32 FF"), {0, 9, 9}};
+  LoadedModel loaded(model);
+  ScheduleObject& schedule = *loaded.schedule;
+  loaded.StartPage(100, Hex("32 31"));
+  for (int pass = 0; pass < 4; ++pass) schedule.MLE_Next();
+  EXPECT_THAT(schedule.MLE_GetNozzleInfo(0, 0).range, FieldsAre(9, 16));
+  EXPECT_THAT(schedule.MLE_GetNozzleInfo(0, 1).range, FieldsAre(0, 7));
+  EXPECT_THAT(schedule.MLE_GetQRSLColorCode(), ElementsAre(0x31, 0x32));
+  EXPECT_EQ(schedule.MLE_GetUNDIndex(8), 0);
+  EXPECT_EQ(schedule.MLE_GetUNDIndex(9), 2);
+  EXPECT_EQ(CodeOf([&] { loaded.StartPage(100, Hex("00")); }), 3020);
+}
+
+// The lines run against the colours: colour 0 is line 3, the one of kind 2.
+TEST(Schedule, ShiftsAndSilencesNozzlesByTheirLine) {
+  WeaveModel model = PlainModel();
+  model.nozzles = {9};
+  model.slant_steps = {0, 0, 0, 0};
+  model.head_columns = {0, 0, 0, 1};
+  model.line_kinds = {1, 1, 1, 2};
+  model.nozzle_resolution = 90;
+  model.units[0].functions = 0x10000 | 0x40000;
+  model.units[0].layered_halftone = {
+      3, {0, 2, 4, 0, 2, 4, 0, 2, 4, 1, 2, 5}, {0, 1, 2, 0, 1, 2, 0, 1, -1, 5, 6, 7}};
+  model.units[0].discharge_areas = {{0, 2}};
+  LoadedModel loaded(model);
+  ScheduleObject& schedule = *loaded.schedule;
+  const int16_t numerators[] = {0, -1}, denominators[] = {1, 30};
+  const int16_t* const numerator_rows[] = {numerators, numerators + 1};
+  const int16_t* const denominator_rows[] = {denominators, denominators + 1};
+  schedule.MLE_SetYdsCorrectionArray(2, 1, numerator_rows, denominator_rows);
+  schedule.MLE_SetRlsDischargeTiming(1);
+  loaded.StartPage(100);
+  for (int pass = 0; pass < 4; ++pass) schedule.MLE_Next();
+
+  // Three nozzles are asked for, and the head has room for two.
+  const NozzleInfo shifted = schedule.MLE_GetNozzleInfo(0, 0);
+  EXPECT_THAT(shifted.range, FieldsAre(2, 9));
+  EXPECT_EQ(shifted.RasterOf(2), 4);
+  EXPECT_THAT(ToVector(shifted.states), ElementsAre(1, 1, 0, 0, 0, 1, 1));
+  EXPECT_EQ(shifted.HalftoneIndexOf(2), 5);
+  EXPECT_EQ(shifted.HalftoneIndexOf(8), 7);
+  EXPECT_THAT(ToVector(schedule.MLE_GetNozzleInfo(0, 1).states), ElementsAre(1, 1, 1, 1, 0, 0, 0));
+}
+
+TEST(Schedule, TakesHalftoneLayersFromTheMasksWhenThereAreAny) {
+  struct Masks final : MaskSetSource {
+    void PMM_GetValue(int, MaskSetValue& value) const override {
+      static constexpr uint32_t kBoundaries[] = {0, 5, 10};
+      value.rows = 7;
+      value.boundaries = kBoundaries;
+    }
+  } masks;
+  WeaveModel model = PropagationModel();
+  model.units[0].colors = {0};
+  model.units[0].functions = 0x10000;
+  model.units[0].layered_halftone = {3, {0, 1, 2}, {4, 5, 6}};
+  LoadedModel loaded(model);
+  const auto indices = [&] {
+    loaded.StartPage(200);
+    loaded.schedule->MLE_GetHeadPosAfterPass(10);
+    const Table<int16_t> table = loaded.schedule->MLE_GetNozzleInfo(0, 0).halftone_indices;
+    return std::vector(table.begin(), table.end());
+  };
+  EXPECT_EQ(indices(), std::vector<int16_t>(14, 4));
+  loaded.schedule->MLE_SetValue(0, &masks);
+  EXPECT_THAT(indices(), ElementsAre(4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 6, 6, 6, 6));
+}
+
+}  // namespace
+}  // namespace kvcg::test
