@@ -11,6 +11,7 @@
 namespace kvcg {
 namespace {
 
+using test::JobRecord;
 using test::NoiseImage;
 using test::SampleJob;
 using testing::ElementsAre;
@@ -23,16 +24,6 @@ using tools::PrinterLanguage;
 constexpr POINT kArea{96, 230};  // on paper of 166 by 300
 
 CoreRecords Records(PrinterLanguage language) { return MakeCoreRecords(language, kArea); }
-
-// The value of one record of the "JX" commands.
-std::vector<uint8_t> JobRecord(const tools::Stream& stream, int tag) {
-  for (const tools::Command& command : stream.All("JX")) {
-    for (Bytes rest = command.bytes.subspan(6); !rest.empty(); rest = rest.subspan(2 + rest[1])) {
-      if (rest[0] == tag) return test::ToVector(rest.subspan(2, rest[1]));
-    }
-  }
-  return {};
-}
 
 constexpr int kPageCountTag = 16;
 constexpr int kDotCountTag = 33;

@@ -31,6 +31,16 @@ inline tools::Image NoiseImage(int width, int height, int channels, uint32_t see
   return NoisePicture(random, width, height, channels);
 }
 
+// The value of one record of the "JX" commands.
+inline std::vector<uint8_t> JobRecord(const tools::Stream& stream, int tag) {
+  for (const tools::Command& command : stream.All("JX")) {
+    for (Bytes rest = command.bytes.subspan(6); !rest.empty(); rest = rest.subspan(2 + rest[1])) {
+      if (rest[0] == tag) return ToVector(rest.subspan(2, rest[1]));
+    }
+  }
+  return {};
+}
+
 // A core job that keeps what it prints.
 class SampleJob : private SampleFile, public tools::CoreJob {
  public:
