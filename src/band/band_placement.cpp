@@ -10,26 +10,32 @@ LONG Limit(int64_t value, int64_t most) {
   return static_cast<LONG>(std::max<int64_t>(std::min(value, most), 0));
 }
 
+// The clip without the frame, counted from `origin`, where the frame ends in the bitmap.
+RECT GetSkipFrameRect(const RECT& clip, POINT size, POINT origin) {
+  const int64_t side = origin.x;
+  const int64_t right = clip.right >= size.x ? size.x - 2 * side : clip.right - side;
+  const int64_t height = size.y - origin.y;
+  return {Limit(clip.left - side, size.x), Limit(int64_t{clip.top} - origin.y, height),
+          Limit(right, size.x), Limit(int64_t{clip.bottom} - origin.y, height)};
+}
+
 }  // namespace
 
 BandPlacement PlaceBand(const RECT& clip, int64_t top, POINT size, const PageArea& page) {
-  const int64_t frame_x = std::max(page.frame.x, 0);
-  const int64_t right = clip.right >= size.x ? size.x - 2 * frame_x : clip.right - frame_x;
+  const POINT origin{std::max(page.frame.x, 0), Limit(page.frame.y - top, size.y)};
+  BandPlacement placed{origin, size.y - origin.y, top + origin.y - page.frame.y,
+                       GetSkipFrameRect(clip, size, origin)};
+  RECT& extent = placed.extent;
+  extent.right = Limit(extent.right, page.width);
+  if (origin.x > 0) extent.left = Limit(extent.left, page.width);
 
-  const LONG above_page = Limit(page.frame.y - top, size.y);
-  BandPlacement placed;
-  placed.origin = {static_cast<LONG>(frame_x), above_page};
-  placed.height = size.y - above_page;
-  placed.page_row = top + above_page - page.frame.y;
-
-  // Only a frame is cut at the page's end. Without one, the printer sees all that the caller sent.
+  // A band that reaches the lower frame ends with its clip. The page's first band keeps its blank
+  // rows, unless its clip reaches that far too. Without a frame, nothing is cut at the page's end.
   const int64_t rows_on_page = page.length - placed.page_row;
-  const bool reaches_frame = page.frame.y > 0 && placed.height > rows_on_page;
-  if (reaches_frame) placed.height = Limit(int64_t{clip.bottom} - above_page, rows_on_page);
-
-  placed.extent = {Limit(clip.left - frame_x, size.x),
-                   Limit(int64_t{clip.top} - above_page, placed.height), Limit(right, page.width),
-                   Limit(int64_t{clip.bottom} - above_page, placed.height)};
+  if (page.frame.y > 0 && (top == 0 ? extent.bottom : placed.height) > rows_on_page) {
+    placed.height = extent.bottom = Limit(extent.bottom, rows_on_page);
+    extent.top = std::min(extent.top, extent.bottom);
+  }
   return placed;
 }
 

@@ -2,6 +2,7 @@
 #include "band/engine_input.h"
 
 #include <algorithm>
+#include <new>
 
 #include "band/band_errors.h"
 
@@ -118,9 +119,16 @@ EngineInput::EngineInput(const tagHTINITSTRUCT& setup, int line_width)
   m_converts = !m_source.IsPlain() || line.format != m_source.layout.format || m_two_level;
   m_nPixOffset = line.size;
 
-  // Composite black needs no line of its own: every colour component reads the one grey byte.
   m_offsets = ComponentOffsets(m_engine_format, line);
-  if (m_composite_black && m_engine_format == kPixelCmyk) m_no_black.resize(line_width);
+  if (m_composite_black) MakeCompositeLines();
+}
+
+// The grey is not widened: every colour component reads the one byte.
+void EngineInput::MakeCompositeLines() try {
+  for (auto& line : m_composite_lines) line.resize(size_t{1} * m_line_width * m_nPixOffset);
+  if (m_engine_format == kPixelCmyk) m_no_black.resize(m_line_width);
+} catch (const std::bad_alloc&) {
+  throw Logged(kErrSetupMemory, kTitle, "failed to allocate memory (ondel CB buffer)");
 }
 
 void EngineInput::Grow(LineBuffer& buffer) const {
@@ -164,6 +172,16 @@ EngineLine EngineInput::Keep(const EngineLine& line, int width, LineBuffer& buff
   buffer.attributes.assign(line.attributes, line.attributes + width);
   buffer.attributes.resize(m_line_width);
   return {buffer.pixels.data(), buffer.attributes.data()};
+}
+
+LineGroup EngineInput::SeparateRepeats(LineGroup group, int width) {
+  for (int row = group.rows - 1; m_composite_black && row > 0; --row) {
+    const uint8_t*& pixels = group.lines[row].pixels;
+    if (pixels != group.lines[row - 1].pixels) continue;
+    std::copy_n(pixels, size_t{1} * width * m_nPixOffset, m_composite_lines[row].begin());
+    pixels = m_composite_lines[row].data();
+  }
+  return group;
 }
 
 ComponentTable EngineInput::Components(const LineGroup& group) const {

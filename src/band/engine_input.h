@@ -56,10 +56,17 @@ class EngineInput {
   // A copy of `width` pixels of a line, white from there on, that outlasts its band.
   EngineLine Keep(const EngineLine& line, int width, LineBuffer& buffer);
 
+  // The engine converts a line that it is given twice only once, and by another method. Composite
+  // black is converted row by row, so there a repeated line becomes a copy of its `width` pixels.
+  LineGroup SeparateRepeats(LineGroup group, int width);
+
   ComponentTable Components(const LineGroup& group) const;
 
- private:
+  // Makes room for a whole line ahead of its use.
   void Grow(LineBuffer& buffer) const;
+
+ private:
+  void MakeCompositeLines();
   EngineLine Finish(LineBuffer& buffer, int width) const;
 
   int m_line_width;
@@ -75,6 +82,7 @@ class EngineInput {
   int m_nPixOffset;
   std::vector<uint8_t> m_offsets;  // of the engine's components within a pixel
   std::vector<uint8_t> m_no_black;
+  std::array<std::vector<uint8_t>, kMaxGroupRows> m_composite_lines;
   LineBuffer m_white;
 };
 

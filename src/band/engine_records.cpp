@@ -12,6 +12,12 @@
 namespace kvcg {
 namespace {
 
+constexpr int kDefaultDocType = 0;
+
+// The one colour correction whose document type has another number.
+constexpr int kRenumberedCorrection = 90;
+constexpr int kRenumberedDocType = 11;
+
 int OrElse(int value, int fallback) { return value == -1 ? fallback : value; }
 
 uint64_t CalibrationTableLength(ByteReader in) { return in.U32(); }
@@ -68,7 +74,7 @@ EngineRecords MainRecords(const tagHTINITSTRUCT& setup, const EngineInput& input
            .h_size_max = setup.print_width},
           {.output_type = setup.output_type,
            .media_type = setup.media_type,
-           .intent_type = DQM_INTENT_NONE,
+           .intent_type = kDefaultDocType,
            .cm_sub_type = OrElse(setup.cm_sub_type, 0),
            .ht_type = setup.lpHTStruct->halftone_type,
            .h_resolution = setup.prt_resolution.x,
@@ -132,7 +138,8 @@ void LogRecords(const EngineRecords& records, const void* context, int flags) {
 
 int GetDocType(int intent) {
   constexpr int kOwnTypes[] = {2, 4, 5, 6, 7, 9, 12, 13, 14, 18};
-  const int type = intent == 90 ? 11 : std::ranges::count(kOwnTypes, intent) ? intent : 0;
+  int type = std::ranges::count(kOwnTypes, intent) ? intent : kDefaultDocType;
+  if (intent == kRenumberedCorrection) type = kRenumberedDocType;
   _DEBUG_MESSAGE_X("CHalftone::GetDocType()", "doc_type (Intent) = %d", type);
   return type;
 }

@@ -13,8 +13,8 @@ struct EngineRecords {
   DQM_OPTION_INFO option;
 };
 
-// The records of a job's main instance, as yet without intents. A calibration table that the page
-// names is read into `calibration_file`, which must outlast the records.
+// The records of a job's main instance, as yet with the default intents. A calibration table that
+// the page names is read into `calibration_file`, which must outlast the records.
 EngineRecords MainRecords(const tagHTINITSTRUCT& setup, const EngineInput& input,
                           CFILECTRL& calibration_file);
 

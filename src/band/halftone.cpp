@@ -92,10 +92,12 @@ ERR_CODE CHalftone::Folded(int status, const char* title, const char* call, int 
 
 ERR_CODE CHalftone::CallDQMHalftone(const LineGroup& group) {
   const RowPosition at{m_VPos, m_nSkipVPos};
+  const ComponentTable components =
+      m_input.Components(m_input.SeparateRepeats(group, m_h_end * m_setup.line_step));
   int32_t dots_written = 0;
-  const int status = m_engine.DQM_Halftone(
-      m_hDQM[0], m_dot_lines.data(), &dots_written, m_input.Components(group).data(),
-      AttributeTable(group).get(), m_h_end - m_h_offset, m_h_offset, group.rows, at.y());
+  const int status = m_engine.DQM_Halftone(m_hDQM[0], m_dot_lines.data(), &dots_written,
+                                           components.data(), AttributeTable(group).get(),
+                                           m_h_end - m_h_offset, m_h_offset, group.rows, at.y());
   if (status != 0) {
     return Folded(status, "CHalftone::CallDQMHalftone()", "DQM_Halftone", group.rows, at);
   }

@@ -17,7 +17,9 @@ constexpr int kFallbackDocTypes[] = {5, 0, 6, 2, 12, 13, 14, 4};
 
 constexpr uint32_t kCountInThousands = 3;
 constexpr int kDotSizes = 3;
-constexpr int kBitsPerDotMask = 0xF;
+
+// An expansion above this holds a fraction.
+constexpr int kLargestWholeExpansion = 0xFFFF;
 
 void Add(const uint32_t* counts, tagSMLDATA& sum) {
   sum.dwSmall += counts[0];
@@ -83,7 +85,7 @@ ERR_CODE CHalftone::HalftoneInit() {
 // The engine writes as many planes and bits as its ink set has, whatever the buffer holds.
 ERR_CODE CHalftone::MatchDotBuffer() {
   const int inks = m_engine.DQM_GetOutputColorOrder(m_hDQM[0], nullptr);
-  const int bits = m_records.halftone.bit_per_color & kBitsPerDotMask;
+  const int bits = m_records.halftone.bit_per_color & kBitCountMask;
   if (inks > m_nChannels || bits > m_buffer.BitsPerDot()) return kErrIllegalSetup;
   if (inks > 0) m_nChannels = inks;
 
@@ -97,8 +99,10 @@ ERR_CODE CHalftone::MatchDotBuffer() {
 }
 
 // Monochrome photos leave colour conversion as 16-bit values, which a channel instance cannot take.
+// Nor can it be told where the pixels lie after a fractional expansion.
 bool CHalftone::WantsChannelInstances() const {
   return GetDQMHtType(m_records.halftone.ht_type) == DQM_HT_HYBRID && !m_input.IsCompositeBlack() &&
+         m_buffer.HExpansion() <= kLargestWholeExpansion &&
          (m_records.halftone.intent_type != DQM_INTENT_MGZT || m_input.IsInkPlanes());
 }
 
@@ -115,10 +119,11 @@ ERR_CODE CHalftone::HalftoneInitInputInkEachChannel(int channel) {
 }
 
 ERR_CODE CHalftone::OutputQRSL3SLUT() {
+  constexpr char kTitle[] = "CHalftone::OutputQRSL3SLUT()";
   uint8_t* block = nullptr;
   int32_t size = 0;
   const auto query = [&] {
-    return Logged(m_engine.DQM_GetSlut(m_hDQM[0], &block, &size), "CHalftone::OutputQRSL3SLUT()",
+    return Logged(m_engine.DQM_GetSlut(m_hDQM[0], &block, &size), kTitle,
                   "failed to CDQMDLL::DQM_GetSlut()");
   };
   int status = query();
@@ -127,7 +132,8 @@ ERR_CODE CHalftone::OutputQRSL3SLUT() {
     m_records.halftone.intent_type = type;
     status = query();
   }
-  return status == 0 ? SendHDQMLUTData(block, size) : ConvertDQMError(status);
+  if (status == 0) return SendHDQMLUTData(block, size);
+  return Logged(ConvertDQMError(status), kTitle, "failed to get the table block");
 }
 
 ERR_CODE CHalftone::SendHDQMLUTData(const uint8_t* block, int size) {

@@ -8,6 +8,8 @@
 namespace kvcg {
 namespace {
 
+constexpr char kBandOutTitle[] = "CIntentX_PR::BandOut()";
+
 constexpr SourceFormat kSource{LayoutOf(kPixelRgbx)};
 
 // The part of a band that the printer wants.
@@ -34,10 +36,8 @@ BandPlacement CIntentX_PR::SetRectPos(const RECT& clip, int top, POINT size) con
 }
 
 ERR_CODE CIntentX_PR::BandOut(const RECT& clip, const tagBANDBMP* lpInBmp, const tagBANDBMP*,
-                              const RECT& band, const tagOSDEP3* lpOsDep) {
-  const auto refuse = [](const char* text) {
-    return Logged(kErrIllegalBand, "CIntentX_PR::BandOut()", text);
-  };
+                              const RECT& band, const tagOSDEP3* lpOsDep) try {
+  const auto refuse = [](const char* text) { return Logged(kErrIllegalBand, kBandOutTitle, text); };
   if (lpOsDep) m_frame = lpOsDep->ImageFrameSize;
   const int64_t below_page = int64_t{band.top} - m_frame - m_data.print_area.y;
   const auto size = BandSize(band);
@@ -52,12 +52,16 @@ ERR_CODE CIntentX_PR::BandOut(const RECT& clip, const tagBANDBMP* lpInBmp, const
   if (extent.right < extent.left || extent.bottom < extent.top) {
     return refuse("illegal parameter lpClipRect");
   }
-  for (int y = extent.top; y < extent.bottom && !placed.IsEmpty(); ++y) {
-    uint8_t* line = bitmap->At(placed.origin.x + extent.left, placed.origin.y + y);
+  for (int y = extent.top; y < extent.bottom; ++y) {
+    // Rows without a pixel are sent too, and may start outside the bitmap.
+    uint8_t* line =
+        bitmap->At(placed.IsEmpty() ? 0 : placed.origin.x + extent.left, placed.origin.y + y);
     m_data.generator->MakeCommand_RGBData(extent.right - extent.left, extent.left,
                                           static_cast<uint32_t>(placed.page_row + y), line, false);
   }
   return kOk;
+} catch (const char* message) {
+  return Logged(kErrTermination, kBandOutTitle, message);
 }
 
 }  // namespace kvcg

@@ -89,12 +89,15 @@ ERR_CODE CIntentX_QRSL2::BandOut(const RECT& clip, const tagBANDBMP* lpInBmp,
   }
   m_nFrameX = frame.x;
   m_nFrameY = frame.y;
-  if (ERR_CODE error = SetRectPos(Place(clip, band.top, *size, frame), lpInBmp, lpAtBmp)) {
+  // Only a frame that has sides is cut away.
+  const POINT cut = frame.x > 0 ? frame : POINT{};
+  if (ERR_CODE error = SetRectPos(Place(clip, band.top, *size, cut), lpInBmp, lpAtBmp)) {
     return error;
   }
   if (ERR_CODE error = CheckEmptyBand(band)) {
     return Logged(error, kBandOutTitle, "failed to CIntentX_QRSL2::CheckEmptyBand()");
   }
+  // After the gap: blank rows that get ink end the skip themselves.
   if (ERR_CODE error = SkipUpperMT(band)) return error;
 
   InitOutBuffer();

@@ -87,6 +87,7 @@ class CIntentX_QRSL2 : public CHalftone, public CIntentX {
 
   // Keeping groups of four aligned (intent_qrsl2_groups.cpp).
   ERR_CODE CopyBuffer();
+  ERR_CODE MakeCopyBuf();
   ERR_CODE ExecCopyBufferOut();
   void HoldRemainder();
   ERR_CODE FlushCopyBuffer();
@@ -95,6 +96,7 @@ class CIntentX_QRSL2 : public CHalftone, public CIntentX {
   // Hybrid halftoning (intent_qrsl2_hybrid.cpp).
   ERR_CODE SkipUpperMT(const RECT& band);
   ERR_CODE ExecBandOutHybridParallel();
+  ERR_CODE ExecHybridRows(int64_t first, int64_t end);
 
   bool m_bAttribute;
   bool m_hybrid;  // by its halftone type

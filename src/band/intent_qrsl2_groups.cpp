@@ -1,6 +1,7 @@
 // A source that is twice as fine as the printer goes to the engine in groups of four rows, which
 // must start at multiples of four however the caller cuts its bands.
 #include <algorithm>
+#include <new>
 
 #include "band/band_errors.h"
 #include "band/intent_qrsl2.h"
@@ -11,6 +12,7 @@ ERR_CODE CIntentX_QRSL2::CopyBuffer() {
   if (m_CopyBuffer.group.rows == 0) {
     const auto misalignment = static_cast<int>(m_VPos % kMaxGroupRows);
     if (misalignment == 0) return kOk;
+    if (ERR_CODE error = MakeCopyBuf()) return error;
     // The group starts again, with white for the rows that have gone by.
     m_CopyBuffer = {{}, misalignment, m_left, m_right};
     m_VPos -= misalignment;
@@ -18,6 +20,22 @@ ERR_CODE CIntentX_QRSL2::CopyBuffer() {
   }
   if (ERR_CODE error = ExecCopyBufferOut()) return error;
   HoldRemainder();
+  return kOk;
+}
+
+ERR_CODE CIntentX_QRSL2::MakeCopyBuf() {
+  constexpr char kTitle[] = "CIntentX_QRSL2::MakeCopyBuf()";
+  try {
+    for (LineBuffer& line : m_lpCopyBuf) m_input.Grow(line);
+  } catch (const std::bad_alloc&) {
+    return Logged(kErrSetupMemory, kTitle, "failed to allocate memory (m_lpCopyBuf)");
+  }
+  try {
+    m_input.White();
+  } catch (const std::bad_alloc&) {
+    return Logged(kErrSetupMemory, kTitle,
+                  "failed to allocate memory (m_CopyBuffer.lpBlankRaster)");
+  }
   return kOk;
 }
 

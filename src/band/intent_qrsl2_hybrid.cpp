@@ -10,6 +10,8 @@
 namespace kvcg {
 namespace {
 
+constexpr char kOutputTitle[] = "CIntentX_QRSL2::OutputToIRAC()";
+
 constexpr int kRingRows = 64;
 
 // Below this many dots per channel, starting the threads takes longer than they save.
@@ -104,8 +106,7 @@ class CIntentX_QRSL2::HybridBand {
   ERR_CODE Output(int64_t group) {
     const LineTable dots = Lines(m_intent.m_rings.dots, m_dot_bytes, group);
     m_intent.SetBufferForRasterOut(std::span(dots).first(Rows(group) * m_channels));
-    return Logged(m_intent.RasterOut(Rows(group)), "CIntentX_QRSL2::OutputToIRAC()",
-                  "failed to RasterOut()");
+    return Logged(m_intent.RasterOut(Rows(group)), kOutputTitle, "failed to RasterOut()");
   }
 
   CIntentX_QRSL2& m_intent;
@@ -122,18 +123,26 @@ class CIntentX_QRSL2::HybridBand {
 };
 
 ERR_CODE CIntentX_QRSL2::ExecBandOutHybridParallel() {
+  const auto blank_logged = [](ERR_CODE result) {
+    return Logged(result, kOutputTitle, "failed to EmptyRasterOut()");
+  };
   const int64_t ratio = m_buffer.VRatio();
+  const int64_t first = m_walk.first * ratio;
   const int64_t end = m_walk.end * ratio;
-  int64_t first = m_walk.first * ratio;
-  if (ERR_CODE error = PassBlankRows(first - m_walk.next * ratio)) return error;
+  if (ERR_CODE error = blank_logged(PassBlankRows(first - m_walk.next * ratio))) return error;
 
-  // White rows of the clip may still lie in the skipped top.
+  // White rows of the clip may still lie in the skipped top. Groups count from the clip's top all
+  // the same, so the skip may leave only the rest of one.
   const int64_t skipped = std::clamp<int64_t>(m_nSkipVPos - m_VPos, 0, end - first);
-  if (ERR_CODE error = EmptyRasterOut(skipped)) return error;
-  first += skipped;
+  const int64_t whole = std::min(first + RoundUp<int64_t>(skipped, m_setup.group_size), end);
+  if (ERR_CODE error = blank_logged(EmptyRasterOut(skipped))) return error;
+  if (ERR_CODE error = ExecHybridRows(first + skipped, whole)) return error;
+  if (ERR_CODE error = ExecHybridRows(whole, end)) return error;
+  return blank_logged(PassBlankRows(m_walk.count * ratio - end));
+}
 
-  if (ERR_CODE error = first < end ? HybridBand(*this, first, end).Run() : kOk) return error;
-  return PassBlankRows(m_walk.count * ratio - end);
+ERR_CODE CIntentX_QRSL2::ExecHybridRows(int64_t first, int64_t end) {
+  return first < end ? HybridBand(*this, first, end).Run() : kOk;
 }
 
 // The workers must know the skip before they make the first dot, so here it is settled by the

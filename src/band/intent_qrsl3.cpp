@@ -17,7 +17,13 @@ constexpr char kBandOutTitle[] = "CIntentX_QRSL3::BandOut()";
 constexpr char kEmptyBandFailed[] = "failed to CIntentX_QRSL3::EmptyBandOut()";
 constexpr char kWriteFailed[] = "failed to bWriteENCODEBuff()";
 
-constexpr int kStripRows = 8;
+constexpr int kStripRows = CEncodeBuffer::kStripRows;
+
+// A clip without rows still tells the encode buffer how far the page has come.
+bool ReachesEncoder(const BandPlacement& placed) {
+  const RECT& extent = placed.extent;
+  return placed.height > 0 && extent.left < extent.right && extent.top <= extent.bottom;
+}
 
 }  // namespace
 
@@ -28,9 +34,7 @@ CIntentX_QRSL3::CIntentX_QRSL3(const tagHTINITSTRUCT& setup, bool rotate, uint16
       m_nOverprint(overprint),
       m_bCompositeBK(setup.composite_black || setup.output_type == kPrtFormatMono),
       m_bSkipLeadingBlank(setup.skip_leading_blank),
-      m_bEncode8bitGray(m_encoder.bCanInput8bitGray()),
-      m_narrower(m_input.source().layout.size) {
-  m_narrower.SetFormat(setup.b16BitColorMode, setup.bPlanarFormat);
+      m_bEncode8bitGray(m_encoder.bCanInput8bitGray()) {
   SendPrintQuality(*setup.lpHTStruct);
   if (!m_encoder.bInitEncodeBuffa(std::max(setup.src_resolution.x, setup.src_resolution.y),
                                   setup.nPrtFormat, setup.output_type, setup.prt_resolution)) {
@@ -85,16 +89,22 @@ ERR_CODE CIntentX_QRSL3::BandOut(const RECT& clip, const tagBANDBMP* lpInBmp,
   const auto bitmap = BandBitmap::Of(lpInBmp, m_input.source(), size->x);
   if (!bitmap) return Logged(kErrIllegalBand, kBandOutTitle, "illegal parameter lpInBmp");
 
-  // Counted first, while the rows are still the caller's. The print does not depend on the count.
-  if (m_setup.count_dots) CIntentX_QRSL2::BandOut(clip, lpInBmp, lpAtBmp, band, lpOsDep);
-
   if (lpOsDep) m_nFrameX = lpOsDep->ImageFrameSize;
   PortraitBand portrait{*bitmap, *size, clip, band.top, m_bRotate ? band.left : 0};
   if (ERR_CODE error = PrepareBand(portrait)) return error;
   if (ERR_CODE error = CheckEmptyBand(band)) {
     return Logged(error, kBandOutTitle, "failed to CIntentX_QRSL3::CheckEmptyBand()");
   }
-  return PortraitBandOut(portrait);
+  if (ERR_CODE error = PortraitBandOut(portrait)) return error;
+  if (!m_setup.count_dots) return kOk;
+
+  // The print depends neither on the count nor on the frame that it reads. Where the caller's own
+  // rows were flipped, their clip has moved with them.
+  const bool in_place = portrait.bitmap.At(0, 0) == bitmap->At(0, 0);
+  const int frame = m_nFrameX;
+  CIntentX_QRSL2::BandOut(in_place ? portrait.clip : clip, lpInBmp, lpAtBmp, band, lpOsDep);
+  m_nFrameX = frame;
+  return kOk;
 }
 
 bool CIntentX_QRSL3::WidensGray() const {
@@ -103,7 +113,7 @@ bool CIntentX_QRSL3::WidensGray() const {
 
 ERR_CODE CIntentX_QRSL3::PrepareBand(PortraitBand& band) {
   try {
-    if (!m_input.source().IsPlain()) MakePlain(band, m_narrower, m_plain_rows);
+    if (!m_input.source().IsPlain()) MakePlain(band, m_nNarrowState, m_plain_rows);
   } catch (const std::bad_alloc&) {
     return Logged(kErrInternal, kBandOutTitle,
                   m_setup.bPlanarFormat ? "failed to CIntentX_QRSL3::BandOut() bPlanarFormat"
@@ -143,7 +153,7 @@ BandPlacement CIntentX_QRSL3::SetRectPos(const PortraitBand& band) {
   RECT& extent = placed.extent;
   extent.left = Saturate<LONG>(std::max<int64_t>(extent.left, -band.left));
   extent.right = Saturate<LONG>(std::min<int64_t>(extent.right, m_setup.print_width - band.left));
-  if (!m_bSkipLeadingBlank || placed.IsEmpty()) return placed;
+  if (!m_bSkipLeadingBlank || !ReachesEncoder(placed)) return placed;
 
   // The page starts at its first row with data.
   if (!m_nFirstRow || placed.page_row + extent.top < *m_nFirstRow) {
@@ -159,7 +169,7 @@ BandPlacement CIntentX_QRSL3::SetRectPos(const PortraitBand& band) {
 
 ERR_CODE CIntentX_QRSL3::PortraitBandOut(const PortraitBand& band) {
   const BandPlacement placed = SetRectPos(band);
-  if (placed.IsEmpty()) return kOk;
+  if (!ReachesEncoder(placed)) return kOk;
   const RECT& extent = placed.extent;
   const size_t pitch = band.bitmap.pitch();
 

@@ -43,7 +43,7 @@ class CIntentX_QRSL3 : public CIntentX_QRSL2 {
   std::vector<uint8_t> m_lpPortraitBuf;
   std::vector<uint8_t> m_lpCompositeBuf;
   std::vector<uint8_t> m_lpEmptyInBuf;  // a strip of white rows
-  CBMPFormat m_narrower;
+  uint32_t m_nNarrowState = 0;          // of the dither that narrows 16-bit samples
 
   std::optional<int64_t> m_nFirstRow;  // with data, on a page that leaves out the rows above it
   int64_t m_nPageEndPos = 0;           // the sheet row at which the owed blank rows begin

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "band/band_errors.h"
+#include "imaging/bmp_format.h"
 #include "imaging/widener.h"
 #include "platform/arithmetic.h"
 
@@ -22,13 +23,21 @@ BandBitmap MakeBitmap(std::vector<uint8_t>& buffer, POINT size, const PixelLayou
 
 }  // namespace
 
-void MakePlain(PortraitBand& band, CBMPFormat& narrower, std::vector<uint8_t>& buffer) {
+void MakePlain(PortraitBand& band, uint32_t& dither_state, std::vector<uint8_t>& buffer) {
+  const SourceFormat& format = band.bitmap.format();
+  const PixelLayout& layout = format.layout;
   // A row of 16-bit samples reaches into the next one's place until it is narrowed.
-  const PixelLayout& layout = band.bitmap.format().layout;
   const BandBitmap plain =
       MakeBitmap(buffer, band.size, layout, size_t{1} * band.size.x * layout.size);
   for (int y = 0; y < band.size.y; ++y) {
-    narrower.ConvertCopy(band.bitmap.Row(0, y).data(), plain.At(0, y), band.size.x);
+    const PlaneRows planes = band.bitmap.Row(0, y);
+    uint8_t* row = plain.At(0, y);
+    if (format.planar) {
+      InterleavePlanes(std::span(planes).first(layout.size), band.size.x, format.sample_bytes, row);
+    }
+    if (format.sample_bytes > 1) {
+      Nch16to8(format.planar ? row : planes[0], row, band.size.x, 1, layout.size, dither_state);
+    }
   }
   band.bitmap = plain;
 }

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "band/band_bitmap.h"
-#include "imaging/bmp_format.h"
 
 namespace kvcg {
 
@@ -18,7 +17,7 @@ struct PortraitBand {
 };
 
 // Interleaves and narrows to 8 bits.
-void MakePlain(PortraitBand& band, CBMPFormat& narrower, std::vector<uint8_t>& buffer);
+void MakePlain(PortraitBand& band, uint32_t& dither_state, std::vector<uint8_t>& buffer);
 
 // A quarter turn clockwise. What were the band's rows on the page become its columns.
 void GetPortraitBand(PortraitBand& band, std::vector<uint8_t>& buffer);

@@ -39,6 +39,8 @@ class CEncodeBuffer {
   using Bitmap = QRSL3_tagBitmapParam;
   using Target = QRSL3_tagTargetPositionForBitmap;
 
+  static constexpr int kStripRows = 8;
+
   CEncodeBuffer(COndelSpooler& spooler, CQRSL3V1& commands, uint32_t page_height);
   virtual ~CEncodeBuffer();
   CEncodeBuffer(const CEncodeBuffer&) = delete;
@@ -81,8 +83,6 @@ class CEncodeBuffer {
   virtual bool bCanInput8bitGray() const { return false; }
 
  protected:
-  static constexpr int kStripRows = 8;
-
   enum class Piece : uint16_t { kMore, kLast };
 
   virtual const uint8_t* pvPixelToAddress(const uint8_t* base, int x, int y, int pixel_size,

@@ -31,4 +31,8 @@ inline constexpr int kInkCodeMask = 0xFF;
 inline constexpr int kMaxOutputInks = 12;
 inline constexpr int kMaxDotSizes = 6;
 
+// A bit_per_color is the number of bits and a variant.
+inline constexpr int kBitCountMask = 0x0F;
+inline constexpr int kVariantMask = 0xF0;
+
 }  // namespace kvcg

@@ -170,6 +170,52 @@ TEST(Language2, RowsPairUpAcrossCopiesAndBlankRunsGoThroughTheEngine) {
   EXPECT_THAT(job.calls(), ElementsAre("2@6", "1@8", "2@9", "2@11", "2@13", "2@15", "1@17"));
 }
 
+// The engine has another method for such a pair, which gives other dots.
+TEST(Language2, OnlyCompositeBlackNeverGivesOneLineTwice) {
+  for (const bool composite_black : {false, true}) {
+    Job job({1, 2});
+    job.setup.nPrtFormat = kPixelGray;
+    job.setup.composite_black = composite_black;
+    job.intent().StartPage();
+    ASSERT_EQ(job.Send(Solid(), 0, 3), 0);
+    EXPECT_EQ(job.instances.front().repeats, composite_black ? 0 : 3);
+    const auto& dots = job.output.dots;
+    EXPECT_TRUE(std::ranges::equal(dots.Row(4), dots.Row(5)));
+  }
+}
+
+TEST(Language2, FramesMoveThePosition) {
+  const struct {
+    tagOSDEP3 frame;
+    int clip_bottom;
+    ULONG position;
+  } cases[] = {{{0, 64, 0, 0, 0, 3}, 45, 51},  // without sides, nothing is cut
+               {{0, 64, 0, 1, 2, 2}, 48, 48},
+               {{0, 0, 0, 3, 9, 9}, 48, 48},  // the first band keeps its blank end
+               {{0, 0, 0, 3, 9, 9}, 51, 45}};
+  for (const auto& [frame, clip_bottom, position] : cases) {
+    Job job({1, 2});
+    SourceBand source(Picture({27, 51}), 0, 51, job.setup);
+    job.intent().StartPage();
+    ASSERT_EQ(
+        job.intent().BandOut({0, 0, 27, clip_bottom}, &source.bitmap, nullptr, source.band, &frame),
+        0);
+    EXPECT_EQ(job.intent().GetVPos(), 2 * position);
+  }
+}
+
+TEST(Language2, AHybridSkipLeavesThePairsOfTheClipAsTheyAre) {
+  Job job;
+  job.page.halftone_type = DQM_HT_HYBRID;
+  job.setup.top_skip = true;
+  const Image picture = WithoutBlack(Blotches(kSize, 4, {{0, 4, kSize.x, 9}}));
+  SourceBand source(picture, 0, 9, job.setup);
+  job.intent().StartPage();
+  ASSERT_EQ(job.intent().BandOut({0, 1, 21, 9}, &source.bitmap, nullptr, source.band, nullptr), 0);
+  EXPECT_THAT(job.instances.back().calls, ElementsAre("1@0", "2@1", "2@3"));
+  EXPECT_EQ(job.output.dots, picture);
+}
+
 TEST(Language2, OwedBlankRowsWaitForTheNextPageOfTheSheet) {
   for (const bool only_after_bands : {false, true}) {
     Job job;
@@ -265,10 +311,14 @@ TEST(HalftoneDriver, RefusesSetupsThatItCannotServe) {
 
 TEST(HalftoneDriver, FallsBackThroughTheDocumentTypes) {
   Job job;
-  job.page.color_correction = 90;
   job.status = [](std::string_view, int, int intent) { return intent == 2 ? 0 : 202; };
-  job.intent();
-  EXPECT_THAT(job.tried_intents, ElementsAre(11, 5, 0, 6, 2));
+  for (const auto& [correction, type] : {std::pair{90, 11}, {3, 0}, {-1, 0}}) {
+    job.built.reset();
+    job.tried_intents.clear();
+    job.page.color_correction = correction;
+    job.intent();
+    EXPECT_THAT(job.tried_intents, ElementsAre(type, 5, 0, 6, 2));
+  }
 
   job.built.reset();
   job.page.halftone_type = DQM_HT_HYBRID;

@@ -1,6 +1,8 @@
 // The language-3 and raster-language band processors, read back from their command streams.
 #include <gmock/gmock.h>
 
+#include <numeric>
+
 #include "band/band_errors.h"
 #include "band/intent_pr.h"
 #include "band/intent_qrsl3.h"
@@ -115,6 +117,28 @@ TEST(Language3, EveryWayOfCuttingAndPlacingGivesThePage) {
       EXPECT_THAT(std::span(job.encoder.times_sent).first(kSize.y), testing::Each(1));
     }
   }
+}
+
+TEST(Language3, CountsAllTheInkOfAFlippedBand) {
+  const Image picture = Blotches(kSize, 3, {{2, 1, 7, 4}});
+  for (int variant = 0; variant < 8; ++variant) {
+    Job job;
+    job.setup.flip_h = variant & 1;
+    job.setup.flip_v = variant & 2;
+    job.setup.bPlanarFormat = variant & 4;  // such a band is flipped in a copy
+    job.Print(picture, {20});
+    EXPECT_EQ(job.instances.front().ink,
+              std::accumulate(picture.pixels.begin(), picture.pixels.end(), 0))
+        << variant;
+  }
+}
+
+TEST(Language3, AClipWithoutRowsStillMovesDownThePage) {
+  Job job;
+  SourceBand source(Picture(), 0, 8, job.setup);
+  ASSERT_EQ(job.intent().BandOut({0, 0, 21, 0}, &source.bitmap, nullptr, source.band, nullptr), 0);
+  EXPECT_EQ(job.encoder.ulGetNextRaster(), 8u);
+  EXPECT_THAT(job.encoder.times_sent, testing::Each(0));
 }
 
 TEST(Language3, RotatesAQuarterTurn) {
@@ -252,6 +276,28 @@ TEST(RasterLanguage, EveryWayOfCuttingAndPlacingGivesThePage) {
                 return POINT{frame + (job.setup.flip_h ? kSize.x - 1 - x : x), frame + y};
               }));
   }
+}
+
+TEST(RasterLanguage, SendsRowsWithoutPixelsAndReportsAThrownText) {
+  RasterJob job;
+  SourceBand source(Picture(), 0, 8, job.setup);
+  job.raster.SendStartDocCmd(0);
+  job.raster.SendStartPageCmd(0);
+  ASSERT_EQ(job.intent.BandOut({5, 2, 5, 5}, &source.bitmap, nullptr, source.band, nullptr), 0);
+  job.spooler.Flush();
+  EXPECT_EQ(tools::Stream(job.stream).All("dsnd").size(), 3u);
+
+  COndelSpooler broken(
+      false, [](void*, const BYTE*, uint32_t) -> int { throw "lost"; }, nullptr);
+  CMWCmd_QRSLR raster(job.Parameters(), {}, broken, job.media);
+  raster.SetPageQualityParams(1, false, false, nullptr);
+  CIntentX_PR intent({&raster, kSize, kSize});
+  ERR_CODE result = kOk;
+  // The spooler hands nothing on until it is full.
+  for (int i = 0; i < 10000 && result == kOk; ++i) {
+    result = intent.BandOut(source.band, &source.bitmap, nullptr, source.band, nullptr);
+  }
+  EXPECT_EQ(result, kErrTermination);
 }
 
 TEST(RasterLanguage, RefusesBadBands) {

@@ -52,8 +52,11 @@ int Halftone(DQM_HANDLE handle, uint8_t* const* dot_lines, int32_t* dots_written
   if (y < 0) return 702;
   if (int status = engine->status("halftone", instance.number, y)) return status;
   *dots_written = 0;
+  instance.repeats +=
+      lines == 2 && source[0] == source[instance.records.image.input_type % DQM_INPUT_INKS];
   Convert(instance.records, source, count, start, lines, [&](int line, int dot, int amount) {
     if (!dot_lines[line]) return;
+    instance.ink += amount;
     uint8_t& byte = dot_lines[line][dot / 4];
     const int shift = 6 - dot % 4 * 2;
     byte = (byte & ~(3 << shift)) | amount >> 6 << shift;

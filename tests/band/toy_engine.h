@@ -18,6 +18,8 @@ class ToyEngine {
     int number;  // 0 for the first that was created
     int flags;
     std::vector<std::string> calls;  // to DQM_Halftone: "<rows>@<y>"
+    int repeats = 0;                 // calls whose two lines were the same one
+    int ink = 0;                     // the sum of all amounts that it halftoned
   };
 
   // There is one at a time, because the entry points have no context.

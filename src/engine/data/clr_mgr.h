@@ -8,10 +8,7 @@
 
 namespace kvcg {
 
-// A bit_per_color is the number of bits and a variant.
-inline constexpr int kBitCountMask = 0x0F;
-inline constexpr int kVariantMask = 0xF0;
-// Two bits, for ink sets with inks of five dot sizes.
+// A bit_per_color of two bits, for ink sets with inks of five dot sizes.
 inline constexpr int kTwoBitsSplit = 0x22;
 
 // Up to twelve values, one per ink.

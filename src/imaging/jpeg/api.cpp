@@ -62,6 +62,13 @@ int WhiteMcusPerRow(int width, int height) {
 
 }  // namespace
 
+void CJpegAPI::InitAPI() {
+  m_pitch = 0;
+  m_next_mcu = 0;
+  m_lines_done = 0;
+  m_input_consumed = true;
+}
+
 size_t CJpegAPI::Open(MutableBytes out, int width, int height, SDataPattern& pattern, size_t pitch,
                       Bytes application_data) {
   pattern.dct = SDataPattern::Dct::kFloat;

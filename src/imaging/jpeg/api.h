@@ -22,6 +22,8 @@ class CJpegAPI : public CJpegCoder {
     size_t length;
   };
 
+  CJpegAPI() { InitAPI(); }
+
   // Writes the header and returns its length. Sets the pattern's DCT to the floating-point one.
   size_t Open(MutableBytes out, int width, int height, SDataPattern& pattern, size_t pitch,
               Bytes application_data = {});
@@ -45,6 +47,7 @@ class CJpegAPI : public CJpegCoder {
   int RowLines() const { return std::min(McuHeight(), m_frame.height - m_lines_done); }
   size_t SpareBefore() const { return m_pattern.layout == SDataPattern::Layout::kSpareFirst; }
 
+  void InitAPI();
   void SetUp(int width, int height);
 
   // api_header.cpp
@@ -52,6 +55,9 @@ class CJpegAPI : public CJpegCoder {
   void InsertYuvToRGB();
   void InsertJpegOption();
   void InsertFiller();
+  // Low byte first.
+  void WriteWord(uint16_t value);
+  void WriteDoubleWord(uint32_t value);
 
   // api_mcu.cpp. The drivers go on with the current MCU row; "lower" is a last row that lacks
   // lines.
@@ -76,11 +82,11 @@ class CJpegAPI : public CJpegCoder {
   int m_white_mcus = 0;  // added to every MCU row
 
   const uint8_t* m_rows = nullptr;
-  size_t m_pitch = 0;
   size_t m_capacity = 0;
-  int m_next_mcu = 0;
-  int m_lines_done = 0;
-  bool m_input_consumed = true;
+  size_t m_pitch;
+  int m_next_mcu;
+  int m_lines_done;
+  bool m_input_consumed;
 };
 
 }  // namespace kvcg

@@ -57,12 +57,25 @@ void CJpegAPI::WriteHeader(Bytes application_data) {
 
 // The printer knows the signs. Unlike the rest of the header, the values are little-endian.
 void CJpegAPI::InsertYuvToRGB() {
-  ByteWriter body = MakerSegment();
-  body.U8(kMatrixSegment);
-  for (const MatrixRow& row : kYuvToRgb)
-    body.U16(row.y).U16(std::abs(row.cb)).U16(std::abs(row.cr));
-  for (const MatrixRow& row : kYuvToRgb) body.U32(std::abs(row.Offset()));
-  WriteSegment(m_stream, Marker::kApp14, body.bytes());
+  constexpr size_t kRowSize = 3 * sizeof(uint16_t) + sizeof(uint32_t);
+  ByteWriter start = MakerSegment();
+  start.U8(kMatrixSegment);
+  StartSegment(m_stream, Marker::kApp14, start.size() + std::size(kYuvToRgb) * kRowSize);
+  m_stream.CopyByte(start.bytes());
+  for (const MatrixRow& row : kYuvToRgb) {
+    for (const int factor : {row.y, row.cb, row.cr}) WriteWord(std::abs(factor));
+  }
+  for (const MatrixRow& row : kYuvToRgb) WriteDoubleWord(std::abs(row.Offset()));
+}
+
+void CJpegAPI::WriteWord(uint16_t value) {
+  m_stream.SetByte(value & 0xFF);
+  m_stream.SetByte(value >> 8);
+}
+
+void CJpegAPI::WriteDoubleWord(uint32_t value) {
+  WriteWord(value & 0xFFFF);
+  WriteWord(value >> 16);
 }
 
 void CJpegAPI::InsertJpegOption() {

@@ -155,7 +155,8 @@ void CJpegAPI::CodeUniformMcus(const YCbCr<int>& dc, int count) {
   // All further MCUs differ by nothing from the one before: the same code of at most 32 bits.
   Code repeat;
   for_each_block([&](Component c) {
-    for (const Code code : {m_coders[c].tables.dc->codes[0], m_coders[c].tables.ac->codes[kEob]}) {
+    for (const Code code :
+         {m_coders[c].tables.dc->codes[0], m_coders[c].tables.ac->codes[kEobPosIdx]}) {
       repeat = {repeat.bits << code.length | code.bits, repeat.length + code.length};
     }
   });

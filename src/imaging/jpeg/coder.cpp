@@ -23,7 +23,8 @@ uint64_t NonzeroPositions(const Coefficients& block) {
 
 }  // namespace
 
-CJpegCoder::CJpegCoder() : m_steps{kYQuantumT, kCQuantumT} {
+void CJpegCoder::InitCoder() {
+  SetJpegQuality(kYQuantumT, kCQuantumT);
   m_pattern.dct = SDataPattern::Dct::kNormal;
   for (const Component c : {kY, kCb, kCr}) {
     m_coders[c] = {&m_factors[ClassOf(c)], SelectHuffmanTables(ClassOf(c), false, false)};
@@ -74,7 +75,7 @@ void CJpegCoder::FirstCodeHuffman(Component component, const Coefficients& block
 void CJpegCoder::CodeHuffmanUniColor(Component component, int dc) {
   BitPacker packer = m_stream.Borrow();
   CodeDc(packer, m_coders[component], dc);
-  packer.Put(m_coders[component].tables.ac->codes[kEob]);
+  packer.Put(m_coders[component].tables.ac->codes[kEobPosIdx]);
   m_stream.Return(packer);
 }
 

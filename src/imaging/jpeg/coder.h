@@ -15,7 +15,7 @@ namespace kvcg {
 // Codes one stream. Failures are thrown as ERR or COMP_ERR, and leave the object to be destroyed.
 class CJpegCoder {
  public:
-  CJpegCoder();
+  CJpegCoder() { InitCoder(); }
   virtual ~CJpegCoder() = default;
 
   // Start and end of a plain JFIF stream with 2 x 2 sampling. Both return the bytes written; their
@@ -68,6 +68,7 @@ class CJpegCoder {
   COutputStream m_stream;
 
  private:
+  void InitCoder();
   void WriteHeader();
 
   std::array<jpeg::FloatFactors, 2> m_factors;

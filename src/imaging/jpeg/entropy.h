@@ -48,7 +48,7 @@ struct ComponentCoder {
     if (run < kRuns && row < combined.kRows) [[likely]] {
       out.Add(combined.codes[row][run]);
     } else {
-      for (; run >= kRuns; run -= kRuns) out.Put(ac.codes[kZrl]);
+      for (; run >= kRuns; run -= kRuns) out.Put(ac.codes[kZrlPosIdx]);
       out.Put(CheckedCode(ac, run, value));
     }
   };
@@ -59,7 +59,7 @@ struct ComponentCoder {
     add_next();
     out.Flush();
   }
-  if (last < kBlockSize - 1) out.Add(ac.codes[kEob]);
+  if (last < kBlockSize - 1) out.Add(ac.codes[kEobPosIdx]);
   out.Flush();
 }
 

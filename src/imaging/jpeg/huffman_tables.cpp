@@ -35,7 +35,8 @@ constexpr Dht<kRuns * kColumNum + 2> AcDht(TableClass id, const Counts& counts, 
   next = std::copy(leading.begin(), leading.end(), next);
   for (int symbol = 0; symbol < 256; ++symbol) {
     const int size = symbol & 15;
-    const bool exists = size == 0 ? symbol == kEob || symbol == kZrl : size <= kColumNum;
+    const bool exists =
+        size == 0 ? symbol == kEobPosIdx || symbol == kZrlPosIdx : size <= kColumNum;
     if (exists && std::count(leading.begin(), leading.end(), symbol) == 0) *next++ = symbol;
   }
   return dht;

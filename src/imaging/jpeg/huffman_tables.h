@@ -11,8 +11,9 @@
 
 namespace kvcg::jpeg {
 
-inline constexpr int kEob = 0x00;  // end of block
-inline constexpr int kZrl = 0xF0;  // sixteen zeros
+// A code table is indexed by symbol, so these two lie alike in every AC table.
+inline constexpr int kEobPosIdx = 0x00;  // end of block
+inline constexpr int kZrlPosIdx = 0xF0;  // sixteen zeros
 inline constexpr int kRuns = 16;
 
 // The size category of a coefficient or a DC difference. Signs are too random to branch on.

@@ -39,8 +39,11 @@ void COutputStream::Commit() {
 }
 
 void COutputStream::SetDataAll() {
+  // One to eight ones, to complete the last byte with.
+  constexpr uint8_t kBitFullMaskT[] = {0x01, 0x03, 0x07, 0x0F, 0x1F, 0x3F, 0x7F, 0xFF};
   jpeg::BitPacker packer = Borrow();
-  if (packer.pending > 0) packer.Put({0xFFu >> packer.pending, 8 - packer.pending});
+  const unsigned missing = 8 - packer.pending;
+  if (missing < 8) packer.Put({kBitFullMaskT[missing - 1], missing});
   Return(packer);
   Commit();
   jpeg::WriteMarker(*this, jpeg::Marker::kEoi);

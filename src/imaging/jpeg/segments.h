@@ -29,11 +29,15 @@ inline void WriteMarker(COutputStream& out, Marker marker) {
   out.CopyByte(bytes);
 }
 
-inline void WriteSegment(COutputStream& out, Marker marker, Bytes body) {
+inline void StartSegment(COutputStream& out, Marker marker, size_t body_size) {
   uint8_t length[2];
-  StoreBe<uint16_t>(length, sizeof length + body.size());
+  StoreBe<uint16_t>(length, sizeof length + body_size);
   WriteMarker(out, marker);
   out.CopyByte(length);
+}
+
+inline void WriteSegment(COutputStream& out, Marker marker, Bytes body) {
+  StartSegment(out, marker, body.size());
   out.CopyByte(body);
 }
 

@@ -115,9 +115,9 @@ uint32_t Rhv2GetRATSize(Rhv2Kind kind, uint32_t lines) {
 
 uint32_t Rhv2GetRhv2BufSize(Rhv2Mode mode, Rhv2Kind kind, uint32_t width, uint32_t lines,
                             uint32_t pitch) {
-  const Wide components = Rhv2GetColorSize(kind);
-  if (components == 0 || mode > Rhv2Mode::kDecompress) return 0;
   if (mode == Rhv2Mode::kDecompress) return SizeOrZero(Wide{lines} * pitch);
+  const Wide components = Rhv2GetColorSize(kind);
+  if (components == 0 || mode != Rhv2Mode::kCompress) return 0;
   // No pixel takes more than 13 bits.
   const Wide segment = (Wide{13} * std::max(width, kMinWidth) + 27) / 8;
   return SizeOrZero(sizeof(Header) + components * lines * (sizeof(uint32_t) + segment));

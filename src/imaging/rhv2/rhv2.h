@@ -18,7 +18,8 @@ enum class Rhv2Kind : uint32_t { kGrey, kFourComponents, kRgb };
 inline constexpr int kRhv2Ok = 0;
 inline constexpr int kRhv2Failed = -1;
 
-// Each of these gives 0 for a bad mode or kind, and for a size beyond 32 bits.
+// Each of these gives 0 for a bad mode, for a bad kind where the kind matters, and for a size
+// beyond 32 bits.
 
 // Components, and so bytes, of a pixel.
 uint32_t Rhv2GetColorSize(Rhv2Kind kind);
