@@ -89,14 +89,27 @@ WeaveModel AdjustedTransferModel() {
   return model;
 }
 
-// The body gives way to passes that stand one nozzle higher, and so share a raster with it.
-WeaveModel SwitchingModel(bool masked) {
-  WeaveModel model = Model(7, 24,
-                           {Layer(1, 0, -71, 7, {0, 7}), Layer(6, -70, -23, 7, {0, 7}),
-                            Layer(2, -18, -15, 1, {0, 7}), Layer(5, -70, 0, 7, {0, 7})});
-  if (masked) LayersOf(model).push_back(Masked(7, -70, -23, 7, {0, 1}));
-  for (WeaveLayer& layer : LayersOf(model)) layer.second_identifiers = {layer.kind == 1 ? 1 : 2};
-  model.modes[0].switching_alignment = model.modes[0].bottom_alignment = {{.shift = -4}};
+// The transfer section goes on like the body, for as long as the page's length asks.
+WeaveModel OpenTransferModel() {
+  WeaveModel model = TransferModel();
+  model.modes[0].flags = 0;
+  LayerOf(model, 10) = Layer(10, -34, -23, 7, {0, 7});
+  return model;
+}
+
+// The bottom is placed from the last transfer pass.
+WeaveModel PositionedTransferModel() {
+  WeaveModel model = TransferModel();
+  model.modes[0].flags = 0x22;
+  LayerOf(model, 10).end = -24;
+  LayerOf(model, 2) = Layer(2, -31, -28, 1, {0, 7});
+  return model;
+}
+
+WeaveModel MaskedSwitchingModel() {
+  WeaveModel model = SwitchingModel(70);
+  LayersOf(model).push_back(Masked(7, -70, -23, 7, {0, 1}));
+  LayersOf(model).back().second_identifiers = {2};
   return model;
 }
 
@@ -173,6 +186,16 @@ WeaveModel PropagationModel() {
   return model;
 }
 
+WeaveModel SwitchingModel(int distance) {
+  WeaveModel model =
+      Model(7, 24,
+            {Layer(1, 0, -distance - 1, 7, {0, 7}), Layer(6, -distance, -23, 7, {0, 7}),
+             Layer(2, -18, -15, 1, {0, 7}), Layer(5, -distance, 0, 7, {0, 7})});
+  for (WeaveLayer& layer : LayersOf(model)) layer.second_identifiers = {layer.kind == 1 ? 1 : 2};
+  model.modes[0].switching_alignment = model.modes[0].bottom_alignment = {{.shift = -4}};
+  return model;
+}
+
 std::vector<NamedModel> AllModels() {
   return {{"Plain", PlainModel(), 1},
           {"Sample", tools::SampleWeaveModel(), 8},
@@ -190,8 +213,11 @@ std::vector<NamedModel> AllModels() {
           {"Cyclic", CyclicModel(), 54, false},
           {"Adjusted", Adjusted(ZonedModel()), 54},
           {"AdjustedTransfer", AdjustedTransferModel(), 66},
-          {"Switching", SwitchingModel(false), 90},
-          {"MaskedSwitching", SwitchingModel(true), 90}};
+          {"OpenTransfer", OpenTransferModel(), 66},
+          {"PositionedTransfer", PositionedTransferModel(), 66},
+          {"Switching", SwitchingModel(70), 90},
+          {"ShortSwitching", SwitchingModel(32), 90},
+          {"MaskedSwitching", MaskedSwitchingModel(), 90}};
 }
 
 }  // namespace kvcg::test

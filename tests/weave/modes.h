@@ -25,6 +25,9 @@ tools::WeaveModel TransferModel();
 tools::WeaveModel MaskedTransferModel();
 // Every raster through both masks, in four zones.
 tools::WeaveModel PropagationModel();
+// From `distance` rasters before the end, the body gives way to passes that stand one nozzle
+// higher, and so share a raster with it.
+tools::WeaveModel SwitchingModel(int distance);
 
 struct NamedModel {
   std::string name;

@@ -212,6 +212,51 @@ TEST(Schedule, PairsTheParitiesAndPassNumbersOfBothMasks) {
   }
 }
 
+std::vector<uint8_t> StatesOfPass(ScheduleObject& schedule, int pass) {
+  schedule.MLE_GetHeadPosAfterPass(pass);
+  return ToVector(schedule.MLE_GetNozzleInfo(0, 0).states);
+}
+
+// On 99 rasters the body ends at 60, two switching passes follow, and the bottom stands at 77
+// .. 80. Its last pass takes over from raster 84, and starts earlier to share raster 80 with the
+// body too.
+TEST(Schedule, StartsBottomPassesEarlyAfterAShortSwitchingSection) {
+  LoadedModel loaded(SwitchingModel(32));
+  loaded.StartPage(99);
+  EXPECT_THAT(StatesOfPass(*loaded.schedule, 12), ElementsAre(1, 1, 1, 1, 1, 5, 5));
+  EXPECT_THAT(StatesOfPass(*loaded.schedule, 18), ElementsAre(5, 5, 1, 1, 1));
+}
+
+TEST(Schedule, MasksTopAndBottomPassesByTheirOwnOverlapLayers) {
+  WeaveModel model = ZonedModel();
+  model.modes[0].layers.push_back({.kind = 20, .end = 2, .feeds = {1}, .ranges = {{0, 1}}});
+  model.modes[0].layers.push_back(
+      {.kind = 23, .start = -22, .end = -19, .feeds = {1}, .ranges = {{5, 7}}});
+  LoadedModel loaded(model);
+  loaded.StartPage(103);
+  EXPECT_THAT(StatesOfPass(*loaded.schedule, 2), ElementsAre(2, 1, 1, 1));
+  EXPECT_THAT(StatesOfPass(*loaded.schedule, 3), ElementsAre(1, 1));
+  EXPECT_THAT(StatesOfPass(*loaded.schedule, 15), ElementsAre(1, 1, 1, 1, 1, 3));
+}
+
+// The line of kind 2 uses one head of the two, and is described by the other's nozzles.
+TEST(Schedule, ShiftsColorsByWholeHeads) {
+  WeaveModel model = TwoHeadModel();
+  model.slant_steps = {0, 0, 0, 0};
+  model.line_kinds = {1, 1, 1, 2};
+  LoadedModel loaded(model);
+  ScheduleObject& schedule = *loaded.schedule;
+  schedule.MLE_SetNlmChipUsed(1, std::array<int16_t, 2>{0, 1});
+  schedule.MLE_SetNlmChipUsed(2, std::array<int16_t, 1>{0});
+  EXPECT_EQ(loaded.StartPage(100), 12);
+  EXPECT_EQ(schedule.MLE_GetNozzleInfo(0, 0).head, 1);
+  EXPECT_EQ(schedule.MLE_GetNozzleInfo(0, 0).raster, 12);
+  EXPECT_EQ(schedule.MLE_GetNozzleInfo(0, 1).head, 0);
+  EXPECT_EQ(schedule.MLE_GetNozzleInfo(0, 1).raster, 12);
+  EXPECT_EQ(schedule.MLE_GetEndHeadNo(0), 0);
+  EXPECT_EQ(schedule.MLE_GetEndHeadNo(1), 1);
+}
+
 TEST(Schedule, NumbersTheMasksOfTransferPasses) {
   LoadedModel loaded(MaskedTransferModel());
   ScheduleObject& schedule = *loaded.schedule;

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "weave/platform.h"
-#include "weave/resource/reader.h"
+#include "weave/resource/mode.h"
 
 namespace kvcg::weave {
 
@@ -68,7 +68,6 @@ class LayeredHalftone {
 
  private:
   static constexpr size_t kMaxListedArrays = 32;
-  static constexpr uint16_t kNoMask = 0xFFFF;
 
   struct InkPlace {
     int stack = 0;

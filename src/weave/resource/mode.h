@@ -38,6 +38,9 @@ enum Subkind : int {
 };
 constexpr int kKindsPerHead = 200;
 
+// In place of a mask index.
+constexpr uint16_t kNoMask = 0xFFFF;
+
 template <class... Choices>
 constexpr bool IsOneOf(int value, Choices... choices) {
   return (... || (value == choices));

@@ -8,8 +8,6 @@
 
 namespace kvcg::weave {
 
-constexpr uint16_t kNoMask = 0xFFFF;
-
 // A page's passes run through the first six sections in this order.
 struct PassCounts {
   int64_t top = 0;
