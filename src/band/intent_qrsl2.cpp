@@ -6,6 +6,7 @@
 
 #include "band/band_errors.h"
 #include "printmode/resolution_buffer.h"
+#include "resource/page_codes.h"
 
 namespace kvcg {
 namespace {
@@ -15,13 +16,6 @@ constexpr char kEmptyBandFailed[] = "failed to CIntentX_QRSL2::EmptyBandOut()";
 
 constexpr uint16_t kCommandWithFrameExtras = 64;
 constexpr int kHalvesSource = -1;
-
-// Colour corrections that treat pictures one way and graphics another.
-constexpr int kCorrectionAuto = 10;
-constexpr int kCorrectionAuto2 = 11;
-constexpr int kCorrectionPhoto = 0;
-constexpr int kCorrectionGraphics = 2;
-constexpr int kCorrectionEnhancedPhoto = 5;
 
 Intents ChooseIntents(int correction, bool pixel_attributes) {
   if (correction == kCorrectionAuto) return {kCorrectionPhoto, kCorrectionGraphics};

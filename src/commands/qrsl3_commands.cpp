@@ -6,6 +6,7 @@
 #include "platform/byte_writer.h"
 #include "printmode/media_options.h"
 #include "printmode/print_info.h"
+#include "resource/page_codes.h"
 
 namespace kvcg {
 namespace {
@@ -13,9 +14,6 @@ namespace {
 constexpr int kMaxDuty = 4096;
 constexpr int kNoUserLut = 0xFFFF;
 
-// What the page and the print mode ask for.
-constexpr int kErrorDiffusion = 1;
-constexpr int kDispersedDither = 3;
 constexpr int kFourComponentInput = 4;
 
 // The values of the black-and-white field.

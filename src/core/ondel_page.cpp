@@ -7,6 +7,7 @@
 #include "core/page_geometry.h"
 #include "core/part_setup.h"
 #include "platform/debug_log.h"
+#include "resource/page_codes.h"
 
 namespace kvcg {
 namespace {
@@ -14,10 +15,6 @@ namespace {
 constexpr const char* kInitPage = "COndel::InitPage()";
 constexpr const char* kSetBrs = "COndel::SetBRS()";
 constexpr const char* kStartDoc = "COndel::SendStartDocCmd()";
-
-// The colour corrections that choose by each pixel's attribute.
-constexpr int kCorrectionAt = 10;
-constexpr int kCorrectionAt2 = 11;
 
 void ApplyOverrides(const tagPRTINFOSTRUCT& info, HTSTRUCT3& page) {
   const auto replace = [](int32_t& value, int replacement) {
@@ -193,7 +190,7 @@ ERR_CODE COndel::StartPage(const HTSTRUCT3& page) {
   m_document.full_page = setup.halftone_blank;
   AddCalibration(setup);
   if (setup.composite_black &&
-      (page.color_correction == kCorrectionAt || page.color_correction == kCorrectionAt2)) {
+      (page.color_correction == kCorrectionAuto || page.color_correction == kCorrectionAuto2)) {
     return OndelLog(kErrFailed, kInitPage, "illegal parameter CompositeBK");
   }
   if (const ERR_CODE code = RequireUnit(kInitPage)) return code;

@@ -4,27 +4,32 @@
 #include <array>
 
 #include "frontend/choice.h"
-#include "kvcg/types.h"
+#include "kvcg/core.h"
 
 namespace kvcg::frontend {
 
 struct MediaPass {
   POINT src_resolution;
   POINT prt_resolution;
-  uint32_t mw_type;  // the MW, SP and HS bits
+  uint32_t mw_type;
   int32_t bit_p_color;
 };
 
+// Every medium allows high speed; the "HighSpeed" option takes the bit away again.
+inline constexpr uint32_t kNoWeave = KVCG_MW_HS;
+inline constexpr uint32_t kWeave = KVCG_MW_HS | KVCG_MW_MW;
+inline constexpr uint32_t kWeaveSp = kWeave | KVCG_MW_SP;
+
 // Named after the printer's resolution.
-inline constexpr MediaPass k600x600Sp{{300, 300}, {600, 600}, 0x7, 2};
-inline constexpr MediaPass k1200x1200{{300, 300}, {1200, 1200}, 0x5, 2};
-inline constexpr MediaPass k2400x1200Sp{{300, 300}, {2400, 1200}, 0x7, 1};
-inline constexpr MediaPass k1200x1200Sp{{300, 300}, {1200, 1200}, 0x7, 2};
-inline constexpr MediaPass k1200x1200From600{{600, 600}, {1200, 1200}, 0x5, 2};
-inline constexpr MediaPass k300x600{{300, 300}, {300, 600}, 0x5, 2};
-inline constexpr MediaPass k600x600{{300, 300}, {600, 600}, 0x5, 2};
-inline constexpr MediaPass k300x300NoWeave{{300, 300}, {300, 300}, 0x4, 2};
-inline constexpr MediaPass k300x600NoWeave{{300, 300}, {300, 600}, 0x4, 2};
+inline constexpr MediaPass k600x600Sp{{300, 300}, {600, 600}, kWeaveSp, 2};
+inline constexpr MediaPass k1200x1200{{300, 300}, {1200, 1200}, kWeave, 2};
+inline constexpr MediaPass k2400x1200Sp{{300, 300}, {2400, 1200}, kWeaveSp, 1};
+inline constexpr MediaPass k1200x1200Sp{{300, 300}, {1200, 1200}, kWeaveSp, 2};
+inline constexpr MediaPass k1200x1200From600{{600, 600}, {1200, 1200}, kWeave, 2};
+inline constexpr MediaPass k300x600{{300, 300}, {300, 600}, kWeave, 2};
+inline constexpr MediaPass k600x600{{300, 300}, {600, 600}, kWeave, 2};
+inline constexpr MediaPass k300x300NoWeave{{300, 300}, {300, 300}, kNoWeave, 2};
+inline constexpr MediaPass k300x600NoWeave{{300, 300}, {300, 600}, kNoWeave, 2};
 
 struct MediaRow {
   int32_t key;  // ten times the media type, plus the quality from 1 to 5

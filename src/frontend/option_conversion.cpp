@@ -7,12 +7,10 @@
 #include "imaging/pixel_format.h"
 #include "printmode/media_options.h"
 #include "printmode/print_info.h"
+#include "resource/page_codes.h"
 
 namespace kvcg::frontend {
 namespace {
-
-constexpr int32_t kDispersedDither = 3;
-enum : int32_t { kCorrectionPhoto = 0, kCorrectionNone = 4, kCorrectionExtendedRgb = 6 };
 
 // At 300 dpi: 3 mm at each edge, and 14 mm at the end of a sheet.
 constexpr int32_t kMargin = 35;
@@ -30,13 +28,13 @@ struct VariantLayout {
 
 // In the order of PaperVariant.
 constexpr VariantLayout kLayouts[] = {
-    {530, {-2 * kMargin, -2 * kMargin}, kMargin},
-    {256, {-2 * kMargin, -2 * kMargin}, kMargin},
-    {4, {-2 * kMargin, -kSheetMargins}, kMargin},
-    {279, {-2 * kMargin, -kSheetMargins}, kMargin},
-    {531, {2 * kMargin, 0}, 0, kMargin, KVCG_EX_TB},
-    {257, {2 * kMargin, 0}, 0, 0, KVCG_EX_TB | KVCG_EX_BR},
-    {264, {2 * kMargin, -kSheetMargins}, kMargin, 2 * kMargin, KVCG_EX_TB},
+    {kRollBin, {-2 * kMargin, -2 * kMargin}, kMargin},
+    {kBannerBin, {-2 * kMargin, -2 * kMargin}, kMargin},
+    {kSheetBin, {-2 * kMargin, -kSheetMargins}, kMargin},
+    {kBoardBin, {-2 * kMargin, -kSheetMargins}, kMargin},
+    {kBorderlessRollBin, {2 * kMargin, 0}, 0, kMargin, KVCG_EX_TB},
+    {kBorderlessBannerBin, {2 * kMargin, 0}, 0, 0, KVCG_EX_TB | KVCG_EX_BR},
+    {kBorderlessSheetBin, {2 * kMargin, -kSheetMargins}, kMargin, 2 * kMargin, KVCG_EX_TB},
 };
 
 POINT operator+(POINT a, POINT b) { return {a.x + b.x, a.y + b.y}; }

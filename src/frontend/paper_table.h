@@ -15,6 +15,17 @@ constexpr int32_t PageSizeValue(int32_t size_code, PaperVariant variant) {
   return size_code * 10 + static_cast<int32_t>(variant);
 }
 
+// The `bin_ID` of each variant.
+enum : int32_t {
+  kRollBin = 530,
+  kBannerBin = 256,
+  kSheetBin = 4,
+  kBoardBin = 279,
+  kBorderlessRollBin = 531,
+  kBorderlessBannerBin = 257,
+  kBorderlessSheetBin = 264,
+};
+
 // Both the size code and the whole value of a custom size.
 inline constexpr int32_t kCustomPaper = 256;
 

@@ -8,8 +8,9 @@
 namespace kvcg::frontend {
 namespace {
 
-constexpr int32_t kBorderlessRollBins[] = {257, 531, 534, 535, 538, 539};
-constexpr int32_t kBorderlessSheetBin = 264;
+// No choice of the present models selects the last four.
+constexpr int32_t kBorderlessRollBins[] = {
+    kBorderlessBannerBin, kBorderlessRollBin, 534, 535, 538, 539};
 
 // How much larger than the print area the raster of a borderless page is.
 struct Overspray {

@@ -11,6 +11,7 @@
 #include "engine/data/mgzt_adjust.h"
 #include "engine/data/option_blocks.h"
 #include "platform/arithmetic.h"
+#include "resource/page_codes.h"
 
 namespace kvcg {
 namespace {
@@ -39,8 +40,6 @@ constexpr TableRules kColorRules = {6351, 3, 4, 32};
 constexpr TableRules kMonoRules = {6356, 1, 1, 32};
 constexpr TableRules kGrayAxisRules = {6360, 1, 1, 64};
 
-// This document type prints greys with the colour table alone.
-constexpr int kIntentWithoutGrayAxis = 4;
 constexpr int kUserColors = 256;
 
 bool HasInks(const LutResTable& table, const InkRow& inks) {
@@ -109,9 +108,10 @@ SourceLut ReadMonoTable(const LutResParser& resource, const ClrMgr& colors, Heap
       {std::move(nodes), resource.mono.grid, CheckedGamma(DQMGetLutGamma(resource), kErrLutGamma)}};
 }
 
+// Without colour correction, greys are printed with the colour table alone.
 bool WantsGrayAxis(const LutResParser& resource, const LutRequest& request) {
   const DQM_COLOR_ADJUST_INFO& adjust = request.option.color_adjust;
-  return request.halftone.intent_type != kIntentWithoutGrayAxis && adjust.r_strength == 0 &&
+  return request.halftone.intent_type != kCorrectionNone && adjust.r_strength == 0 &&
          adjust.g_strength == 0 && adjust.b_strength == 0 && DQMGetLut16GrayGridNum(resource) > 0;
 }
 
