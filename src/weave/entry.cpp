@@ -3,6 +3,7 @@
 #include "platform/guard.h"
 #include "weave/direct/direct_driver.h"
 #include "weave/errors.h"
+#include "weave/host/host_driver.h"
 
 using namespace kvcg;
 using namespace kvcg::weave;
@@ -19,7 +20,6 @@ namespace {
 
 enum class DriverType : uint8_t { kHost = 0, kDirect = 1 };
 
-constexpr int kErrHostInstanceMemory = 1030;
 constexpr uint32_t kOldestVersion = InterfaceVersion(1, 0);
 constexpr uint32_t kWideUnitVersion = InterfaceVersion(1, 4);
 constexpr uint32_t kNewestVersion = InterfaceVersion(1, 5);
@@ -46,8 +46,11 @@ bool IsComplete(const KVF_COMMON& table) {
 Instance StartInstance(const JobSetup& setup, const KVF_COMMON& table, DriverType type) {
   Instance instance(NewInstance<IRAC_INSTANCE_DEF>(Platform(table)));
   SetModuleType(*instance, type);
-  if (!CheckSTMMode(*instance)) throw kErrStartJob;
-  instance->driver = DirectDriver::STM_Constructor(instance->heap, setup);
+  if (CheckSTMMode(*instance)) {
+    instance->driver = DirectDriver::STM_Constructor(instance->heap, setup);
+  } else {
+    instance->driver = HostDriver::ICM_StartJob(instance->heap, setup);
+  }
   return instance;
 }
 
@@ -77,7 +80,7 @@ uint32_t IRAC_StartJob(IRAC_INSTANCE_DEF** instance, const IRACS_IDENTIFIER* ide
   if (!IsComplete(*platform)) return kErrPlatformSlot;
 
   const bool direct = setup.Instructs(IRACD_INSTRUCTION_DIRECT);
-  const int out_of_memory = direct ? DirectDriver::kErrInstanceMemory : kErrHostInstanceMemory;
+  const int out_of_memory = direct ? DirectDriver::kErrInstanceMemory : HostDriver::kErrInstanceMemory;
   return Guard({out_of_memory, kErrStartJob}, [&] {
     *instance =
         StartInstance(setup, *platform, direct ? DriverType::kDirect : DriverType::kHost).release();

@@ -89,6 +89,12 @@ RasterEncoder RasterEncoder::KVC_Constructor(Platform& platform, const CommandPa
   return encoder;
 }
 
+void RasterEncoder::KVC_StartPage(int32_t position) {
+  m_position = position;
+  // The feeds of blank passes at the end of the last page were never sent.
+  m_pending_move = 0;
+}
+
 void RasterEncoder::Send(Bytes bytes, int code, bool flush) const {
   if (!m_platform.Send(bytes, flush)) throw code;
 }

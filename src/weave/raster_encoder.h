@@ -29,7 +29,7 @@ class RasterEncoder {
   // For host-side weaving, with room for images of `lines` lines of up to `width` bytes.
   static RasterEncoder KVC_Constructor(Platform& platform, const CommandPart& commands,
                                        uint32_t version, size_t width, size_t lines);
-  void KVC_StartPage(int32_t position) { m_position = position; }
+  void KVC_StartPage(int32_t position);
   void KVC_SetAPIVersion(uint32_t version) { m_version = version; }
 
   void KVC_SendVPos(int32_t position);

@@ -158,8 +158,9 @@ class Writer : public ByteWriter {
     Column<uint32_t>(unit.sources, &WeaveSource::minimum_length);
     Column<uint32_t>(unit.sources, &WeaveSource::prebuffering_raster);
     All<uint32_t>(Numbers(unit.sources.size(), unit.functions));
-    Append(unit.colors);
-    for (size_t head = 1; head < heads() && !(unit.functions & 0x200); ++head) Append(unit.colors);
+    for (size_t head = 0; head == 0 || (head < heads() && !(unit.functions & 0x200)); ++head) {
+      for (const uint8_t color : unit.colors) U8(color + head * unit.head_color_step);
+    }
     Numbers offsets = unit.color_offsets;
     offsets.resize(unit.colors.size());
     All<uint16_t>(offsets);

@@ -124,7 +124,8 @@ struct WeaveUnit {
   uint32_t functions = 0;
   int logic_mask = 0x1;
   std::vector<WeaveSource> sources{{}, {.source = 3}};
-  Block colors{0x00, 0x02, 0x01, 0x04};  // the same for every head
+  Block colors{0x00, 0x02, 0x01, 0x04};  // of head 0
+  int head_color_step = 0;  // from the code of a colour on one head to that on the next
   Numbers color_offsets{};               // 0 for colours beyond them
   Block head_use{};                      // 1 for heads beyond them
   std::vector<WeaveMaskSet> mask_sets{};

@@ -2,14 +2,9 @@
 #pragma once
 
 #include "weave/platform.h"
+#include "weave/resource/records.h"
 
 namespace kvcg::weave {
-
-// The printer colour code of each engine ink code.
-struct InkTable {
-  Bytes inks;
-  Bytes colors;
-};
 
 class DirectResource {
  public:

@@ -33,6 +33,12 @@ enum class Function : uint32_t {
   kComplementSelection = 0x200000,
 };
 
+// The printer colour code of each engine ink code.
+struct InkTable {
+  Bytes inks;
+  Bytes colors;
+};
+
 struct HeadGeometry {
   // Both count the sub-columns of a split.
   Table<int16_t> nozzles;   // per head

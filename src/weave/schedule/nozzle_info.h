@@ -40,6 +40,11 @@ struct NozzleInfo {
   // A nozzle outside `range` is idle.
   uint8_t StateOf(int nozzle) const { return EntryOrZero(states, nozzle - range.first); }
   NozzleMark MarkOf(int nozzle) const { return EntryOrZero(marks, nozzle - range.first); }
+  // Null for a nozzle that no other head shares.
+  const HeadJoint* JointAt(int nozzle) const {
+    if (previous.range.Contains(nozzle)) return &previous;
+    return next.range.Contains(nozzle) ? &next : nullptr;
+  }
   int HalftoneIndexOf(int nozzle) const {
     return EntryOrZero(halftone_indices, nozzle - range.first);
   }

@@ -18,8 +18,6 @@ constexpr int kErrPassBeyondBody = 3031;
 constexpr int kErrRecreatePass = 3032;
 constexpr int kErrValueId = 3040;
 
-constexpr int kNewLengthLogic = -1;
-
 // The entry sizes that the memory estimate reckons with.
 constexpr size_t kTransferEntryBytes = 16;
 constexpr size_t kFooterEntryBytes = 6;

@@ -8,6 +8,9 @@
 
 namespace kvcg::weave {
 
+// In place of a weave logic: logic 0, at a new length.
+constexpr int kNewLengthLogic = -1;
+
 struct SwitchingRasters {
   int32_t first = 0;
   int32_t second = 0;

@@ -1,0 +1,66 @@
+// The host-side driver's walk over the passes whose rasters have come.
+#include "weave/host/host_driver.h"
+
+namespace kvcg::weave {
+namespace {
+
+constexpr int kErrPassMovedBack = 1078;
+
+}  // namespace
+
+void HostDriver::ICM_Draw_Rasterdata() {
+  while (m_page.fed >= m_page.buffering_end && !m_page.finished) {
+    if (m_page.auto_bottom && m_page.fed >= m_page.length) m_page.auto_bottom.reset();
+    if (m_page.extended) {
+      FollowExtension();
+    } else if (!m_takes_passes_back && m_schedule->MLE_IsInsertNullPass(m_page.passes)) {
+      m_encoder.KVC_SendVPosZero();
+      ++m_page.passes;
+    } else {
+      DrawPass();
+      Advance();
+    }
+  }
+}
+
+// The next pass may have been one of the bottom's, and is now one of the body's, further down.
+void HostDriver::FollowExtension() {
+  m_page.extended = false;
+  const int32_t position = m_schedule->MLE_ChangeWeaveLogic(kNewLengthLogic, m_page.length);
+  if (position < m_page.position) throw kErrPassMovedBack;
+  m_page.position = position;
+  FitToSchedule();
+}
+
+void HostDriver::DrawPass() {
+  const PassWriter::Options options{.moves_paper = !m_takes_passes_back,
+                                    .split = Has(Function::kSplit),
+                                    .mono = m_switching.mode() == ColorMode::kMono};
+  if (m_data.compression && m_encoder.KVC_CheckCompress()) {
+    m_writer.ICM_Draw_RLERastergraphics_multi_split(options);
+  } else {
+    m_writer.ICM_Draw_Rastergraphics_split(options);
+  }
+}
+
+void HostDriver::Advance() {
+  const std::optional<int32_t> next = m_schedule->MLE_Next();
+  m_page.finished = !next;
+  m_page.position = next.value_or(m_page.position);
+  ++m_page.passes;
+  if (m_takes_passes_back) {
+    if (m_page.finished || m_schedule->MLE_IsInsertNullPass(m_page.passes)) {
+      m_encoder.KVC_SendVPosZero();
+    } else {
+      m_encoder.KVC_SendVPos(m_page.position);
+    }
+  } else if (Has(Function::kMonoColorSwitching) && !m_page.finished) {
+    m_page.position = m_switching.CountPass(m_page.position, *m_schedule, m_encoder);
+    if (m_switching.mode() == ColorMode::kColor) m_functions.Set(Function::kSplit, false);
+  }
+  ICM_Updata_Bufferingarea();
+  m_vertical.ICM_Calc_ARC_vpos(m_encoder, m_page.position);
+  m_horizontal.CountPass();
+}
+
+}  // namespace kvcg::weave

@@ -1,0 +1,256 @@
+// Whatever the mode, the masks and the heads, weaving on the host prints every dot once and in its
+// place.
+#include <gmock/gmock.h>
+
+#include "tests/weave/host_job.h"
+#include "tests/weave/modes.h"
+
+
+namespace kvcg::test {
+namespace {
+
+using tools::WeaveMaskSet;
+using tools::WeaveModel;
+using tools::WeaveUnit;
+
+// All modes repeat after this many rasters: four feeds of seven.
+constexpr int kPeriod = 28;
+
+// Gives each head colour codes of its own, and the model every table that a mask may need.
+WeaveModel WithMasks(WeaveModel model, int bits, const WeaveMaskSet& set) {
+  WeaveUnit& unit = model.units[0];
+  unit.bits_per_dot = bits;
+  unit.head_color_step = 0x80;
+  std::ranges::fill(unit.mask_sets, set);
+  model.gradation_bases = {0x30C0F003, 0x0C300CC3, 0xF0CC3F0C, 0x3CC33CF0, 0xFCF3CF3F, 0xF3FCCFFC};
+  model.one_bit_rotation_base = {0x5A3C96E1, 0x1B8D72A6};
+  model.two_bit_rotation_base = {0xF0CC3F0C, 0x3CC33CF0};
+  model.variant_offsets = {0, 5};
+  model.threshold_matrices = {{3, {10, 200, 90, 250, 40, 130, 170, 70, 220}}};
+  model.mask_tables = {{.period = 2, .rows = {0x1B, 0x8D, 0x72, 0xA6, 0xE4, 0x72, 0x8D, 0x59}}};
+  return model;
+}
+
+WeaveModel WithWordMasks(const WeaveModel& model) { return WithMasks(model, 2, {.levels = {0x33}}); }
+
+WeaveModel WithColorOffsets(WeaveModel model) {
+  model.units[0].color_offsets = {0, 5};
+  for (tools::WeaveSource& source : model.units[0].sources) source.buffer_depth += 5;
+  return model;
+}
+
+// The body alone, with as many nozzles as it takes to pass over every raster `rounds` times.
+WeaveModel RoundsModel(int rounds) {
+  WeaveModel model;
+  model.nozzles = {7 * rounds};
+  model.modes[0].origin = kPeriod * rounds;
+  model.modes[0].layers[0].ranges = {{0, 7 * rounds}};
+  model.units[0].sources = {{.head_top_base = -kPeriod * rounds, .buffer_depth = kPeriod * rounds}};
+  return model;
+}
+
+testing::AssertionResult PrintsOnce(const WeaveModel& model, int length, int width = 5) {
+  Random random(length);
+  HostJob job(model, length);
+  job.print_data.h_size = width;
+  if (const uint32_t code = job.Start()) return testing::AssertionFailure() << code;
+  return job.PrintsPage(random, random.Between(0, 40));
+}
+
+class EveryMode : public testing::TestWithParam<NamedModel> {};
+
+TEST_P(EveryMode, PrintsEveryDotOnceAtEveryLength) {
+  const NamedModel& mode = GetParam();
+  const WeaveModel model = WithWordMasks(mode.model);
+  for (int length = mode.shortest_page; length < mode.shortest_page + kPeriod; ++length) {
+    ASSERT_TRUE(PrintsOnce(model, length));
+    if (mode.takes_color_offsets) {
+      ASSERT_TRUE(PrintsOnce(WithColorOffsets(model), length + kPeriod));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(HostWeaving, EveryMode, testing::ValuesIn(AllModels()),
+                         testing::PrintToStringParamName());
+
+// The joint lies in the overlap with the next pass, so that its nozzles have two masks.
+WeaveModel JointInOverlapModel() {
+  WeaveModel model = OverlapModel();
+  model.nozzles = {8, 3};
+  model.overlaps = {2};
+  for (const int kind : {215, 216, 217}) {
+    model.modes[0].layers.push_back({.kind = kind, .ranges = {{6, 8}}, .masks = {0}});
+  }
+  return model;
+}
+
+TEST(HostWeaving, EveryKindOfMaskSharesItsRastersOut) {
+  for (const int bits : {1, 2}) {
+    const int gradation = bits;
+    const int rotation = 4 * bits;
+    const WeaveMaskSet sets[] = {
+        {.kind = 0x10, .levels = {0x3C}},
+        {.kind = 0x20, .levels = {0xC3}},
+        {.kind = gradation, .pass_count = 2, .levels = {2, 0}},
+        {.kind = gradation | 0xC000, .pass_count = 2, .level_range = {0, 1, 3}},
+        {.kind = rotation | 0x2000, .pass_count = 2},
+        {.kind = 0x8040, .pass_count = 2, .levels = {80, 160}, .threshold = {6, 0, 2}},
+        {.kind = 0x200, .pass_count = 2, .table = {3, 0}},
+    };
+    for (const WeaveMaskSet& set : sets) {
+      for (const WeaveModel& mode : {OverlapModel(), TwoHeadModel(), JointInOverlapModel()}) {
+        EXPECT_TRUE(PrintsOnce(WithColorOffsets(WithMasks(mode, bits, set)), 75, 24))
+            << bits << " bits, kind " << set.kind << ", nozzles " << mode.nozzles[0];
+      }
+    }
+  }
+}
+
+TEST(HostWeaving, TransferPassesGetMasksOfTheirOwnWidth) {
+  WeaveModel model = WithMasks(MaskedTransferModel(), 2, {.kind = 0x8, .pass_count = 2});
+  model.units[0].mask_sets.push_back({.kind = 0x8, .pass_count = 0});
+  model.units[0].set_indices = {0, 1};
+  for (tools::WeaveLayer& layer : model.modes[0].layers) {
+    if (layer.kind == 12) layer.masks = {1};
+  }
+  for (int length = 74; length < 74 + 7; ++length) EXPECT_TRUE(PrintsOnce(model, length));
+}
+
+TEST(HostWeaving, MasksChosenPerPageFollowTheInks) {
+  WeaveModel model = WithWordMasks(OverlapModel());
+  WeaveUnit& unit = model.units[0];
+  unit.functions = 0x80;
+  unit.mask_sets.push_back({.kind = 0x8, .pass_count = 2});
+  unit.mask_rows = 1;
+  unit.set_indices = {0, 1, 1, 0xFFFF};
+  Random random(1);
+  HostJob job(model, 70);
+  ASSERT_EQ(job.Start(), 0);
+  EXPECT_TRUE(job.PrintsPage(random, 3));
+  job.inks = {2, 0};
+  EXPECT_TRUE(job.PrintsPage(random, 0));
+  job.inks = {3, 1};
+  EXPECT_THAT(job.PrintsPage(random, 0).message(), testing::HasSubstr("printed twice"));
+}
+
+TEST(HostWeaving, PhasesFallOnTheirDotsAtAnyLeftOffset) {
+  const std::pair<int, int> repeats_and_phases[] = {{1, 1}, {1, 2}, {1, 4}, {2, 2},  {2, 4},
+                                                    {2, 8}, {4, 4}, {8, 8}, {16, 16}};
+  Random random(2);
+  for (const auto& [repeat, phases] : repeats_and_phases) {
+    WeaveModel model = RoundsModel(phases);
+    tools::Numbers& identifiers = model.modes[0].layers[0].identifiers = {};
+    for (int pass = 0; pass < 4 * phases; ++pass) identifiers.push_back(pass / 4 + 1);
+    model.units[0].horizontal_resolution = 360 * repeat;
+    model.units[0].phase_count = phases;
+    for (const int bits : {1, 2}) {
+      model.units[0].bits_per_dot = bits;
+      HostJob job(model, 6);
+      job.print_data.h_size = 37;
+      ASSERT_EQ(job.Start(), 0);
+      for (const int left : {0, 1, 2, 3, 5, 7, 8, 14, 29, 127, 255, 1000}) {
+        ASSERT_TRUE(job.PrintsPage(random, left)) << repeat << " " << phases << " " << bits;
+      }
+    }
+  }
+}
+
+TEST(HostWeaving, ImagesMayBeRawOrCodedUnderEitherHeader) {
+  for (const int flags : {0x0, 0x4}) {
+    for (const int run_length : {0, 2, -3}) {
+      WeaveModel model = WithWordMasks(JointInOverlapModel());
+      model.units[0].commands.flags = flags;
+      model.units[0].commands.run_length = run_length;
+      // Long headers name the head.
+      if (flags != 0) model.units[0].head_color_step = 0;
+      EXPECT_TRUE(PrintsOnce(model, 80, 300)) << flags << " " << run_length;
+    }
+  }
+}
+
+TEST(HostWeaving, SplitColumnsTakeTheNozzlesInTurns) {
+  for (const int kind : {1, 2}) {
+    WeaveModel model = WithMasks(JointInOverlapModel(), 2, {.kind = 0x2, .pass_count = 2, .levels = {0, 1}});
+    model.nozzles = {4, 2};
+    model.overlaps = {1};
+    WeaveUnit& unit = model.units[0];
+    unit.functions = 0x200;
+    unit.colors = {0x00, 0x02};
+    unit.split = {kind, 2, {0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27}};
+    if (kind == 2) {
+      // Nozzles seven apart stand in different sub-columns, whose variants must then agree.
+      model.variant_offsets = {3};
+    }
+    EXPECT_TRUE(PrintsOnce(model, 90)) << kind;
+  }
+}
+
+TEST(HostWeaving, InksMayShareAColumn) {
+  WeaveModel stacked;
+  stacked.nozzles = {15};
+  stacked.units[0].functions = 0x40;
+  stacked.units[0].colors = {0x00, 0x01};
+  stacked.units[0].areas = {2, {0x00, 0x00, 0x01}, {0x00, 0x02, 0x01}, {8, 0, 0}};
+  stacked.modes[0].origin = 56;
+  stacked.units[0].sources = {{.head_top_base = -56, .buffer_depth = 60}};
+  EXPECT_TRUE(PrintsOnce(stacked, 50));
+
+  WeaveModel layered = RoundsModel(2);
+  layered.units[0].functions = 0x10000;
+  layered.units[0].colors = {0x00, 0x01};
+  layered.units[0].layered_halftone = {2, {0, 7, 0, 7}, {0, 1, 0, 1}, {0x01, 0x04, 0x02, 0x00}};
+  EXPECT_TRUE(PrintsOnce(layered, 50));
+}
+
+TEST(HostWeaving, AnInkMayHaveTwoColumns) {
+  WeaveModel model = RoundsModel(2);
+  model.table = {{0, 1, 5, 1, 0}, {0x00, 0x02, 0x08, 0x01, 0x04}};
+  model.units[0].functions = 0x10000;
+  // Each column has one stack that prints.
+  model.units[0].layered_halftone = {
+      2, {0, 7, 0, 7, 0, 7, 0, 7}, {0, -1, -1, 0, 0, -1, -1, 0}, {}, true};
+  EXPECT_TRUE(PrintsOnce(model, 50));
+}
+
+TEST(HostWeaving, RastersAtEitherEndMayBeLeftOut) {
+  WeaveModel model = ZonedModel();
+  model.units[0].sources[0].top_not_printed = 9;
+  model.units[0].sources[0].bottom_not_printed = 6;
+  Random random(3);
+  HostJob job(model, 80);
+  ASSERT_EQ(job.Start(), 0);
+  const Lines lines = job.RandomLines(random, 80);
+  ASSERT_EQ(job.StartPage(), 0);
+  job.DrawInPieces(lines, random);
+  ASSERT_EQ(job.EndPage(), 0);
+  EXPECT_TRUE(job.HasPrinted(job.DotsOf(lines, 0, 9, 74)));
+
+  ASSERT_EQ(job.StartPage(), 0);
+  ASSERT_EQ(job.Set(IRACD_SET_VALUE_LENGTH, 58), 0);
+  ASSERT_EQ(job.Draw(0, lines), 0);
+  ASSERT_EQ(job.EndPage(), 0);
+  EXPECT_TRUE(job.HasPrinted(job.DotsOf(lines, 0, 9, 9 + 58)));
+}
+
+TEST(HostWeaving, ARollGrowsAsItsLinesCome) {
+  for (const WeaveModel& mode : {PlainModel(), OverlapModel(), MaskedTransferModel()}) {
+    WeaveModel model = WithColorOffsets(WithWordMasks(mode));
+    model.units[0].sources[0].source = IRACD_SOURCE_ROLL_PAPER;
+    model.units[0].sources.resize(1);
+    Random random(4);
+    for (int page = 80; page < 87; ++page) {
+      HostJob job(model, page);
+      ASSERT_EQ(job.Start(), 0);
+      for (const int length : {page, page + 1, 3 * page - 4}) {
+        const Lines lines = job.RandomLines(random, length);
+        ASSERT_EQ(job.StartPage(), 0);
+        job.DrawInPieces(lines, random);
+        ASSERT_EQ(job.EndPage(), 0);
+        ASSERT_TRUE(job.HasPrinted(job.DotsOf(lines, 0))) << page << " " << length;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kvcg::test
