@@ -14,6 +14,13 @@ HostJob::HostJob(const tools::WeaveModel& model, int length)
   option.instruction = 0;
 }
 
+weave::HostDriver& HostJob::StartDriver(bool takes_passes_back) {
+  const weave::JobSetup setup{identifier.unit, identifier.paper_source,
+                              weave::InterfaceVersion(identifier.major, identifier.minor), print_data, option};
+  m_driver = weave::HostDriver::ICM_StartJob(m_platform, setup, takes_passes_back);
+  return *m_driver;
+}
+
 Lines HostJob::RandomLines(Random& random, int count) const {
   const int width = print_data.h_size;
   Lines lines(count, tools::Block(print_data.ink * width));

@@ -4,6 +4,7 @@
 #include "tests/support/data.h"
 #include "tests/weave/head_printer.h"
 #include "tests/weave/rig.h"
+#include "weave/host/host_driver.h"
 
 namespace kvcg::test {
 
@@ -22,6 +23,8 @@ class HostJob : private TestPlatform, public WeaveJob {
   void DrawInPieces(const Lines& lines, Random& random);
   // Takes what was sent so far.
   tools::Block TakeSent() { return std::exchange(sent, {}); }
+  // For the operations that no entry point reaches: starts the job on a driver of its own.
+  weave::HostDriver& StartDriver(bool takes_passes_back = false);
 
   testing::AssertionResult HasPrinted(const Dots& expected);
   // Runs a whole page of random lines.
@@ -29,6 +32,8 @@ class HostJob : private TestPlatform, public WeaveJob {
 
  private:
   tools::WeaveModel m_model;
+  weave::Platform m_platform{table};
+  Owned<weave::HostDriver> m_driver;
 };
 
 }  // namespace kvcg::test

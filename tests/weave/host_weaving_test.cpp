@@ -31,7 +31,7 @@ WeaveModel WithMasks(WeaveModel model, int bits, const WeaveMaskSet& set) {
   return model;
 }
 
-WeaveModel WithWordMasks(const WeaveModel& model) { return WithMasks(model, 2, {.levels = {0x33}}); }
+WeaveModel WithWordMasks(const WeaveModel& model) { return WithMasks(model, 2, {.kind = 0x20, .levels = {0x33}}); }
 
 WeaveModel WithColorOffsets(WeaveModel model) {
   model.units[0].color_offsets = {0, 5};
@@ -61,12 +61,13 @@ class EveryMode : public testing::TestWithParam<NamedModel> {};
 
 TEST_P(EveryMode, PrintsEveryDotOnceAtEveryLength) {
   const NamedModel& mode = GetParam();
-  const WeaveModel model = WithWordMasks(mode.model);
+  const WeaveModel plain = WithWordMasks(mode.model);
+  // A pattern also shows whether two passes over a raster agree on its row.
+  WeaveModel patterned = WithMasks(mode.model, 2, {.kind = 0x2008, .pass_count = 7});
+  if (mode.takes_color_offsets) patterned = WithColorOffsets(patterned);
   for (int length = mode.shortest_page; length < mode.shortest_page + kPeriod; ++length) {
-    ASSERT_TRUE(PrintsOnce(model, length));
-    if (mode.takes_color_offsets) {
-      ASSERT_TRUE(PrintsOnce(WithColorOffsets(model), length + kPeriod));
-    }
+    ASSERT_TRUE(PrintsOnce(plain, length));
+    ASSERT_TRUE(PrintsOnce(patterned, length + kPeriod));
   }
 }
 
@@ -235,8 +236,10 @@ TEST(HostWeaving, RastersAtEitherEndMayBeLeftOut) {
 TEST(HostWeaving, ARollGrowsAsItsLinesCome) {
   for (const WeaveModel& mode : {PlainModel(), OverlapModel(), MaskedTransferModel()}) {
     WeaveModel model = WithColorOffsets(WithWordMasks(mode));
-    model.units[0].sources[0].source = IRACD_SOURCE_ROLL_PAPER;
-    model.units[0].sources.resize(1);
+    model.units[0].sources.erase(model.units[0].sources.begin());
+    ASSERT_EQ(model.units[0].sources[0].source, IRACD_SOURCE_ROLL_PAPER);
+    // Deep enough to hold the passes after the body back until the page's end is known.
+    model.units[0].sources[0].buffer_depth = 56;
     Random random(4);
     for (int page = 80; page < 87; ++page) {
       HostJob job(model, page);
