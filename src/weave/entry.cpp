@@ -80,7 +80,8 @@ uint32_t IRAC_StartJob(IRAC_INSTANCE_DEF** instance, const IRACS_IDENTIFIER* ide
   if (!IsComplete(*platform)) return kErrPlatformSlot;
 
   const bool direct = setup.Instructs(IRACD_INSTRUCTION_DIRECT);
-  const int out_of_memory = direct ? DirectDriver::kErrInstanceMemory : HostDriver::kErrInstanceMemory;
+  const int out_of_memory =
+      direct ? DirectDriver::kErrInstanceMemory : HostDriver::kErrInstanceMemory;
   return Guard({out_of_memory, kErrStartJob}, [&] {
     *instance =
         StartInstance(setup, *platform, direct ? DriverType::kDirect : DriverType::kHost).release();

@@ -24,7 +24,8 @@ constexpr int16_t kSecondOfJoint = 8;
 
 // Two passes share a raster; when one of them is lost, the other prints all of it.
 WeaveModel WithComplement(WeaveModel model) {
-  const tools::WeavePassMasks::Tables two_passes{2, 2, {1, 2, 3, 4, kWholeRaster, kSecondOfJoint, 0, 0}};
+  const tools::WeavePassMasks::Tables two_passes{
+      2, 2, {1, 2, 3, 4, kWholeRaster, kSecondOfJoint, 0, 0}};
   model.pass_masks = {.records = {{}, {two_passes, {}}}, .masks = {0xFF}};
   model.mask_tables = {{.rows = {0xF0, 0x0F, 0x0F, 0xF0}, .row_values = {{{10, 90, 200, 30}, {}}}}};
   tools::WeaveUnit& unit = model.units[0];
@@ -95,7 +96,8 @@ class ComplementRig : public LoadedModel {
         continue;
       }
       ++outcome.working_nozzles[raster];
-      if (kinds[nozzle] == (kMaskIndex << 5 | 0x1F)) outcome.new_masks.insert({raster, values[nozzle]});
+      if (kinds[nozzle] == (kMaskIndex << 5 | 0x1F))
+        outcome.new_masks.insert({raster, values[nozzle]});
     }
   }
 };
@@ -118,7 +120,8 @@ TEST(Complement, TheOtherPassOverARasterTakesItOver) {
 TEST(Complement, SelectionGivesEachRasterOneMethod) {
   constexpr uint32_t kAll = kComplementPassMask | kComplementCollector | kComplementSelection;
   // In the body, nozzle 1 has the mask row of grade 90, and nozzle 7 that of grade 200.
-  for (const auto& [nozzle, by_mask] : {std::pair(1, true), std::pair(4, false), std::pair(7, false)}) {
+  for (const auto& [nozzle, by_mask] :
+       {std::pair(1, true), std::pair(4, false), std::pair(7, false)}) {
     ComplementRig rig(WithComplement(OverlapModel()), kAll);
     const Outcome outcome = rig.Run({{0, 0x02, nozzle}}, 30);
     for (const int64_t raster : outcome.lost) {
@@ -130,13 +133,7 @@ TEST(Complement, SelectionGivesEachRasterOneMethod) {
 }
 
 TEST(Complement, BothNozzlesOfAJointGetAMask) {
-  WeaveModel model = OverlapModel();
-  model.nozzles = {8, 3};
-  model.overlaps = {2};
-  for (const int kind : {215, 216, 217}) {
-    model.modes[0].layers.push_back({.kind = kind, .ranges = {{6, 8}}, .masks = {0}});
-  }
-  ComplementRig rig(WithComplement(model), kComplementPassMask);
+  ComplementRig rig(WithComplement(JointInOverlapModel()), kComplementPassMask);
   const Outcome outcome = rig.Run({{0, 0x02, 0}});
   const int64_t raster = *outcome.lost.lower_bound(50);
   const auto [first, end] = outcome.new_masks.equal_range(raster);

@@ -47,7 +47,8 @@ std::vector<NozzleRow> RowsOf(const tools::WeaveModel& model) {
         const int code = split > 1 ? unit.split.colors[rows.size()]
                                    : unit.colors[column] + head * unit.head_color_step;
         rows.push_back({head, code, (first_nozzle + sub_column) * pitch - offsets[column],
-                        pitch * split, static_cast<int>(model.nozzles[head]), InksOf(unit, column)});
+                        pitch * split, static_cast<int>(model.nozzles[head]),
+                        InksOf(unit, column)});
       }
     }
   }

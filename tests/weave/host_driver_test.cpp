@@ -22,7 +22,8 @@ std::vector<int32_t> Fields(const Block& sent, std::string_view name) {
   std::vector<int32_t> fields;
   const tools::Stream stream(sent);
   for (const tools::Command& command : stream.All(name)) {
-    fields.push_back(name == "ESC i" ? command.parameters[0] : LoadLe<int32_t>(command.parameters.data()));
+    fields.push_back(name == "ESC i" ? command.parameters[0]
+                                     : LoadLe<int32_t>(command.parameters.data()));
   }
   return fields;
 }
@@ -89,7 +90,8 @@ TEST(HostDriver, SendsTheTopOfPageCommandOncePerPage) {
     for (int page = 0; page < 2; ++page) {
       const std::string names = tools::Stream(SendPage(job, 40, SolidLines(2))).Names();
       EXPECT_THAT(names, testing::StartsWith(std::string("ESC ( D, ESC ( m, ESC ( e, ") +
-                                             (with_settings ? "" : "ESC ( v, ") + "ESC ( d, ESC ( v, ESC i"));
+                                             (with_settings ? "" : "ESC ( v, ") +
+                                             "ESC ( d, ESC ( v, ESC i"));
       EXPECT_EQ(names.find("ESC ( d"), names.rfind("ESC ( d"));
     }
   }
@@ -156,16 +158,37 @@ TEST(HostDriver, RefusesUnitsThatItCannotPrintWith) {
       {[](Unit& unit) { unit.commands.head_resolution = 0; }, 5006},
       {[](Unit& unit) { unit.sources[0].buffer_depth = 0; }, 2039},
       {[](Unit& unit) { unit.set_indices = {1}; }, 2039},
-      {[](Unit& unit) { unit.mask_sets = {{.pass_count = 2, .levels = {1, 2}}}; }, 1082},
+      {[](Unit& unit) {
+         unit.mask_sets = {{.pass_count = 2, .levels = {1, 2}}};
+       },
+       1082},
       {[](Unit& unit) { unit.mask_sets = {{.kind = 0x8, .pass_count = 2}}; }, 2039},
-      {[](Unit& unit) { unit.mask_sets = {{.kind = 0x200, .pass_count = 2, .table = {4, 0}}}; }, 1028},
-      {[](Unit& unit) { unit.mask_sets = {{.kind = 0x4040, .pass_count = 65535, .threshold = {65535, 0, 1}}}; }, 1038},
+      {[](Unit& unit) {
+         unit.mask_sets = {{.kind = 0x200, .pass_count = 2, .table = {4, 0}}};
+       },
+       1028},
+      {[](Unit& unit) {
+         unit.mask_sets = {{.kind = 0x4040, .pass_count = 65535, .threshold = {65535, 0, 1}}};
+       },
+       1038},
       // At the page's start:
-      {[](Unit& unit) { unit.colors = {0x00, 0x04}; }, 3020},
+      {[](Unit& unit) {
+         unit.colors = {0x00, 0x04};
+       },
+       3020},
       {[](Unit& unit) { unit.sources[0].top_not_printed = 70; }, 3023},
-      {[](Unit& unit) { unit.functions = 0x40, unit.areas = {1, {0}, {0}, {0}}; }, 1021},
-      {[](Unit& unit) { unit.functions = 0x40, unit.areas = {1, {0, 0}, {0, 2}, {0, 9}}; }, 1021},
-      {[](Unit& unit) { unit.functions = 0x200, unit.colors = {0}, unit.split = {1, 1, {0}}; }, 1018},
+      {[](Unit& unit) {
+         unit.functions = 0x40, unit.areas = {1, {0}, {0}, {0}};
+       },
+       1021},
+      {[](Unit& unit) {
+         unit.functions = 0x40, unit.areas = {1, {0, 0}, {0, 2}, {0, 9}};
+       },
+       1021},
+      {[](Unit& unit) {
+         unit.functions = 0x200, unit.colors = {0}, unit.split = {1, 1, {0}};
+       },
+       1018},
   };
   for (const auto& [change, code] : cases) {
     WeaveModel model = OverlapModel();
@@ -216,7 +239,8 @@ TEST(HostDriver, ReportsEveryFailedAllocationAndSend) {
   WeaveModel model = MaskedTransferModel();
   model.two_bit_rotation_base = {0x0C30F0CC, 0x3CC33CF0};
   model.units[0].mask_sets = {{.kind = 0x8, .pass_count = 0}};
-  for (int TestPlatform::*failing : {&TestPlatform::failing_allocation, &TestPlatform::failing_send}) {
+  for (int TestPlatform::*failing :
+       {&TestPlatform::failing_allocation, &TestPlatform::failing_send}) {
     for (int n = 1;; ++n) {
       HostJob job(model, 74);
       job.platform.*failing = n;
@@ -257,7 +281,8 @@ TEST(HostDriver, AnswersZonesInTheCallersRasters) {
     return std::vector(switching.positions, switching.positions + switching.count);
   };
   ASSERT_EQ(job.Get(IRACD_VALUE_BRS_STARTJOB, zones), 0);
-  EXPECT_EQ(std::tuple(zones.upper, zones.lower, zones.auto_lower, zones.base_position), std::tuple(1, 1, 0, 11));
+  EXPECT_EQ(std::tuple(zones.upper, zones.lower, zones.auto_lower, zones.base_position),
+            std::tuple(1, 1, 0, 11));
   EXPECT_EQ(job.Get(IRACD_VALUE_BRS_STARTPAGE, zones), 1063);
   EXPECT_EQ(job.Set(IRACD_SET_VALUE_IGNORERASTER, IRACS_IGNORE_RASTER{}), 1006);
 

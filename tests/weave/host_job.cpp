@@ -16,7 +16,8 @@ HostJob::HostJob(const tools::WeaveModel& model, int length)
 
 weave::HostDriver& HostJob::StartDriver(bool takes_passes_back) {
   const weave::JobSetup setup{identifier.unit, identifier.paper_source,
-                              weave::InterfaceVersion(identifier.major, identifier.minor), print_data, option};
+                              weave::InterfaceVersion(identifier.major, identifier.minor),
+                              print_data, option};
   m_driver = weave::HostDriver::ICM_StartJob(m_platform, setup, takes_passes_back);
   return *m_driver;
 }
@@ -39,9 +40,8 @@ Lines HostJob::RandomLines(Random& random, int count) const {
 
 Dots HostJob::DotsOf(const Lines& lines, int left_offset, int first, int end) const {
   Dots dots;
-  tools::DotBlock planes{.bits = m_model.units[0].bits_per_dot,
-                         .line_bytes = print_data.h_size,
-                         .packed = {}};
+  tools::DotBlock planes{
+      .bits = m_model.units[0].bits_per_dot, .line_bytes = print_data.h_size, .packed = {}};
   for (int raster = first; raster < std::min<int>(end, lines.size()); ++raster) {
     planes.packed = lines[raster];
     for (size_t entry = 0; entry < m_model.table.inks.size(); ++entry) {

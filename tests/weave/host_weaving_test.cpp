@@ -5,7 +5,6 @@
 #include "tests/weave/host_job.h"
 #include "tests/weave/modes.h"
 
-
 namespace kvcg::test {
 namespace {
 
@@ -31,7 +30,9 @@ WeaveModel WithMasks(WeaveModel model, int bits, const WeaveMaskSet& set) {
   return model;
 }
 
-WeaveModel WithWordMasks(const WeaveModel& model) { return WithMasks(model, 2, {.kind = 0x20, .levels = {0x33}}); }
+WeaveModel WithWordMasks(const WeaveModel& model) {
+  return WithMasks(model, 2, {.kind = 0x20, .levels = {0x33}});
+}
 
 WeaveModel WithColorOffsets(WeaveModel model) {
   model.units[0].color_offsets = {0, 5};
@@ -73,17 +74,6 @@ TEST_P(EveryMode, PrintsEveryDotOnceAtEveryLength) {
 
 INSTANTIATE_TEST_SUITE_P(HostWeaving, EveryMode, testing::ValuesIn(AllModels()),
                          testing::PrintToStringParamName());
-
-// The joint lies in the overlap with the next pass, so that its nozzles have two masks.
-WeaveModel JointInOverlapModel() {
-  WeaveModel model = OverlapModel();
-  model.nozzles = {8, 3};
-  model.overlaps = {2};
-  for (const int kind : {215, 216, 217}) {
-    model.modes[0].layers.push_back({.kind = kind, .ranges = {{6, 8}}, .masks = {0}});
-  }
-  return model;
-}
 
 TEST(HostWeaving, EveryKindOfMaskSharesItsRastersOut) {
   for (const int bits : {1, 2}) {
@@ -171,7 +161,8 @@ TEST(HostWeaving, ImagesMayBeRawOrCodedUnderEitherHeader) {
 
 TEST(HostWeaving, SplitColumnsTakeTheNozzlesInTurns) {
   for (const int kind : {1, 2}) {
-    WeaveModel model = WithMasks(JointInOverlapModel(), 2, {.kind = 0x2, .pass_count = 2, .levels = {0, 1}});
+    WeaveModel model =
+        WithMasks(JointInOverlapModel(), 2, {.kind = 0x2, .pass_count = 2, .levels = {0, 1}});
     model.nozzles = {4, 2};
     model.overlaps = {1};
     WeaveUnit& unit = model.units[0];

@@ -153,6 +153,14 @@ WeaveModel TwoHeadModel() {
   return model;
 }
 
+WeaveModel JointInOverlapModel() {
+  WeaveModel model = OverlapModel();
+  model.nozzles = {8, 3};
+  model.overlaps = {2};
+  for (const int kind : {215, 216, 217}) LayersOf(model).push_back(Masked(kind, 0, 0, 7, {6, 8}));
+  return model;
+}
+
 WeaveModel TransferModel() {
   WeaveModel model = ZonedModel();
   LayerOf(model, 1).end = -35;

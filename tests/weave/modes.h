@@ -20,6 +20,8 @@ tools::WeaveModel OverlapModel();
 tools::WeaveModel TwoPhaseModel();
 // Five and four nozzles, two of them shared through mask 0.
 tools::WeaveModel TwoHeadModel();
+// Eight and three nozzles, joined inside the overlap with the next pass: one of them has two masks.
+tools::WeaveModel JointInOverlapModel();
 // Four passes of feed 3 between the body and the bottom; in the second, with narrowing masks.
 tools::WeaveModel TransferModel();
 tools::WeaveModel MaskedTransferModel();

@@ -126,8 +126,8 @@ struct WeaveUnit {
   std::vector<WeaveSource> sources{{}, {.source = 3}};
   Block colors{0x00, 0x02, 0x01, 0x04};  // of head 0
   int head_color_step = 0;  // from the code of a colour on one head to that on the next
-  Numbers color_offsets{};               // 0 for colours beyond them
-  Block head_use{};                      // 1 for heads beyond them
+  Numbers color_offsets{};  // 0 for colours beyond them
+  Block head_use{};         // 1 for heads beyond them
   std::vector<WeaveMaskSet> mask_sets{};
   Block index_nozzle_phases{};
   int mask_rows = 0;

@@ -22,13 +22,13 @@ void ColorSwitching::Plan(const SwitchRecord& record) {
   m_records[m_planned++ % m_records.size()] = record;
 }
 
-int32_t ColorSwitching::CountPass(int32_t position, ScheduleObject& schedule,
-                                  RasterEncoder& encoder) {
+std::optional<int32_t> ColorSwitching::CountPass(int32_t position, ScheduleObject& schedule,
+                                                 RasterEncoder& encoder) {
   ++m_passes;
   const SwitchRecord& record = m_records[m_made % m_records.size()];
   const int cycle = m_data.mono_color.cycle;
   if (m_made == m_planned || position < record.position || (cycle != 0 && m_passes % cycle != 0)) {
-    return position;
+    return std::nullopt;
   }
   ++m_made;
   return Switch(record, schedule, encoder);

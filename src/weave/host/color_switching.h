@@ -28,8 +28,9 @@ class ColorSwitching {
   void Plan(const SwitchRecord& record);
 
   // Counts a pass after which the head stands at `position`, and makes a switch that is due.
-  // Returns the position of the next pass.
-  int32_t CountPass(int32_t position, ScheduleObject& schedule, RasterEncoder& encoder);
+  // Returns the position of the next pass when it has made one.
+  std::optional<int32_t> CountPass(int32_t position, ScheduleObject& schedule,
+                                   RasterEncoder& encoder);
 
   ColorMode mode() const { return m_mode; }
   // Once switched, the buffering area moves only from cycle to cycle.

@@ -25,7 +25,8 @@ void CheckSetup(const JobSetup& setup) {
   const IRACS_PRINTDATA_INFO& page = setup.print_data;
   if (setup.option.pixel_shift == nullptr) throw kErrNoShifts;
   if (setup.paper_source > IRACD_SOURCE_CARDBOARD || page.length < 1 || page.h_size < 1 ||
-      page.ink < 1 || page.ink > IRACD_MAX_INKS || !std::in_range<int8_t>(setup.option.correction)) {
+      page.ink < 1 || page.ink > IRACD_MAX_INKS ||
+      !std::in_range<int8_t>(setup.option.correction)) {
     throw kErrJobValue;
   }
   for (const int shift : std::span(setup.option.pixel_shift, page.ink)) {
@@ -183,7 +184,9 @@ void HostDriver::ICM_DrawData(const RasterBlock* block) {
       throw kErrBlock;
     }
     const int64_t top = Unprinted().top;
-    const auto printed = [&](int64_t raster) { return std::clamp(raster, top, top + m_page.length); };
+    const auto printed = [&](int64_t raster) {
+      return std::clamp(raster, top, top + m_page.length);
+    };
     FeedBlanks(printed(start) - printed(m_page.next_raster));
     for (int64_t raster = printed(start); raster < printed(end); ++raster) {
       FeedLine(block->lines[raster - start], block->plane_stride);
@@ -256,7 +259,8 @@ void HostDriver::ICM_ChangeSpecification(int32_t passes_back, int32_t length) {
 
 void HostDriver::TakePassesBack(int32_t passes, int32_t length) {
   m_page.passes -= passes;
-  const int32_t null_passes = m_schedule->MLE_GetInsertNullPassNum(m_page.passes + 1, passes);
+  const int32_t null_passes =
+      m_schedule->MLE_GetInsertNullPassNum(Saturate<int32_t>(m_page.passes + 1), passes);
   m_page.position = m_schedule->MLE_ChangeSpecification(length, passes - null_passes).raster;
   m_page.length = length;
   m_page.finished = false;

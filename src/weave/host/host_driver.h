@@ -91,7 +91,7 @@ class HostDriver final : public Driver {
     int64_t buffering_end = 0;  // the rasters that must have come before it
     int64_t fed = 0;
     int64_t next_raster = 0;  // of the caller's page
-    int32_t passes = 0;
+    int64_t passes = 0;
     bool extended = false;
     bool finished = false;
     bool changed = false;
@@ -122,6 +122,7 @@ class HostDriver final : public Driver {
   void FollowExtension();
   void DrawPass();
   void Advance();
+  void SwitchWhenDue();
 
   void RequireWorking() const;
   void RequireUndrawnPage() const;

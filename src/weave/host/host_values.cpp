@@ -156,7 +156,8 @@ void HostDriver::ICM_SetValue_CMD_OPTION(const IRACS_CMD_OPTION& option) {
 void HostDriver::ICM_SetValue_YDS_COLOR(const IRACS_YDS_COLOR& corrections) {
   if (!ICM_IsStatusBeforeStartPage()) throw kErrSetState;
   RequireVersion(kOptionsVersion, kErrSetValue);
-  if (corrections.count > 0 && !(corrections.colors && corrections.values && corrections.divisors)) {
+  if (corrections.count > 0 &&
+      !(corrections.colors && corrections.values && corrections.divisors)) {
     throw kErrSetValue;
   }
   m_schedule->MLE_SetCorrectionArrayOfColorPosOffset(corrections);

@@ -69,7 +69,8 @@ std::optional<MaskSlot> LineMasker::OverlapSlot(const MaskEntry* entry, MaskHalf
     return PatternSlot(*entry, half, entry->AlignedRow(half, position, info.used_nozzles),
                        m_pass_shifts[half]);
   }
-  if (entry->Is(kMaskWordByParity)) return WordSlot(info.mask_parity == 0 ? kFirstHalf : kSecondHalf);
+  if (entry->Is(kMaskWordByParity))
+    return WordSlot(info.mask_parity == 0 ? kFirstHalf : kSecondHalf);
   if (entry->Is(kMaskWordByArea)) return WordSlot(half);
   return std::nullopt;
 }
@@ -82,7 +83,8 @@ MaskSlot LineMasker::SwitchingSlot(const MaskEntry* entry, MaskHalf half, int po
 std::optional<MaskSlot> LineMasker::ICM_SetMaskInfoToHeadConnection(const NozzleInfo& info,
                                                                     int plane, int nozzle) const {
   const HeadJoint* joint = info.JointAt(nozzle);
-  const MaskEntry* entry = joint != nullptr ? m_masks.EntryAt(joint->MaskOf(nozzle), plane) : nullptr;
+  const MaskEntry* entry =
+      joint != nullptr ? m_masks.EntryAt(joint->MaskOf(nozzle), plane) : nullptr;
   if (entry == nullptr) return std::nullopt;
   const MaskHalf half = joint == &info.previous ? kFirstHalf : kSecondHalf;
   if (PMM_CheckKindPOLMaskPatternExists(entry->set->kind)) {

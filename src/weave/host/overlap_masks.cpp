@@ -59,7 +59,8 @@ void OverlapMasks::PMM_Alloc_POLMaskPattern(ScheduleObject& schedule) {
 void OverlapMasks::PMM_ReAlloc_POLMaskPattern(const PlaneTable& planes, ScheduleObject& schedule) {
   if (m_data.mask_rows == 0) return;
   SetColumnPhases(planes, schedule);
-  if (IsPerPage() || schedule.MLE_GetFtransCalcPassNum() > 0) Build(planes.plane_colors(), schedule);
+  if (IsPerPage() || schedule.MLE_GetFtransCalcPassNum() > 0)
+    Build(planes.plane_colors(), schedule);
 }
 
 // All heads share a column's phase: two of them may print the halves of one raster.
@@ -137,7 +138,8 @@ void OverlapMasks::PMM_SetInfo_FtransPOLMask(const ScheduleObject& schedule) {
 int32_t OverlapMasks::TransferEntryFor(int32_t set_index, int passes) {
   const MaskSet& set = m_data.mask_sets[set_index];
   auto entry = std::ranges::find_if(m_entries, [&](const MaskEntry& known) {
-    return known.passes == passes && (known.set == &set || (known.used && AreAlike(*known.set, set)));
+    return known.passes == passes &&
+           (known.set == &set || (known.used && AreAlike(*known.set, set)));
   });
   if (entry == m_entries.end()) {
     if (set.pass_count != 0) return set_index;
@@ -164,7 +166,8 @@ void OverlapMasks::PMM_Make_POLMaskPattern() {
 
 const MaskEntry* OverlapMasks::EntryAt(uint16_t mask_row, int plane) const {
   const size_t cell = mask_row * m_width + CyclePosition(plane, m_width);
-  if (cell >= m_crpm.size() || static_cast<size_t>(m_crpm[cell]) >= m_entries.size()) return nullptr;
+  if (cell >= m_crpm.size() || static_cast<size_t>(m_crpm[cell]) >= m_entries.size())
+    return nullptr;
   return &m_entries[m_crpm[cell]];
 }
 

@@ -57,7 +57,9 @@ class OverlapMasks final : public MaskSetSource {
   static constexpr int32_t kNoEntry = -1;
 
   bool IsPerPage() const { return m_data.functions.Has(Function::kMasksPerPage); }
-  std::span<int32_t> CrpmRow(size_t row) { return std::span(m_crpm).subspan(row * m_width, m_width); }
+  std::span<int32_t> CrpmRow(size_t row) {
+    return std::span(m_crpm).subspan(row * m_width, m_width);
+  }
   void SetColumnPhases(const PlaneTable& planes, const ScheduleObject& schedule);
   void Build(Bytes plane_colors, ScheduleObject& schedule);
   void PMM_Alloc_CRPMTable(Bytes plane_colors, ScheduleObject& schedule);

@@ -29,6 +29,8 @@ void HostDriver::FollowExtension() {
   const int32_t position = m_schedule->MLE_ChangeWeaveLogic(kNewLengthLogic, m_page.length);
   if (position < m_page.position) throw kErrPassMovedBack;
   m_page.position = position;
+  m_vertical.Lengthen(m_encoder, position);
+  if (m_takes_passes_back) m_encoder.KVC_SendVPos(position);
   FitToSchedule();
 }
 
@@ -48,19 +50,25 @@ void HostDriver::Advance() {
   m_page.finished = !next;
   m_page.position = next.value_or(m_page.position);
   ++m_page.passes;
-  if (m_takes_passes_back) {
-    if (m_page.finished || m_schedule->MLE_IsInsertNullPass(m_page.passes)) {
-      m_encoder.KVC_SendVPosZero();
-    } else {
-      m_encoder.KVC_SendVPos(m_page.position);
-    }
-  } else if (Has(Function::kMonoColorSwitching) && !m_page.finished) {
-    m_page.position = m_switching.CountPass(m_page.position, *m_schedule, m_encoder);
-    if (m_switching.mode() == ColorMode::kColor) m_functions.Set(Function::kSplit, false);
-  }
+  if (Has(Function::kMonoColorSwitching) && !m_takes_passes_back && next) SwitchWhenDue();
   ICM_Updata_Bufferingarea();
   m_vertical.ICM_Calc_ARC_vpos(m_encoder, m_page.position);
   m_horizontal.CountPass();
+  if (!m_takes_passes_back) return;
+  if (m_page.finished || m_schedule->MLE_IsInsertNullPass(m_page.passes)) {
+    m_encoder.KVC_SendVPosZero();
+  } else {
+    m_encoder.KVC_SendVPos(m_page.position);
+  }
+}
+
+void HostDriver::SwitchWhenDue() {
+  const std::optional<int32_t> position =
+      m_switching.CountPass(m_page.position, *m_schedule, m_encoder);
+  if (!position) return;
+  m_page.position = *position;
+  if (m_switching.mode() == ColorMode::kColor) m_functions.Set(Function::kSplit, false);
+  FitToSchedule();
 }
 
 }  // namespace kvcg::weave

@@ -49,8 +49,8 @@ void PassWriter::ForEachNozzle(const Row& row, int first, int step, Visit&& visi
 template <class Take>
 void PassWriter::ForEachLine(const Image& image, Take&& take) {
   const int step = sub_columns();
-  LineMasker masker(m_in.masks,
-                    {image.phase, image.bytes.offset, Variant(image), MasksBySubColumn() ? step : 1});
+  LineMasker masker(
+      m_in.masks, {image.phase, image.bytes.offset, Variant(image), MasksBySubColumn() ? step : 1});
   masker.ICM_SetReadingPositionPOLMaskInfo(m_in.schedule.MLE_GetPOLPassNo(), image.row.index);
   int next = image.sub_column;
   const auto skip_to = [&](int nozzle) {
@@ -113,8 +113,9 @@ void PassWriter::DrawRow(const Row& row, const Extent& extent, ImageSender send)
   image.bytes.width += image.bytes.width % 2;
   image.compress = CodingPays(image);
   for (; image.sub_column < sub_columns(); ++image.sub_column) {
-    image.color = m_options.split ? m_in.planes.SubColumnColor(row.column, row.head, image.sub_column)
-                                  : m_in.planes.ColorOnHead(row.column, row.head);
+    image.color = m_options.split
+                      ? m_in.planes.SubColumnColor(row.column, row.head, image.sub_column)
+                      : m_in.planes.ColorOnHead(row.column, row.head);
     if (m_options.split && image.color == SplitRecord::kNoColor) continue;
     m_in.encoder.KVC_SendHPos(position);
     (this->*send)(image);
@@ -137,7 +138,8 @@ bool PassWriter::CodingPays(const Image& image) {
     coded += encoder.KVC_ClacRunLengthEncodingSize(line.subspan(image.bytes.offset, width));
     --empty_lines;
   });
-  return coded + empty_lines * encoder.KVC_ClacRunLengthEncodingSize({m_zeros.data(), width}) <= raw;
+  return coded + empty_lines * encoder.KVC_ClacRunLengthEncodingSize({m_zeros.data(), width}) <=
+         raw;
 }
 
 bool PassWriter::MasksBySubColumn() const {

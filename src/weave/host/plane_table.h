@@ -16,8 +16,8 @@ struct StackSlot {
 };
 
 struct Column {
-  uint8_t color = 0;     // on head 0
-  int color_index = -1;  // among the unit's colours
+  uint8_t color = 0;       // on head 0
+  int color_index = -1;    // among the unit's colours
   Table<StackSlot> slots;  // from the top; at least one
 };
 

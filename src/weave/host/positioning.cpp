@@ -38,19 +38,27 @@ void VerticalPositioning::StartPage(int32_t position) {
   m_position = position;
 }
 
+void VerticalPositioning::Lengthen(RasterEncoder& encoder, int32_t position) {
+  if (IsCorrected()) encoder.KVC_Set_arc_vpos(Saturate<int32_t>(StepsTo(position, false)));
+}
+
+int64_t VerticalPositioning::StepsTo(int32_t position, bool round_up) {
+  const int64_t rasters = int64_t{position} - std::exchange(m_position, position);
+  return Rescale(rasters, m_data.vertical_correction.numerator, m_data.vertical_resolution,
+                 round_up);
+}
+
 void VerticalPositioning::TakeBack(int32_t feeds, int32_t position) {
   m_feeds -= feeds;
   m_position = position;
 }
 
 void VerticalPositioning::ICM_Calc_ARC_vpos(RasterEncoder& encoder, int32_t position) {
-  if (!m_data.functions.Has(Function::kVerticalCorrection)) return;
-  const auto& [numerator, corrections] = m_data.vertical_correction;
-  const int64_t steps = Rescale(int64_t{position} - m_position, numerator,
-                                m_data.vertical_resolution, /*round_up=*/m_feeds == 0);
+  if (!IsCorrected()) return;
+  const Table<int16_t> corrections = m_data.vertical_correction.corrections;
+  const int64_t steps = StepsTo(position, /*round_up=*/m_feeds == 0);
   const int correction = EntryOrZero(corrections, CyclePosition(m_feeds++, corrections.size()));
   encoder.KVC_Set_arc_vpos(Saturate<int32_t>(steps + correction));
-  m_position = position;
 }
 
 }  // namespace kvcg::weave

@@ -36,12 +36,18 @@ class VerticalPositioning {
   explicit VerticalPositioning(const NormalModeData& data) : m_data(data) {}
 
   void StartPage(int32_t position);
+  // Makes the last feed go on to `position`.
+  void Lengthen(RasterEncoder& encoder, int32_t position);
   // Goes back that many feeds, to `position`.
   void TakeBack(int32_t feeds, int32_t position);
   // Leaves the feed to `position` with the encoder, for its next move.
   void ICM_Calc_ARC_vpos(RasterEncoder& encoder, int32_t position);
 
  private:
+  bool IsCorrected() const { return m_data.functions.Has(Function::kVerticalCorrection); }
+  // Moves there.
+  int64_t StepsTo(int32_t position, bool round_up);
+
   const NormalModeData& m_data;
   int64_t m_feeds = 0;
   int32_t m_position = 0;

@@ -134,7 +134,8 @@ void ComplementData::CCMN_UpdateLossPattern(RasterId id, int pass, bool dual, bo
 }
 
 void ComplementData::CCMN_CollectHeadInfo(ScheduleObject& schedule, int ink) {
-  for (int head = 0; head < m_job.heads; ++head) m_heads[head] = schedule.MLE_GetHeadInfo(ink, head);
+  for (int head = 0; head < m_job.heads; ++head)
+    m_heads[head] = schedule.MLE_GetHeadInfo(ink, head);
 }
 
 OneOrTwo<int> ComplementData::CCMN_GetIncludeHeadInfo(int virtual_nozzle) const {
@@ -157,7 +158,8 @@ OneOrTwo<RealNozzle> ComplementData::CCMN_ConvertRealNozzleInfo(int ink, int vir
     return RealNozzle{head, ColorOf(ink, head, FloorMod(nozzle, split)), nozzle / split};
   };
   const OneOrTwo<int> heads = CCMN_GetIncludeHeadInfo(virtual_nozzle);
-  return {on_head(heads.first), heads.second ? std::optional(on_head(*heads.second)) : std::nullopt};
+  return {on_head(heads.first),
+          heads.second ? std::optional(on_head(*heads.second)) : std::nullopt};
 }
 
 int ComplementData::SplitCount() const {
@@ -177,10 +179,10 @@ int ComplementData::CCMN_ConvertInputInkIndex(uint8_t color) const {
   const int slot = m_job.split != nullptr ? IndexOf(m_job.split->colors, color) : -1;
   for (int ink = 0; ink < ink_count(); ++ink) {
     const Column& column = m_job.inks[ink];
-    const bool matches =
-        m_job.split == nullptr
-            ? column.color == color
-            : slot >= 0 && column.color_index == CyclePosition(slot / SplitCount(), m_job.color_count);
+    const bool matches = m_job.split == nullptr
+                             ? column.color == color
+                             : slot >= 0 && column.color_index == CyclePosition(slot / SplitCount(),
+                                                                                m_job.color_count);
     if (matches) return ink;
   }
   throw kErrUnknownColor;
@@ -190,7 +192,8 @@ int32_t ComplementData::CCMN_ConvertVirtualNozzleOffset(ScheduleObject& schedule
                                                         const RealNozzle& nozzle) const {
   const int ink = CCMN_ConvertInputInkIndex(nozzle.color);
   const int split = SplitCount();
-  const int sub_column = m_job.split != nullptr ? IndexOf(m_job.split->colors, nozzle.color) % split : 0;
+  const int sub_column =
+      m_job.split != nullptr ? IndexOf(m_job.split->colors, nozzle.color) % split : 0;
   const int64_t virtual_nozzle =
       int64_t{split} * nozzle.nozzle + sub_column + schedule.MLE_GetHeadOffset(ink, nozzle.head);
   return Saturate<int32_t>(virtual_nozzle * schedule.MLE_GetNozzlePitchIncludedNozzleInfo());

@@ -142,7 +142,9 @@ class ComplementData {
     }
   }
   RasterPlace CCMN_GetComplateRasterPos(RasterId id) const { return At(id).place; }
-  const LossRecord& CCMN_GetLossNozzleInfo(RasterId id) const { return LossAt(id.ink, At(id).loss); }
+  const LossRecord& CCMN_GetLossNozzleInfo(RasterId id) const {
+    return LossAt(id.ink, At(id).loss);
+  }
   void CCMN_SetLossNozzleStackNo(RasterId id, uint8_t slot) { At(id).loss_slot = slot; }
   uint8_t CCMN_GetLossNozzleStackNo(RasterId id) const { return At(id).loss_slot; }
   void CCMN_SetCMSComplateType(RasterId id, uint8_t method) { At(id).method = method; }
@@ -204,8 +206,12 @@ class ComplementData {
     uint8_t slot = 0;
   };
 
-  size_t Index(int ink, int index) const { return static_cast<size_t>(ink) * m_losses_per_ink + index; }
-  size_t PassIndex(RasterId id, int pass) const { return Index(id.ink, id.index) * m_max_passes + pass; }
+  size_t Index(int ink, int index) const {
+    return static_cast<size_t>(ink) * m_losses_per_ink + index;
+  }
+  size_t PassIndex(RasterId id, int pass) const {
+    return Index(id.ink, id.index) * m_max_passes + pass;
+  }
   const LossRecord& LossAt(int ink, int loss) const { return m_losses[Index(ink, loss)]; }
   Raster& At(RasterId id) { return m_rasters[Index(id.ink, id.index)]; }
   const Raster& At(RasterId id) const { return m_rasters[Index(id.ink, id.index)]; }

@@ -22,7 +22,8 @@ void LossComplement::LNC_SetOnOff(uint32_t modules) {
   m_selection->CMS_SetOnOff((modules & kComplementSelection) != 0);
   m_collector->NHC_SetOnOff((modules & kComplementCollector) != 0);
   m_pass_masks->PMC_SetOnOff((modules & kComplementPassMask) != 0);
-  m_data->CCMN_SetOnOff(m_selection->CMS_GetOnOff() || m_collector->NHC_GetOnOff() || MasksPasses());
+  m_data->CCMN_SetOnOff(m_selection->CMS_GetOnOff() || m_collector->NHC_GetOnOff() ||
+                        MasksPasses());
 }
 
 bool LossComplement::LNC_GetOnOff(uint32_t module) const {
@@ -61,7 +62,8 @@ void LossComplement::LNC_Proc(const ComplementResource& resource, ScheduleObject
   if (data.CCMN_GetLossNozzleNumTotal() == 0) return;
   schedule.MLE_MakeHeadTable();
   for (int ink = 0; ink < data.ink_count(); ++ink) {
-    data.CCMN_SetSearchArea(ink, {data.CCMN_GetBaseRaster(ink), schedule.MLE_GetNozzleEndPosition(ink)});
+    data.CCMN_SetSearchArea(ink,
+                            {data.CCMN_GetBaseRaster(ink), schedule.MLE_GetNozzleEndPosition(ink)});
   }
   data.CCMN_ResetComplateRasterInfo();
   const int passes = Search(resource.selection, schedule);
@@ -90,7 +92,8 @@ void LossComplement::SearchPass(const SelectionResource& selection, ScheduleObje
   ComplementData& data = *m_data;
   data.CCMN_CollectHeadInfo(schedule, ink);
   const SearchArea area = data.CCMN_GetSearchArea(ink);
-  const int64_t top = int64_t{data.CCMN_GetVirtualHeadPos(pass)} + schedule.MLE_GetOffsetNozzle(ink);
+  const int64_t top =
+      int64_t{data.CCMN_GetVirtualHeadPos(pass)} + schedule.MLE_GetOffsetNozzle(ink);
   for (int loss = 0; loss < data.CCMN_GetLossNozzleNum(ink); ++loss) {
     const int64_t reached = top + data.CCMN_GetLossNozzleOffset(ink, loss);
     if (reached < std::max(area.start, data.CCMN_GetComplateStartRaster(ink, loss)) ||
@@ -98,7 +101,8 @@ void LossComplement::SearchPass(const SelectionResource& selection, ScheduleObje
       continue;
     }
     const auto raster = static_cast<int32_t>(reached);
-    const std::optional<int> virtual_nozzle = data.CCMN_CalcVirtualNozzleNo(schedule, ink, pass, raster);
+    const std::optional<int> virtual_nozzle =
+        data.CCMN_CalcVirtualNozzleNo(schedule, ink, pass, raster);
     if (!virtual_nozzle) continue;
     const int head = data.CCMN_GetLossNozzleHead(ink, loss);
     const HeadInfo& info = data.CCMN_GetHeadInfo(head);
@@ -109,7 +113,8 @@ void LossComplement::SearchPass(const SelectionResource& selection, ScheduleObje
         ink, loss, {raster, data.CCMN_GetHorizontalPos(head)}, kComplementNone);
     if (!id) continue;
     data.CCMN_SetLossNozzleStackNo(*id, static_cast<uint8_t>(info.nozzles.HalftoneIndexOf(nozzle)));
-    if (m_selection->CMS_GetOnOff()) m_selection->CMS_Proc(data, selection, schedule, *id, head, nozzle);
+    if (m_selection->CMS_GetOnOff())
+      m_selection->CMS_Proc(data, selection, schedule, *id, head, nozzle);
   }
 }
 

@@ -41,7 +41,8 @@ class MaskValues {
 void SurveyPass(ComplementData& data, const PassMaskResource& resource, ScheduleObject& schedule,
                 RasterId id, int pass) {
   const RasterPlace place = data.CCMN_GetComplateRasterPos(id);
-  const int64_t top = int64_t{data.CCMN_GetVirtualHeadPos(pass)} + schedule.MLE_GetOffsetNozzle(id.ink);
+  const int64_t top =
+      int64_t{data.CCMN_GetVirtualHeadPos(pass)} + schedule.MLE_GetOffsetNozzle(id.ink);
   const int64_t height =
       int64_t{schedule.MLE_GetVirtualNozzleNum()} * schedule.MLE_GetNozzlePitchIncludedNozzleInfo();
   if (place.raster < top || place.raster >= top + height) return;
@@ -67,7 +68,8 @@ void SurveyPass(ComplementData& data, const PassMaskResource& resource, Schedule
       slot < std::ssize(resource.unit_kinds)
           ? resource.unit_kinds[slot]
           : masks.PMM_GetPOLMaskGradInfo(schedule, id.ink, first.head, nozzle).level);
-  data.CCMN_UpdateLossPattern(id, pass, second.has_value(), !data.CCMN_GetNozzleState(id.ink, first),
+  data.CCMN_UpdateLossPattern(id, pass, second.has_value(),
+                              !data.CCMN_GetNozzleState(id.ink, first),
                               second && !data.CCMN_GetNozzleState(id.ink, *second));
   data.CCMN_SetComplateStackNo(id, pass, static_cast<uint8_t>(slot));
   data.CCMN_SetComplateStackPassNum(id, slot, static_cast<uint8_t>(passes));
@@ -122,7 +124,8 @@ void PassMaskComplement::PMC_SetPMCInfo(const ComplementData& data,
   const int passes = data.CCMN_GetComplatePassNumMax();
   std::array<int, kMaxStackSlots> usable{};
   for (int pass = 0; pass < passes; ++pass) {
-    usable[data.CCMN_GetComplateStackNo(raster, pass)] += data.CCMN_GetLossPattern(raster, pass).usable();
+    usable[data.CCMN_GetComplateStackNo(raster, pass)] +=
+        data.CCMN_GetLossPattern(raster, pass).usable();
   }
   std::array<int, kMaxStackSlots> served{};
   for (int pass = 0; pass < passes; ++pass) {
@@ -171,7 +174,8 @@ void PassMaskComplement::PMC_UpdatePassMaskInfo(ComplementData& data, ScheduleOb
   const Table<PassMaskEntry> entries = EntriesOf(0, row.ink);
   if (!entries.empty()) data.CCMN_CollectHeadInfo(schedule, row.ink);
   for (const PassMaskEntry& entry : entries) {
-    const OneOrTwo<RealNozzle> real = data.CCMN_ConvertRealNozzleInfo(row.ink, entry.virtual_nozzle);
+    const OneOrTwo<RealNozzle> real =
+        data.CCMN_ConvertRealNozzleInfo(row.ink, entry.virtual_nozzle);
     update(real.first, entry.first);
     if (real.second) update(*real.second, entry.second);
   }
