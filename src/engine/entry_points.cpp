@@ -66,7 +66,6 @@ enum : int {
 };
 
 constexpr int kDefaultMonoGamma = 220;
-constexpr int kSplitInkBits = 0x22;
 constexpr size_t kCountsPerInk = 3;
 constexpr uint32_t kMaxCountDigits = 9;
 
@@ -177,8 +176,9 @@ int DQM_StartJob(DQM_HANDLE handle) {
 int DQM_CreateInstance(DQM_HANDLE* handle, const DQM_IMAGE_INFO* image,
                        const DQM_HALFTONE_INFO* halftone, const DQM_OPTION_INFO* option,
                        const DQM_CALLBACK_FUNC* callbacks, int32_t flags) {
-  if (DQM_CreateInstanceEx(handle, image, halftone, option, callbacks, flags) != 0)
+  if (DQM_CreateInstanceEx(handle, image, halftone, option, callbacks, flags) != 0) {
     return kErrCreation;
+  }
   if (DQM_StartJob(*handle) != 0) {
     DQM_DeleteInstance(std::exchange(*handle, nullptr));
     return kErrJobStart;
@@ -208,7 +208,7 @@ int DQM_SetDataShiftFunc(DQM_HANDLE handle, const DQM_DATA_SHIFT_FUNC* function)
 }
 
 int DQM_SetABRFunc(DQM_HANDLE handle) {
-  return OnJob(handle, kSetABRFunc, kNotStarted, [](EngineJob&) {});
+  return OnJob(handle, kSetABRFunc, kNotStarted, [](EngineJob&) { DQMSetABR(); });
 }
 
 int DQM_StartPage(DQM_HANDLE handle, const int32_t* switching_positions) {
@@ -246,12 +246,12 @@ int DQM_ConvertColor(DQM_HANDLE handle, uint8_t* const* ink_lines, int32_t* writ
   });
 }
 
-int DQM_EndPage(DQM_HANDLE handle) { return handle ? 0 : kEndPage + kNull; }
+int DQM_EndPage(DQM_HANDLE handle) { return handle ? DQMEndPage() : kEndPage + kNull; }
 
 int DQM_GetOutputColorOrderRough(int32_t output_type, signed char* codes,
                                  const DQM_CALLBACK_FUNC* callbacks) {
   if (!codes || !callbacks || !callbacks->allocate || !callbacks->release) return 0;
-  for (const int bits : {1, kSplitInkBits}) {
+  for (const int bits : {1, kTwoBitsSplit}) {
     ClrMgr colors;
     if (CodeOf(kRefused, [&] { colors = DQMCreateClrMgr(output_type, bits); }) == 0) {
       return WriteInkCodes(colors, codes);

@@ -59,7 +59,7 @@ void Convert(HtController& controller, const InputBand& input, int failure) {
 
 // Inks that the LUT lacks get none.
 void WritePhotoInk(Bytes grays, std::span<const uint32_t> lut, size_t ink, uint8_t* out) {
-  const size_t lut_inks = lut.size() / 256;
+  const size_t lut_inks = lut.size() / kGrayLevels;
   for (const uint8_t gray : grays) {
     StoreLe<uint16_t>(std::exchange(out, out + 2), ink < lut_inks ? lut[gray * lut_inks + ink] : 0);
   }

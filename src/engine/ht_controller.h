@@ -33,6 +33,9 @@ void DQMStartPage(HtController& controller, SwitchList positions, Heap& heap);
 void DQMResetSwitchingPos(HtController& controller, SwitchList positions, Heap& heap);
 void DQMResetHtCtrlErrorBuffer(HtController& controller);
 
+// A page leaves nothing behind that the next one's start does not replace.
+constexpr int DQMEndPage() { return 0; }
+
 // Whether any dot was placed.
 bool DQMHalftone(HtController& controller, uint8_t* const* dot_lines, const InputBand& input);
 

@@ -3,6 +3,7 @@
 
 #include "engine/data/error_slot.h"
 #include "engine/data/sml_builder.h"
+#include "engine/data/tetrahedron.h"
 
 namespace kvcg {
 namespace {
@@ -52,7 +53,7 @@ void DQMGetRHGrayData(HeapByteWriter& out, const QRSL2LutColorData& lut, RHInkOr
 void DQMGetRHLutGridPosTable(HeapByteWriter& out, const QRSL2LutColorData& lut) {
   for (const uint8_t value : DQMGetRebuildGridPos(kRHGridCount, 3)) {
     const uint32_t position = lut.grid_pos_index[value];
-    out.U8(position % 128).U8(position / 128);
+    out.U8(position % kWholeCell).U8(position / kWholeCell);
   }
 }
 
@@ -72,7 +73,7 @@ void DQMGetRHPrePos(HeapByteWriter& out, const QRSL2LutColorData& lut) {
   WriteWords(out, lut.pre_table);
 }
 
-void DQMGetRHLutMGZT(HeapByteWriter& out) { out.Append(DQMGetRebuildGridPos(256, 1)); }
+void DQMGetRHLutMGZT(HeapByteWriter& out) { out.Append(DQMGetRebuildGridPos(kGrayLevels, 1)); }
 
 void DQMGetDitherMaskData(HeapByteWriter& out, const DthMatrix& matrix) {
   WriteWords(out, matrix.thresholds);
@@ -98,8 +99,9 @@ SmlTable DQMGetRHMGZTSml(QRSL2SmlDataMgr& sml, const QRSL2LutMGZTData& lut, int 
 void WriteDotRateTable(HeapByteWriter& out, const SmlTable& levels) {
   if (levels.dot_count != 1 && levels.dot_count != kRatesPerLevel) return;
   for (int level = 0; level < levels.gradation_count; ++level) {
-    for (int size = 0; size < kRatesPerLevel; ++size)
+    for (int size = 0; size < kRatesPerLevel; ++size) {
       out.U16(levels.Row(level)[size % levels.dot_count]);
+    }
   }
 }
 

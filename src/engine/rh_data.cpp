@@ -45,7 +45,6 @@ enum : int {
   kErrUBECCells = 8502,
 };
 
-constexpr int kLevels = 256;
 constexpr int kMatrixWidths[] = {16, 32, 128, 256, 512, 1024};
 constexpr int kMaxMatrixHeight = 1024;
 constexpr uint8_t kDiffused = 0xFF;
@@ -74,7 +73,11 @@ class RHBuilder {
   void Build() {
     BuildData();
     FillCommon();
-    m_photo ? AddPhotoLuts() : AddLuts();
+    if (m_photo) {
+      AddPhotoLuts();
+    } else {
+      AddLuts();
+    }
     AddDithers();
     AddDotRates();
     AddCalibration();
@@ -89,12 +92,12 @@ class RHBuilder {
     RequireOrRecord(
         DQMCheckMDFParam(m_job.param.duty[0], inks) == DQMCheckMDFParam(m_job.param.duty[1], inks),
         kErrMixedDuty);
-    const SmlRequest request{.gradation_count = kLevels,
+    const SmlRequest request{.gradation_count = kInkLevels,
                              .need_lut = true,
                              .use_printer_id = true,
                              .apply_duty = HasPerInkDuty(m_job, kErrNoDutyRecord, kErrDutyFactor)};
     BuildLuts(m_data, m_job, m_photo ? LutType::kMGZT : LutType::k3D,
-              m_photo ? kLevels : kRHGridCount);
+              m_photo ? kGrayLevels : kRHGridCount);
     BuildDithers(m_data, m_job, kPlainThresholds);
 
     for (int intent = 0; intent < m_job.intent_count(); ++intent) {
@@ -163,7 +166,7 @@ class RHBuilder {
   void AddPhotoLuts() {
     const int inks = DQMGetOutputColorNum(m_colors);
     RequireOrRecord(inks == 6 || inks == 8, kErrPhotoInkCount);
-    m_record.grid_count = kLevels;
+    m_record.grid_count = kGrayLevels;
     for (int intent = 0; intent < m_job.intent_count(); ++intent) {
       RequireOrRecord(m_data.intents[intent].lut.mgzt.has_value(), kErrNoPhotoLut);
       m_record.mgzt_lut[intent] = Keep(DQMGetRHLutMGZT);
@@ -181,10 +184,12 @@ class RHBuilder {
       const DthOffset* offset = DQMGetQRSL2DthDataMgrDthOffSingleInfo(dithers, 0, ink);
       RequireOrRecord(offset != nullptr && offset->vertical == 0, kErrVerticalOffset);
       m_record.common.dither_offset[color] = static_cast<uint16_t>(offset->horizontal);
-      out.matrix_index[color] = Intern(distinct, CheckedMatrix(dithers, ink), SameMatrix);
+      out.matrix_index[color] =
+          Intern(distinct, DQMGetQRSL2DthDataMgrDthSingleInfo(dithers, 0, ink), SameMatrix);
     }
     RequireWithCause(distinct.size() <= DQM_RH_MAX_DITHERS, kErrTooManyMatrices,
                      kCauseTooManyMatrices);
+    for (int ink = 0; ink < DQMGetOutputColorNum(m_colors); ++ink) CheckMatrix(dithers, ink);
 
     for (const DthMatrix* matrix : distinct) {
       const int i = out.matrix_count++;
@@ -200,7 +205,7 @@ class RHBuilder {
     return SameShape(*a, *b) && a->thresholds == b->thresholds;
   }
 
-  static const DthMatrix* CheckedMatrix(const QRSL2DthDataMgr& dithers, int ink) {
+  static void CheckMatrix(const QRSL2DthDataMgr& dithers, int ink) {
     const DthMatrix* matrix = DQMGetQRSL2DthDataMgrDthSingleInfo(dithers, 0, ink);
     RequireOrRecord(std::ranges::count(kMatrixWidths, matrix->width) != 0, kErrMatrixWidth);
     RequireOrRecord(matrix->height <= kMaxMatrixHeight, kErrMatrixHeight);
@@ -209,7 +214,14 @@ class RHBuilder {
       RequireOrRecord(SameShape(*matrix, *DQMGetQRSL2DthDataMgrDthSingleInfo(dithers, area, ink)),
                       kErrAreasDiffer);
     }
-    return matrix;
+  }
+
+  // Kinds go by output ink; an upper colour is none and has no say.
+  void LowerDiffusionKind(int color, const SmlTable& levels) {
+    const int ink = m_colors.output.Find(DQMGetHalftoneColorCode(m_colors, color));
+    if (ink < 0) return;
+    uint8_t& kind = m_record.common.diffusion_kind[ink];
+    kind = std::min(kind, DotRateKind(levels));
   }
 
   void AddDotRates() {
@@ -220,15 +232,15 @@ class RHBuilder {
       for (int color = 0; color < DQMGetHalftoneColorNum(m_colors); ++color) {
         SmlTable levels = m_photo ? DQMGetRHMGZTSml(*own.sml[0], *own.lut.mgzt, color, m_colors)
                                   : DQMGetRHSml(*own.sml[0], color, m_colors);
-        uint8_t& kind = m_record.common.diffusion_kind[color];
-        kind = std::min(kind, DotRateKind(levels));
+        LowerDiffusionKind(color, levels);
         out.dot_rate_index[intent][color] =
             Intern(distinct, std::move(levels), DQMCheckSameQRSL2SmlDataEveryColor);
       }
     }
     RequireOrRecord(distinct.size() <= DQM_RH_MAX_DOT_RATES, kErrTooManyDotRates);
-    for (const SmlTable& levels : distinct)
+    for (const SmlTable& levels : distinct) {
       out.dot_rate[out.dot_rate_count++] = Keep(WriteDotRateTable, levels);
+    }
   }
 
   void AddCalibration() {
@@ -277,8 +289,9 @@ class RHBuilder {
 
   uint32_t SizeOf(std::span<const uint8_t* const> pointers) const {
     size_t size = 0;
-    for (const Vector<uint8_t>& block : m_rh.blocks)
+    for (const Vector<uint8_t>& block : m_rh.blocks) {
       size += block.size() * std::ranges::count(pointers, block.data());
+    }
     return static_cast<uint32_t>(size);
   }
 

@@ -46,6 +46,9 @@ struct RHData {
 
 Owned<RHData> DQMCreateRHData(const JobSources& job);
 
+// The engine has no ABR stage, so there is nothing to install.
+constexpr void DQMSetABR() {}
+
 // These throw for an instance without RH data (null), and for a part that it does not have.
 const RHPart<DQM_RH_DATA>& DQMGetRHData(const RHData* rh);
 const RHPart<DQM_RH_COMMON_DATA>& DQMGetRHCommonData(const RHData* rh);

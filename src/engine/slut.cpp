@@ -23,7 +23,8 @@ enum SectionId : uint32_t {
   kDither = 0x40010,  // plus the dither's number
 };
 
-// The ids of an ink's sections follow from its number, 1 for the first ink here.
+// The ids of an ink's sections follow from its number, 1 for the first ink here. Black shares
+// matte black's; the last two inks have no names.
 constexpr int kPrinterInks[] = {kInkCyan,
                                 kInkMagenta,
                                 kInkYellow,
@@ -206,7 +207,8 @@ class SlutWriter {
     for (const CorrectOffsets& dot : std::span(dots).first(dot_count)) {
       for (int i = 0; i < most; ++i) {
         const int position = i < dot.count ? dot.values[i] : EmptyCorrectOffset(size);
-        size == 1 ? m_out.U8(position) : m_out.U16(position);
+        m_out.U8(position);
+        if (size == 2) m_out.U8(position >> 8);
       }
     }
     m_out.PadTo(2);
@@ -248,7 +250,7 @@ class SlutWriter {
     }
     m_out.Fill(4);
     for (size_t first = 0; first < matrix.thresholds.size(); first += matrix.pitch) {
-      uint8_t* out = m_out.Extend(2 * size_t{1} * matrix.width).data();
+      uint8_t* out = m_out.Extend(sizeof(uint16_t) * matrix.width).data();
       for (int x = 0; x < matrix.width; ++x) {
         StoreLe<uint16_t>(out + 2 * x,
                           matrix.thresholds[first + x] - m_needs.dither_layout.threshold_addition);

@@ -1,5 +1,6 @@
 // Fixed-point positions on an ascending table: the value at a position, and the position of a
-// value. All arithmetic is unsigned and 32 bits wide; an empty table answers 0.
+// value. Results are unsigned and 32 bits wide; an empty table answers 0. Measured curves can dip,
+// so values can also be read from a table that falls.
 #pragma once
 
 #include <algorithm>
@@ -18,16 +19,16 @@ constexpr int DQM_GetUnderDecimalBit(size_t entries) {
 }
 
 // Eight times the rise per entry just before the table levels off at its end. A table that levels
-// off within eight entries is taken to be flat ahead of its start.
+// off within eight entries is taken to be flat ahead of its start. 0 for one that falls there.
 constexpr uint32_t DQM_GetSlope(CurveTable table) {
   if (table.empty()) return 0;
   const uint32_t top = table.back();
   size_t first_at_top = table.size() - 1;
   while (first_at_top > 0 && table[first_at_top - 1] == top) --first_at_top;
   const auto rise = [&](size_t span) {
-    return top - table[first_at_top - std::min(span, first_at_top)];
+    return int64_t{top} - table[first_at_top - std::min(span, first_at_top)];
   };
-  return (rise(8) + 6 * rise(4) + 32 * rise(2)) / 12;
+  return static_cast<uint32_t>(std::max<int64_t>(rise(8) + 6 * rise(4) + 32 * rise(2), 0) / 12);
 }
 
 // The value at `position`, rounded. Beyond the last entry the table goes on with its end slope.
@@ -39,7 +40,8 @@ constexpr uint32_t DQM_Interpolation(CurveTable table, uint32_t position) {
   const uint32_t fraction = position - (entry << bits);
   if (entry < last) {
     const uint32_t half = (1u << bits) >> 1;
-    return table[entry] + (((table[entry + 1] - table[entry]) * fraction + half) >> bits);
+    const int64_t rise = int64_t{table[entry + 1]} - table[entry];
+    return static_cast<uint32_t>(table[entry] + ((rise * fraction + half) >> bits));
   }
   if (entry >> 31 != 0) return 0;
   const uint32_t slope = DQM_GetSlope(table);

@@ -109,6 +109,17 @@ TEST(DotSizes, BandingCorrectionActsOnceOnTopOfTheDuty) {
   EXPECT_EQ(DQMCalibPatternDitherUpperValue(manager, 30, 0, kInkBlack), 40u);
 }
 
+TEST(DotSizes, ABandingCurveThatDipsIsFollowedDownward) {
+  QRSL2SmlDataMgr manager = BlackOnly(Table(1, [](int level) { return Ints{16 * level}; }));
+  DQMExecMultyDutyFactor(manager, {512});
+  LevelCurve dipping;
+  for (uint32_t level = 0; level < 256; ++level) dipping[level] = level << 8;
+  dipping[51] = 49 << 8;
+  DQMPrepareEveryLineCorrection(manager);
+  DQMExecBrs(manager, dipping, kInkBlack);
+  EXPECT_THAT(Row(CorrectedSmlTable(manager, 0), 101), ElementsAre(792));
+}
+
 TEST(DotSizes, ACurveThatLevelsOffAtOnceTakesAHighDuty) {
   for (const int top : {0, 1}) {
     QRSL2SmlDataMgr manager =

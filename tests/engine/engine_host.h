@@ -83,8 +83,9 @@ class EngineHost {
     EXPECT_EQ(live_blocks, 0);
   }
 
-  // The inks, in LUT order, of a flat colour that lies on the grid.
-  Ints Convert(const std::vector<uint8_t>& color, size_t ink_count = 4, uint8_t intent = 0) {
+  // The ink lines, in LUT order, of a flat colour.
+  std::vector<Ints> ConvertLine(const std::vector<uint8_t>& color, size_t ink_count = 4,
+                                uint8_t intent = 0) {
     std::vector<std::vector<uint8_t>> inks(ink_count, std::vector<uint8_t>(4 * kWidth));
     const Flat flat(color, intent);
     int start = 0;
@@ -92,9 +93,21 @@ class EngineHost {
     EXPECT_EQ(DQM_ConvertColor(handle, Pointers(inks).data(), &start, &length, flat.lines.data(),
                                flat.intent_lines.data(), kWidth, 0, 1, 0),
               0);
+    const int size = halftone.intent_type == DQM_INTENT_MGZT ? 2 : 1;
+    std::vector<Ints> lines;
+    for (const auto& bytes : inks) {
+      Ints& line = lines.emplace_back();
+      for (int at = start; at < start + length; at += size) {
+        line.push_back(size == 1 ? bytes[at] : LoadLe<uint16_t>(&bytes[at]));
+      }
+    }
+    return lines;
+  }
+
+  // The inks of a flat colour that lies on the grid.
+  Ints Convert(const std::vector<uint8_t>& color, size_t ink_count = 4, uint8_t intent = 0) {
     Ints values;
-    for (const auto& line : inks)
-      values.push_back(length == kWidth ? line[0] : line[0] | line[1] << 8);
+    for (const Ints& line : ConvertLine(color, ink_count, intent)) values.push_back(line.at(0));
     return values;
   }
 
@@ -176,10 +189,9 @@ inline Block LutWith(std::vector<Block> chunks, std::vector<int> double_gamma = 
   return tools::LutBlock(chunks);
 }
 
-// Dot sizes for C, M, Y and K.
-inline std::vector<tools::DotSizeInk> ThreeDotSizes() {
+inline std::vector<tools::DotSizeInk> ThreeDotSizes(const Ints& codes = kCmyk) {
   std::vector<tools::DotSizeInk> inks;
-  for (const int code : kCmyk) {
+  for (const int code : codes) {
     inks.push_back(
         {code, {35, 70, 120}, [](int level) { return tools::SampleDotRates(2, level); }});
   }

@@ -55,11 +55,7 @@ TEST(Instance, TakesItsStepsInOrderOnly) {
 TEST(Instance, NamesTheStepThatFailedAndItsCause) {
   static const Block kOddPrinterId = Hex("41 01 00");
   static const Block kThreeInkColors = Hex("03 00 0100 010203");
-  static const Block kStrayCalibration = [] {
-    Block table = CalibrationTable(0, 100);
-    table[32] = 129;
-    return table;
-  }();
+  static const Block kNoInkColors = Hex("00 00 0100");
   const auto second_mode = [](int tools::IndexMode::*field) {
     return [field](EngineHost& host) {
       tools::IndexMode second = EngineHost::Mode(4);
@@ -121,7 +117,7 @@ TEST(Instance, NamesTheStepThatFailedAndItsCause) {
       {lut(kCmyk, 2, {100, 0}), 20207, 0},
       {lut(kCmyk, 2, {100, 150}), 20207, 0},
       {[](EngineHost& h) { h.option.user_spec_color = kThreeInkColors.data(); }, 20207, 6551},
-      {[](EngineHost& h) { h.option.calib_table = kStrayCalibration.data(); }, 20207, 5255},
+      {[](EngineHost& h) { h.option.user_spec_color = kNoInkColors.data(); }, 20207, 6551},
       {dot_sizes([](auto& ink) { ink.code = 9; }), 20207, 6751},
       {dot_sizes([](auto& ink) {
          ink.weights = {35, 70};
@@ -165,6 +161,16 @@ TEST(Instance, RefusesAnOptionBlockThatIsShorterThanItSays) {
   const BlockLengthNote note(Bytes(table).first(200));
   host.option.calib_table = table.data();
   EXPECT_EQ(host.Create(), 20005);
+}
+
+TEST(Instance, PrintsUncalibratedWithATableThatItRefuses) {
+  EngineHost host;
+  Block table = CalibrationTable(1, 50);
+  table[32] = 129;  // the curve ends one byte behind the block
+  host.option.calib_table = table.data();
+  ASSERT_EQ(host.Start(), 0);
+  EXPECT_EQ(DQM_GetErrorInfo(nullptr), 5255);
+  EXPECT_EQ(InkOf(host.Print({0, 255, 255}), 0), 1);
 }
 
 TEST(Instance, ChecksEachValue) {
@@ -383,12 +389,121 @@ TEST(Instance, ListsAnInkSetWithoutAJobAndWithThePrintModesBlack) {
 
 TEST(Instance, ConvertsForAnInkSetWhoseLutLacksAnInk) {
   EngineHost host;
-  std::vector<tools::DotSizeInk> inks = ThreeDotSizes();
-  inks.push_back({18, inks[0].weights, inks[0].rates});
-  host.blocks[tools::kSampleThreeDotSizes] = tools::DotSizeBlock(inks);
+  host.blocks[tools::kSampleThreeDotSizes] = tools::DotSizeBlock(ThreeDotSizes({1, 2, 3, 0, 18}));
   host.halftone.output_type = 26;
   ASSERT_EQ(host.Start(), 0);
   EXPECT_THAT(host.Convert({255, 255, 0}, 5), ElementsAre(0, 0, 255, 0, 0));
+
+  // A photo's table has rows of the LUT's five inks, not of the output's seven.
+  host.blocks[tools::kSampleThreeDotSizes] =
+      tools::DotSizeBlock(ThreeDotSizes({1, 2, 3, 12, 4, 5, 13}));
+  host.blocks[tools::kSampleDitherOffsets] =
+      tools::DitherOffsetBlock(std::vector(7, std::array{0, 1, 0, 0, 1, 0}));
+  const auto by_gray = [](const Ints& gray) { return Ints{1, 2, 3, 4, gray[0]}; };
+  host.blocks[tools::kSampleStandardLut] =
+      tools::LutBlock({tools::PhotoLutChunk({1, 2, 3, 12, 13}, 220, by_gray),
+                       tools::InkLimitChunk(255), tools::ToningChunk(30)});
+  host.halftone.output_type = 28;
+  host.halftone.intent_type = DQM_INTENT_MGZT;
+  ASSERT_EQ(host.Start(), 0);
+  EXPECT_THAT(host.Convert({250, 250, 250}, 7), ElementsAre(1, 2, 3, 4, 250, 0, 0));
+}
+
+TEST(Instance, PutsWhiteWhereTheColoursLeaveRoom) {
+  // White is 200 less the cyan; below a lightness of 100 colours halve and white stays.
+  DQM_WPRINT_WHITE_INFO white{{4096}, {255 << 12}, 200 << 12, 0, 1};
+  Block curves = Hex("02 0001 02 0C");
+  for (const uint8_t high_byte : {0x08, 0x10}) {
+    for (int i = 0; i < 256; ++i) curves.insert(curves.end(), {0, high_byte});
+  }
+  const DQM_WPRINT_REDUCTION_INFO reduction{3, {}, {100, 0, 0}, 0, 1, 0, curves.data()};
+  const struct {
+    int32_t mode;
+    Ints light, dark;
+  } cases[] = {{0, {0, 0, 0, 0, 120}, {0, 0, 0, 0, 120}},
+               {1, {80, 60, 40, 20, 0}, {40, 30, 20, 10, 0}},
+               {2, {80, 60, 40, 20, 120}, {40, 30, 20, 10, 120}}};
+  for (const auto& expected : cases) {
+    SCOPED_TRACE(expected.mode);
+    const Ints inks = {1, 2, 3, 0, 16};
+    const auto everywhere = [](const Ints&) { return Ints{80, 60, 40, 20, 7}; };
+    EngineHost host;
+    host.blocks[tools::kSampleStandardLut] =
+        LutWith({tools::ColorLutChunk(3, inks, {0, 255}, everywhere)});
+    host.blocks[tools::kSampleThreeDotSizes] = tools::DotSizeBlock(ThreeDotSizes(inks));
+    host.halftone.output_type = 34;
+    ASSERT_EQ(host.Create(), 0);
+    ASSERT_EQ(DQM_SetValue(host.handle, DQM_KEY_WPRINT_OUTPUT, &expected.mode), 0);
+    ASSERT_EQ(DQM_SetValue(host.handle, DQM_KEY_WPRINT_WHITE, &white), 0);
+    ASSERT_EQ(DQM_SetValue(host.handle, DQM_KEY_WPRINT_REDUCTION, &reduction), 0);
+    ASSERT_EQ(DQM_StartJob(host.handle), 0);
+
+    EXPECT_EQ(host.Convert({9, 101, 9}, 5), expected.light);
+    EXPECT_EQ(host.Convert({9, 100, 9}, 5), expected.dark);
+    const std::vector<uint64_t> counts = host.Print({9, 101, 9}, 5);
+    for (int ink = 0; ink < 5; ++ink) {
+      EXPECT_NEAR(InkOf(counts, ink), expected.light[ink] / 255.0, 0.005) << ink;
+    }
+  }
+}
+
+TEST(Instance, PatternDitherHoldsCyanSteadyUpToALimitThatFollowsTheDuty) {
+  // Red 2 lies between two nodes, so its inks of about 100 waver from block to block.
+  const auto steep = [](const Ints& color) { return Ints(4, color[0] == 0 ? 80 : 120); };
+  const struct {
+    int limit, duty;
+    bool held;
+  } cases[] = {{0, 1024, false}, {130, 1024, true}, {70, 1024, false}, {70, 512, true}};
+  for (const auto& expected : cases) {
+    SCOPED_TRACE(&expected - cases);
+    EngineHost host;
+    host.blocks[tools::kSampleStandardLut] =
+        LutWith({tools::ColorLutChunk(3, kCmyk, {0, 5, 255}, steep)});
+    // One dot size, so that the number of dots rises with the level.
+    host.halftone.bit_per_color = 1;
+    host.option.multi_duty[0] = expected.duty;
+    const int32_t limits[DQM_MAX_INKS] = {expected.limit};
+    ASSERT_EQ(host.Create(), 0);
+    ASSERT_EQ(DQM_SetValue(host.handle, DQM_KEY_PATTERN_DITHER_0, limits), 0);
+    ASSERT_EQ(DQM_StartJob(host.handle), 0);
+
+    const std::vector<Ints> lines = host.ConvertLine({2, 0, 0});
+    const auto is_steady = [](const Ints& line) {
+      return std::ranges::min(line) == std::ranges::max(line);
+    };
+    EXPECT_EQ(is_steady(lines[0]), expected.held);
+    EXPECT_FALSE(is_steady(lines[3]));
+    EXPECT_NEAR(host.Print({2, 0, 0})[0], 4096 * 96 / 255 * expected.duty / 1024, 200);
+  }
+}
+
+TEST(Instance, HalvesTheWidthByEitherMean) {
+  // With a double gamma of 300, half of full ink is stored as 161, not as 128.
+  for (const auto& [method, mean] : {std::pair{0, 128}, {1, 161}}) {
+    SCOPED_TRACE(method);
+    const auto cyan_for_red = [](const Ints& color) { return Ints{255 - color[0], 0, 0, 0}; };
+    EngineHost host;
+    host.blocks[tools::kSampleStandardLut] =
+        LutWith({tools::ColorLutChunk(3, kCmyk, {0, 255}, cyan_for_red)}, {300, 100});
+    host.halftone.h_expansion = DQM_EXPANSION_HALF;
+    ASSERT_EQ(host.Create(), 0);
+    ASSERT_EQ(DQM_SetValue(host.handle, DQM_KEY_REDUCTION_METHOD, &method), 0);
+    ASSERT_EQ(DQM_StartJob(host.handle), 0);
+
+    std::vector<uint8_t> stripes(EngineHost::kWidth), cyan(EngineHost::kWidth);
+    for (size_t x = 0; x < stripes.size(); x += 2) stripes[x] = 255;
+    const void* lines[] = {stripes.data(), stripes.data(), stripes.data()};
+    uint8_t* inks[] = {cyan.data(), nullptr, nullptr, nullptr};
+    int32_t start = 0;
+    int32_t length = 0;
+    ASSERT_EQ(DQM_ConvertColor(host.handle, inks, &start, &length, lines, nullptr, 20, 8, 1, 0), 0);
+    EXPECT_EQ(std::pair(start, length), std::pair(4, 10));
+    for (int x = 4; x < 14; ++x) EXPECT_NEAR(cyan[x], mean, 1);
+    EXPECT_EQ(DQM_ConvertColor(host.handle, inks, &start, &length, lines, nullptr, 9, 8, 1, 0),
+              802);
+
+    EXPECT_EQ(InkOf(host.Print({0, 0, 0}), 0), 0.5);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "engine/data/lut_builder.h"
+#include "engine/data/mgzt_adjust.h"
 #include "engine/data/tone_curve.h"
 #include "tests/engine/engine_host.h"
 #include "tests/support/data.h"
@@ -308,6 +309,21 @@ TEST(PhotoAdjust, TonesAndLimitsTheColourInksOnly) {
   job.option.mgzt_adjust.circle_x = job.option.mgzt_adjust.circle_y = 0;
   job.Build(PhotoLut(255), LutType::kMGZT);
   EXPECT_THAT(job.PhotoRow(0), ElementsAre(9762, 9762, 20254, 25500));
+}
+
+TEST(PhotoAdjust, AnEmptyToningSegmentTakesItsEndValue) {
+  const ToneControl control = {{-75, -75, 0, 0, 75, 75}, {-90, -50, 0, 0, 0, 0}};
+  SourceMGZTLut lut{.rows = Vector<uint32_t>(4 * kGrayLevels, 1000, SystemHeap()),
+                    .inks = DQMCreateClrMgr(1, 2).lut,
+                    .gamma = 220,
+                    .total_ink_duty = 255,
+                    .max_value = 65280,
+                    .tone_rate_mode = 1,
+                    .tone_controls = {control, control, control}};
+  DQM_MGZT_ADJUST_INFO adjust = LutJob().option.mgzt_adjust;
+  adjust.circle_y = -75;
+  DQMAdjustColorMGZT(lut, adjust);
+  EXPECT_THAT(std::span(lut.rows).first(4), ElementsAre(1000, 1000, 500, 1000));
 }
 
 }  // namespace

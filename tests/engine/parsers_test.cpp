@@ -163,7 +163,9 @@ std::vector<Format> Formats() {
        DQMCreateDthSwcResParser,
        {{4, 0, 5151}, {8, 3, 5152}, {9, 13, 5155}, {10, 7, 5156}}},
       {CalibrationTable(0, 100),
-       DQMCreateClbTblParser,
+       [](Bytes block) {
+         if (DQMCreateClbTblParser(block).table_count == 0) throw DQMGetErrorInfo();
+       },
        {{8, 0, 5251}, {16, 1, 5252}, {20, 11, 5253}, {24, 13, 5254}, {0, 127, 5255}}},
   };
 }

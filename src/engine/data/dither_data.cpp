@@ -18,10 +18,22 @@ bool HasInk(const QRSL2DthDataMgr& manager, int output_index) {
   return output_index >= 0 && output_index < manager.ink_count;
 }
 
-const DthForms* DQMGetQRSL2DthDataSingleInfo(const QRSL2DthDataMgr& manager, int area,
-                                             int output_index) {
-  const int position = DQMSherchQRSL2DthSingleInfoData(manager, area, output_index);
-  return position >= 0 ? &manager.dithers[position] : nullptr;
+// The dither and the offset of an ink that exists, in one area.
+
+const DthMatrix* DQMGetQRSL2DthDataSingleInfo(const QRSL2DthDataMgr& manager,
+                                              const QRSL2DthData& area, int output_index) {
+  const DthForms& dither = manager.dithers[area[output_index]];
+  return dither.matrix ? &*dither.matrix : nullptr;
+}
+
+const UBECDthData* DQMGetQRSL2DthDataUBECSingleInfo(const QRSL2DthDataMgr& manager,
+                                                    const QRSL2DthData& area, int output_index) {
+  const DthForms& dither = manager.dithers[area[output_index]];
+  return dither.ubec ? &*dither.ubec : nullptr;
+}
+
+const DthOffset* DQMGetDthOffSingle(const QRSL2DthOffData& area, int output_index) {
+  return &area[output_index];
 }
 
 }  // namespace
@@ -70,20 +82,23 @@ int DQMSherchQRSL2DthSingleInfoData(const QRSL2DthDataMgr& manager, int area, in
 
 const DthMatrix* DQMGetQRSL2DthDataMgrDthSingleInfo(const QRSL2DthDataMgr& manager, int area,
                                                     int output_index) {
-  const DthForms* dither = DQMGetQRSL2DthDataSingleInfo(manager, area, output_index);
-  return dither && dither->matrix ? &*dither->matrix : nullptr;
+  const QRSL2DthData* dithers = DQMGetQRSL2DthDataMgrDthInfo(manager, area);
+  if (dithers == nullptr || !HasInk(manager, output_index)) return nullptr;
+  return DQMGetQRSL2DthDataSingleInfo(manager, *dithers, output_index);
 }
 
 const UBECDthData* DQMGetQRSL2DthDataMgrUBECSingleInfo(const QRSL2DthDataMgr& manager, int area,
                                                        int output_index) {
-  const DthForms* dither = DQMGetQRSL2DthDataSingleInfo(manager, area, output_index);
-  return dither && dither->ubec ? &*dither->ubec : nullptr;
+  const QRSL2DthData* dithers = DQMGetQRSL2DthDataMgrDthInfo(manager, area);
+  if (dithers == nullptr || !HasInk(manager, output_index)) return nullptr;
+  return DQMGetQRSL2DthDataUBECSingleInfo(manager, *dithers, output_index);
 }
 
 const DthOffset* DQMGetQRSL2DthDataMgrDthOffSingleInfo(const QRSL2DthDataMgr& manager, int area,
                                                        int output_index) {
   const QRSL2DthOffData* offsets = DQMGetQRSL2DthDataMgrDthOffInfo(manager, area);
-  return offsets && HasInk(manager, output_index) ? &(*offsets)[output_index] : nullptr;
+  if (offsets == nullptr || !HasInk(manager, output_index)) return nullptr;
+  return DQMGetDthOffSingle(*offsets, output_index);
 }
 
 }  // namespace kvcg

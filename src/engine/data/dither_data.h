@@ -27,8 +27,8 @@ struct DthLayout {
   Order order = Order::kRows;
   int threshold_addition = kThresholdAddition;
   int threshold_bytes = 2;  // 2, or 4 as two halves with the low one first
-  int update_pixels =
-      kGroupPixels;  // thresholds fetched at once; rows are padded so that none wraps
+  // Thresholds fetched at once; rows are padded so that no fetch wraps.
+  int update_pixels = kGroupPixels;
   UBECBlock ubec_block = UBECBlock::kOfResource;
   DataType data_type = DataType::kMatrix;
 };

@@ -158,8 +158,9 @@ DthOffResParser ReadOffsets(ByteReader in) {
 }
 
 int StoredEntry(const DthResParser& dither, int block, int entry) {
-  if (block < 0 || block >= dither.block_count || entry < 0 || entry >= dither.block_size)
+  if (block < 0 || block >= dither.block_count || entry < 0 || entry >= dither.block_size) {
     return -1;
+  }
   return LeToUint16(&dither.thresholds[2 * (size_t{1} * block * dither.block_size + entry)]);
 }
 

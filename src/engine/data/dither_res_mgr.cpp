@@ -104,8 +104,9 @@ int DQMGetDthResMgrOffsetV(const DthResMgr& manager, int area, int ink_code) {
 
 int DQMGetDthResMgrThresh(const DthResMgr& manager, int area, int ink_code, int x, int y) {
   const DthResParser& dither = manager.Dither(area, ink_code);
-  if (DQMGetDthResType(dither) == DthResType::kMatrix)
+  if (DQMGetDthResType(dither) == DthResType::kMatrix) {
     return Checked(DQMGetDthThresh(dither, x, y));
+  }
 
   Require(x >= 0 && y >= 0 && y < dither.shape.height);
   const int block = y / dither.block_height * dither.blocks_across +

@@ -40,8 +40,6 @@ constexpr TableRules kColorRules = {6351, 3, 4, 32};
 constexpr TableRules kMonoRules = {6356, 1, 1, 32};
 constexpr TableRules kGrayAxisRules = {6360, 1, 1, 64};
 
-constexpr int kUserColors = 256;
-
 bool HasInks(const LutResTable& table, const InkRow& inks) {
   return table.ink_count == inks.count &&
          std::equal(inks.begin(), inks.end(), table.ink_codes.begin());
@@ -65,8 +63,9 @@ InkFilter FilterOf(ClearFlag flag, const ClrMgr& colors) {
   const int clear = DQMGetLutColorOrder(colors, kInkClear);
   if (clear < 0) return {};
   if (flag == ClearFlag::kNone || flag == ClearFlag::kNever) return {InkFilter::kAllBut, clear};
-  if (flag == ClearFlag::kOnly || flag == ClearFlag::kOnlyNotOnWhite)
+  if (flag == ClearFlag::kOnly || flag == ClearFlag::kOnlyNotOnWhite) {
     return {InkFilter::kOnly, clear};
+  }
   return {};
 }
 
@@ -205,7 +204,7 @@ QRSL2LutUserData DQMCreateQRSL2LutUserData(Bytes user_spec_color, ClearFlag clea
   const InkFilter filter = clear == ClearFlag::kNone ? InkFilter{} : FilterOf(clear, colors);
   const int words = DQMGetLutUnitSizeU32(table.ink_count);
 
-  QRSL2LutUserData user{Vector<uint32_t>(kUserColors * words, heap)};
+  QRSL2LutUserData user{Vector<uint32_t>(kMaxUserColors * words, heap)};
   for (int entry = 0; entry < table.entry_count; ++entry) {
     const Bytes stored = DQMGetUserLutData(table, entry);
     std::array<uint8_t, kMaxOutputInks> inks{};

@@ -58,10 +58,12 @@ struct QRSL2LutColorData {
   Vector<uint8_t> additional_lut;
 };
 
+inline constexpr int kGrayLevels = 256;
+
 // The monochrome-photo LUT: for each grey value, an 8.8 level per LUT ink.
 struct QRSL2LutMGZTData {
   Vector<uint32_t> data;
-  int grid_count = 256;
+  int grid_count = kGrayLevels;
 };
 
 // The user's colours: 256 nodes.

@@ -121,8 +121,9 @@ class Rebuilder {
       return uint32_t{m_ink_of_amount[static_cast<uint32_t>(sums) >> kWeightBits]} |
              uint32_t{m_ink_of_amount[sums >> (32 + kWeightBits)]} << 16;
     };
-    for (size_t word = 0; word < m_words; ++word)
+    for (size_t word = 0; word < m_words; ++word) {
       *out++ = lanes(2 * word) | lanes(2 * word + 1) << 8;
+    }
     return out;
   }
 

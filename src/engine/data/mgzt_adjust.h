@@ -4,13 +4,12 @@
 #include <array>
 
 #include "engine/data/clr_mgr.h"
+#include "engine/data/lut_data.h"
 #include "engine/data/lut_parser.h"
 #include "kvcg/dqm.h"
 #include "platform/heap.h"
 
 namespace kvcg {
-
-inline constexpr int kGrayLevels = 256;
 
 struct SourceMGZTLut {
   Vector<uint32_t> rows;  // a value per ink for each grey level

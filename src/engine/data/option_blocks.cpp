@@ -2,6 +2,7 @@
 #include "engine/data/option_blocks.h"
 
 #include "engine/data/error_slot.h"
+#include "engine/data/sml_data.h"
 #include "platform/block_length.h"
 #include "platform/byte_reader.h"
 #include "resource/correction_ids.h"
@@ -24,11 +25,10 @@ enum : int {
 };
 
 constexpr int kCalibVersion = 400;
-constexpr int kCalibLevels = 256;
 constexpr size_t kCalibHeaderSize = 128;
-constexpr size_t kCalibTableSize = 2 * kCalibLevels;
+constexpr size_t kCalibTableSize = 2 * kInkLevels;
 constexpr size_t kCalibDirectory = 32;
-constexpr int kMaxUserColors = 256;
+constexpr size_t kCalibEntrySize = 8;
 
 Bytes WholePrinterId(ByteReader in) {
   const std::optional<PrinterIdBlock> block = ReadPrinterIdBlock(in.block());
@@ -70,7 +70,7 @@ CrctIdParser DQMCreateCrctIdParser(Bytes printer_id) {
 ClbTblParser DQMCreateClbTblParser(Bytes calib_table) try {
   const ByteReader in(calib_table);
   RequireOrRecord(in.At(8).U16() == kCalibVersion, kErrCalibVersion);
-  RequireOrRecord(in.At(16).I32() == kCalibLevels, kErrCalibLevels);
+  RequireOrRecord(in.At(16).I32() == kInkLevels, kErrCalibLevels);
   RequireOrRecord(in.At(20).I32() == kMaxOutputInks, kErrCalibCapacity);
   const int count = in.At(24).I32();
   RequireOrRecord(count >= 1 && count <= kMaxOutputInks, kErrCalibCount);
@@ -78,18 +78,21 @@ ClbTblParser DQMCreateClbTblParser(Bytes calib_table) try {
   const ByteReader whole = in.At(0).Sub(in.At(0).U32());
   whole.Require(kCalibHeaderSize + count * kCalibTableSize);
   for (int i = 0; i < count; ++i) {
-    whole.At(whole.At(kCalibDirectory + 8 * i).U32()).Require(kCalibTableSize);
+    whole.At(whole.At(kCalibDirectory + kCalibEntrySize * i).U32()).Require(kCalibTableSize);
   }
   return {whole.block(), count};
 } catch (const Truncated&) {
-  RecordAndThrow(kErrCalibSize);
+  DQMSetErrorInfo(kErrCalibSize);
+  return {};
+} catch (int) {
+  return {};
 }
 
 Bytes DQMSearchCalibTable(const ClbTblParser& parser, int ink_code) {
-  ByteReader directory = ByteReader(parser.block).At(kCalibDirectory);
   for (int i = 0; i < parser.table_count; ++i) {
-    const uint32_t offset = directory.U32();
-    if (directory.I32() == ink_code) return directory.At(offset).Take(kCalibTableSize);
+    ByteReader entry = ByteReader(parser.block).At(kCalibDirectory + kCalibEntrySize * i);
+    const uint32_t offset = entry.U32();
+    if (entry.I32() == ink_code) return entry.At(offset).Take(kCalibTableSize);
   }
   return {};
 }
@@ -103,8 +106,11 @@ UserLutParser DQMCreateUserLutParser(Bytes user_spec_color) {
   const int ink_count = in.U8();
   in.Skip(1);
   const int entry_count = in.U16();
-  Require(ink_count >= 1 && ink_count <= kMaxOutputInks);
-  RequireOrRecord(entry_count >= 1 && entry_count <= kMaxUserColors, kErrUserEntryCount);
+  if (ink_count < 1 || ink_count > kMaxOutputInks) return {};
+  if (entry_count < 1 || entry_count > kMaxUserColors) {
+    DQMSetErrorInfo(kErrUserEntryCount);
+    return {};
+  }
   return {ink_count, entry_count, in.Take(entry_count, ink_count)};
 }
 

@@ -40,9 +40,10 @@ inline int DQMGetCrctId(const CrctIdParser& parser, size_t index) {
 
 struct ClbTblParser {
   Bytes block;
-  int table_count;
+  int table_count = 0;
 };
 
+// Without tables for a block that is refused; the error slot tells why.
 ClbTblParser DQMCreateClbTblParser(Bytes calib_table);
 
 // Empty for an ink without a table.
@@ -51,12 +52,15 @@ Bytes DQMSearchCalibTable(const ClbTblParser& parser, int ink_code);
 // The level, in 8.8, at which `level` is to be printed; -1 for a level that the table lacks.
 int DQMGetCalibData(Bytes table, int level);
 
+inline constexpr int kMaxUserColors = 256;
+
 struct UserLutParser {
-  int ink_count;
-  int entry_count;
+  int ink_count = 0;
+  int entry_count = 0;
   Bytes entries;
 };
 
+// Without inks for a block that is refused.
 UserLutParser DQMCreateUserLutParser(Bytes user_spec_color);
 
 // A value per ink; empty for an entry that the table lacks.

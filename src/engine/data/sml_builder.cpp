@@ -22,7 +22,6 @@ enum : int {
   kErrTooManyIds = 6857,
 };
 
-constexpr int kCalibratedLevels = 256;
 constexpr int kLeastDotFactor = 0x8000;
 constexpr int kMostDotFactor = 0x17F00;
 
@@ -49,8 +48,9 @@ SmlTable ReadTable(const SmlResParser& resource, int code, int levels, int dots,
   RequireOrRecord(dots != 0 && DQMGetSmlDotNum(resource, code) == dots, kErrDotCount);
 
   SmlTable table{levels, dots, {}, Vector<uint32_t>(levels * dots, heap)};
-  for (int dot = 0; dot < dots; ++dot)
+  for (int dot = 0; dot < dots; ++dot) {
     table.dot_weights[dot] = DQMGetSmlDotWeight(resource, code, dot);
+  }
   for (int level = 0; level < levels; ++level) {
     for (int dot = 0; dot < dots; ++dot) {
       table.Row(level)[dot] = DQMGetSmlGenerateRate(resource, code, dot, level);
@@ -61,6 +61,7 @@ SmlTable ReadTable(const SmlResParser& resource, int code, int levels, int dots,
   return table;
 }
 
+// A block that is refused holds no curves, and so leaves every ink as it is.
 void ApplyCalibration(QRSL2SmlDataMgr& manager, Bytes calib_table) {
   const ClbTblParser tables = DQMCreateClbTblParser(calib_table);
   for (int ink = 0; ink < manager.inks.count; ++ink) {
@@ -68,11 +69,11 @@ void ApplyCalibration(QRSL2SmlDataMgr& manager, Bytes calib_table) {
     if (curve.empty()) continue;
     InkWeights& weights = manager.weights[ink];
     const int levels = static_cast<int>(weights.base.size());
-    Require(levels == kCalibratedLevels || levels == 2 * kCalibratedLevels);
+    Require(levels == kInkLevels || levels == 2 * kInkLevels);
     // Of twice as many levels, the odd ones lie halfway between two of the curve's.
-    const int step = levels / kCalibratedLevels;
+    const int step = levels / kInkLevels;
     for (int level = 0; level < levels; ++level) {
-      const int above = std::min((level + step - 1) / step, kCalibratedLevels - 1);
+      const int above = std::min((level + step - 1) / step, kInkLevels - 1);
       const int position =
           (DQMGetCalibData(curve, level / step) + DQMGetCalibData(curve, above)) / 2;
       weights.job[level] = Interpolation(weights.base, position);

@@ -13,7 +13,7 @@
 namespace kvcg {
 
 // Level to position on the weight curve, in 8.8.
-using LevelCurve = std::array<uint32_t, 256>;
+using LevelCurve = std::array<uint32_t, kInkLevels>;
 
 struct InkWeights {
   Vector<uint32_t> base;

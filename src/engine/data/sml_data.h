@@ -13,6 +13,9 @@ namespace kvcg {
 // The rate of a dot on every pixel; the rates of a row add up to no more.
 inline constexpr uint32_t kFullDotRate = 4080;
 
+// The levels of an 8-bit ink quantity.
+inline constexpr int kInkLevels = 256;
+
 // The table of one ink.
 struct SmlTable {
   int gradation_count;

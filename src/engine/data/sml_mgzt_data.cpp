@@ -9,8 +9,7 @@
 namespace kvcg {
 namespace {
 
-constexpr int kLevels = 256;
-constexpr int kDoubledLevels = 512;
+constexpr int kDoubledLevels = 2 * kInkLevels;
 constexpr int kExpandedLevels = 65535;
 
 void Reshape(SmlTable& table, const SmlTable& like, int gradation_count) {
@@ -37,9 +36,9 @@ void RatesAt(const SmlTable& table, uint32_t level, uint32_t* rates) {
 
 void DoubleLevels(SmlTable& doubled, const SmlTable& source) {
   const int dots = source.dot_count;
-  for (int level = 0; level < kLevels; ++level) {
+  for (int level = 0; level < kInkLevels; ++level) {
     const uint32_t* row = source.Row(level);
-    const uint32_t* next = source.Row(std::min(level + 1, kLevels - 1));
+    const uint32_t* next = source.Row(std::min(level + 1, kInkLevels - 1));
     uint32_t* between = std::copy_n(row, dots, doubled.Row(2 * level));
     for (int dot = 0; dot < dots; ++dot) between[dot] = (row[dot] + next[dot]) >> 1;
     // Rounding down must not leave fewer dots than the level before.
@@ -70,7 +69,7 @@ void DQMGetQRSL2SmlMGZTMergeLut(SmlTable& merged, const SmlTable& source,
 }
 
 void DQMGetQRSL2SmlMGZTExpand(SmlTable& expanded, const SmlTable& source) {
-  Require(source.gradation_count >= 2 && source.gradation_count <= kLevels);
+  Require(source.gradation_count >= 2 && source.gradation_count <= kInkLevels);
   Reshape(expanded, source, kExpandedLevels);
   const uint32_t top = (source.gradation_count - 1) << 8;
   for (uint32_t level = 0; level < top; ++level) RatesAt(source, level, expanded.Row(level));
@@ -82,7 +81,7 @@ void DQMQRSL2SmlMGZTExpandDotRate(QRSL2SmlData& mgzt, const QRSL2SmlData& data) 
   Require(mgzt.size() == data.size());
   for (size_t ink = 0; ink < data.size(); ++ink) {
     Reshape(mgzt[ink], data[ink], kDoubledLevels);
-    if (data[ink].gradation_count == kLevels) {
+    if (data[ink].gradation_count == kInkLevels) {
       DoubleLevels(mgzt[ink], data[ink]);
     } else {
       DQMCopyQRSL2SmlDotRate(data[ink], mgzt[ink]);

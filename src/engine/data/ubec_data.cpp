@@ -100,7 +100,7 @@ QRSL2UBECData DQMCreateQRSL2UBECData(const EncodeTable& encode, const QRSL2SmlDa
     const int ink = DQMGetOutputColorOrderByHalftoneIndex(colors, color);
     Source source{DQMGetQRSL2DthDataMgrUBECSingleInfo(dithers, 0, ink),
                   calibrated ? CorrectedSmlTable(sml, ink) : DQMCopySDMSmlDataEveryColor(sml, ink)};
-    Require(source.dither != nullptr && source.levels.gradation_count == 256);
+    Require(source.dither != nullptr && source.levels.gradation_count == kInkLevels);
     MakeLevelTable(source.levels, DQMGetHalftoneColorCode(colors, color) & kUpperColorBit);
 
     const auto same = std::ranges::find_if(sources, [&](const Source& earlier) {
