@@ -8,6 +8,7 @@
 
 #include "platform/byte_writer.h"
 #include "tests/support/sample_job.h"
+#include "tools/printer/dot_page.h"
 
 namespace kvcg {
 namespace {
@@ -59,6 +60,18 @@ TEST_F(FilterTest, PrintsAPageForEachImageOnBothRoads) {
   }
 }
 
+TEST_F(FilterTest, TheCoreRoadTakesAPageSizeOrFitsThePaperToTheImage) {
+  WritePpm("wide.ppm", Image::Filled(2500, 1, 3, 0));
+  const std::tuple<const char*, int, int> cases[] = {{"", 2500, 32},
+                                                     {"-o PageSize=A4", 2410, 3438}};
+  for (const auto& [option, width, height] : cases) {
+    ASSERT_EQ(Run(std::string("-r sample.res --language 2 - <wide.ppm ") + option), 0);
+    const tools::DotPage page = ReadDotPages(tools::Stream(test::ReadBytes(folder / "out"))).at(0);
+    EXPECT_THAT(page.print_area, testing::FieldsAre(2 * width, 2 * height));
+    EXPECT_NEAR(page.width, 2 * width, 7);  // a line ends with whole bytes
+  }
+}
+
 TEST_F(FilterTest, ReadsEachKindOfImage) {
   folder.Write("bits.pbm", Hex("'P4 # two rows' 0A '3 2' 0A  A0 40"));
   folder.Write("deep.pgm", Hex("'P5 3 2 1000' 0A  0000 03E8 0000  03E8 0000 FFFF"));
@@ -91,12 +104,15 @@ TEST_F(FilterTest, AFailureIsOneLineAndLeavesTheOutputFileAlone) {
   folder.Write("short.ppm", AsBytes("P6 9 3 255\nabc"));
   folder.Write("short.png", Hex("89 'PNG' 0D 0A 1A 0A"));
   folder.Write("page.prn", AsBytes("earlier"));
+  std::filesystem::create_symlink("page.prn", folder / "link.prn");
   const std::pair<const char*, const char*> cases[] = {
       {"missing.png", "missing.png: No such file"},
       {"sample.res", "neither a PNG nor"},
       {"good.ppm short.ppm", "short.ppm: the file ends early"},
       {"short.png", "short.png: bad PNG file"},
       {"good.ppm -r none.res", "none.res: No such file"},
+      {"good.ppm -r .", ".: not a regular file"},
+      {"good.ppm short.ppm --output link.prn", "short.ppm: the file ends early"},
       {"good.ppm -r good.ppm", "cannot start a job with good.ppm"},
       {"good.ppm -o Staple=On", "unknown option Staple"},
       {"good.ppm -o Mode=Vivid", "Mode has no choice Vivid"},

@@ -13,9 +13,11 @@ constexpr uint32_t kLargestSide = 1'000'000;
 }  // namespace
 
 std::unique_ptr<ImageSource> ImageSource::Open(const std::string& path) {
-  File file(std::fopen(path.c_str(), "rb"), std::fclose);
-  if (!file) throw std::runtime_error(path + ": " + std::strerror(errno));
-  switch (std::ungetc(std::getc(file.get()), file.get())) {
+  File file(std::fopen(path == "-" ? "/dev/stdin" : path.c_str(), "rb"), std::fclose);
+  const int first = file ? std::ungetc(std::getc(file.get()), file.get()) : EOF;
+  if (!file || std::ferror(file.get()))
+    throw std::runtime_error(path + ": " + std::strerror(errno));
+  switch (first) {
     case 0x89:
       return OpenPng(path, std::move(file));
     case 'P':

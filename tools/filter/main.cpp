@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "tools/filter/driver.h"
 #include "tools/filter/print.h"
@@ -29,6 +30,15 @@ void List(const Request& request) {
   for (const std::string& option : request.operands) {
     for (const char* choice : driver.Choices(option)) std::puts(choice);
   }
+  if (std::fflush(stdout) != 0)
+    throw std::runtime_error(std::string("standard output: ") + std::strerror(errno));
+}
+
+// The library would say so too, but in several lines of its own.
+void RequireReadableFile(const std::string& path) {
+  if (access(path.c_str(), R_OK) != 0) throw std::runtime_error(path + ": " + std::strerror(errno));
+  if (!std::filesystem::is_regular_file(path))
+    throw std::runtime_error(path + ": not a regular file");
 }
 
 void Print(const Request& request) {
@@ -37,9 +47,7 @@ void Print(const Request& request) {
   driver.Set({"PageSize", "A4"});
   driver.Set({"ColorModel", "RGB"});
   for (const OptionChoice& wanted : request.choices) driver.Set(wanted);
-  if (access(request.resource_path.c_str(), R_OK) != 0) {
-    throw std::runtime_error(request.resource_path + ": " + std::strerror(errno));
-  }
+  RequireReadableFile(request.resource_path);
 
   OutputFile output(request.output_path);
   (request.core_language ? PrintThroughCore : PrintThroughFrontEnd)(request, output);

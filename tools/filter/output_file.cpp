@@ -17,12 +17,17 @@ OutputFile::OutputFile(const std::string& path) : m_path(path), m_file(stdout) {
     if (isatty(STDOUT_FILENO)) throw std::runtime_error("refusing to print to a terminal");
     return;
   }
-  std::error_code ignored;
-  const auto status = std::filesystem::symlink_status(path, ignored);
+  std::error_code unknown;
+  // A link stays a link: it is the file behind it that is replaced.
+  if (std::filesystem::is_symlink(path, unknown) &&
+      std::filesystem::is_regular_file(path, unknown)) {
+    m_path = std::filesystem::canonical(path);
+  }
+  const auto status = std::filesystem::symlink_status(m_path, unknown);
   if (exists(status) && !is_regular_file(status)) {
     m_file = std::fopen(path.c_str(), "wb");
   } else {
-    m_partial_path = path + ".partial-" + std::to_string(getpid());
+    m_partial_path = m_path + ".partial-" + std::to_string(getpid());
     m_file = std::fopen(m_partial_path.c_str(), "wbx");
   }
   if (m_file == nullptr) m_error = errno;

@@ -1,4 +1,4 @@
-// The filter's two ways of printing a request's images. Both throw std::runtime_error.
+// The filter's two ways of printing a request's images. They throw std::runtime_error.
 #pragma once
 
 #include "tools/filter/output_file.h"
@@ -6,8 +6,12 @@
 
 namespace kvcg::tools {
 
-// The front end must have been started and given its options.
+// The front end must have been started and given its options, for all of these.
+
 void PrintThroughFrontEnd(const Request& request, OutputFile& output);
+
+// The print area, in pixels, that the front end's options give. Nothing is printed.
+POINT MeasurePage(const Request& request);
 
 void PrintThroughCore(const Request& request, OutputFile& output);
 

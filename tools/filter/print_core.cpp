@@ -8,10 +8,18 @@
 namespace kvcg::tools {
 namespace {
 
+constexpr const char* kCoreOptions[] = {"ColorModel", "Mode", "PageSize"};
 constexpr int kBandLines = 64;
+// In pixels: the print area of the widest roll, and a length that the head can weave.
+constexpr int kWidestPage = 12'887;
+constexpr int kShortestPage = 32;
 
-CoreRecords RecordsFor(const Request& request, const ImageSource& image) {
-  CoreRecords records = MakeCoreRecords(*request.core_language, {image.width(), image.height()});
+POINT AreaThatFits(const ImageSource& image) {
+  return {std::min(image.width(), kWidestPage), std::max(image.height(), kShortestPage)};
+}
+
+CoreRecords RecordsFor(const Request& request, POINT area) {
+  CoreRecords records = MakeCoreRecords(*request.core_language, area);
   if (request.Chose("Mode", "Adobe")) records.page.color_correction = 6;
   if (request.Chose("Mode", "NoCMM")) records.page.color_correction = 4;
   if (request.Chose("ColorModel", "Gray")) MakeMonochrome(records);
@@ -23,25 +31,31 @@ class CorePrinter {
   CorePrinter(const Request& request, OutputFile& output)
       : m_request(request),
         m_output(output),
-        m_job(request.resource_path, [&](auto bytes) { return output.Write(bytes); }) {}
+        m_job(request.resource_path, [&](auto bytes) { return output.Write(bytes); }) {
+    if (request.Sets("PageSize")) m_chosen_area = MeasurePage(request);
+  }
 
   void PrintPage(ImageSource& image, int page_number) {
-    const CoreRecords records = RecordsFor(m_request, image);
+    const POINT area = m_chosen_area.value_or(AreaThatFits(image));
+    const CoreRecords records = RecordsFor(m_request, area);
     // A page of another size begins a new document.
     Check(page_number == 1 ? m_job.Start(records.job) : m_job.Reset(records.job),
-          "start a job with " + m_request.resource_path);
+          "start a job with " + m_request.resource_path + " as the resource file");
     Check(m_job.StartPage(records.page), "start a page");
 
-    Progress progress(page_number, image.height());
+    const bool gray = records.job.src_format == 0;
+    const int width = std::min(image.width(), area.x);
+    const int height = std::min(image.height(), area.y);
+    Progress progress(page_number, height);
     std::vector<uint8_t> band;
-    for (int top = 0; top < image.height(); top += kBandLines) {
-      const int lines = std::min(kBandLines, image.height() - top);
+    for (int top = 0; top < height; top += kBandLines) {
+      const int lines = std::min(kBandLines, height - top);
       band.clear();
       for (int y = 0; y < lines; ++y) {
-        const std::span<const uint8_t> line = image.NextLine(records.job.src_format == 0);
+        const std::span<const uint8_t> line = image.NextLine(gray).first(gray ? width : 3 * width);
         band.insert(band.end(), line.begin(), line.end());
       }
-      Check(m_job.PrintBand(band, image.width(), top, lines), "print a band");
+      Check(m_job.PrintBand(band, width, top, lines), "print a band");
       progress.Reached(top + lines);
     }
     Check(m_job.EndPage(), "end a page");
@@ -59,13 +73,15 @@ class CorePrinter {
   const Request& m_request;
   OutputFile& m_output;
   CoreJob m_job;
+  std::optional<POINT> m_chosen_area;
 };
 
 }  // namespace
 
 void PrintThroughCore(const Request& request, OutputFile& output) {
   for (const OptionChoice& made : request.choices) {
-    if (!SameName(made.option, "ColorModel") && !SameName(made.option, "Mode")) {
+    const auto is_made = [&](const char* option) { return SameName(made.option, option); };
+    if (std::ranges::none_of(kCoreOptions, is_made)) {
       throw UsageError(made.option + " applies to language 3 only");
     }
   }

@@ -19,14 +19,29 @@ int WriteToOutput(const unsigned char* bytes, int count) {
 
 void Check(int code, const std::string& step) {
   if (code == KVCG_OK) return;
-  g_output->ThrowIfFailed();
+  if (g_output != nullptr) g_output->ThrowIfFailed();
   throw std::runtime_error("cannot " + step + ": driver code " + std::to_string(code));
 }
 
+void StartJob(const Request& request, KVCG_PRINT_STREAM print_stream) {
+  Check(kvcgSetResource(KVCG_RESOURCE_FILE, request.resource_path.c_str()), "name the resources");
+  const int code = kvcgStartJob(print_stream, "1");
+  if (code == KVCG_ERR_ARGUMENT) {
+    throw UsageError(
+        "a custom page size reads like custom.210x297mm, and lies between "
+        "107x153mm and 1097x21600mm");
+  }
+  Check(code, "start a job with " + request.resource_path + " as the resource file");
+}
+
+int PageAttribute(int kind) {
+  int value = 0;
+  Check(kvcgGetPageAttribute(kind, &value), "measure the page");
+  return value;
+}
+
 void PrintPage(ImageSource& image, int page_number, bool gray) {
-  int page_height = 0;
-  Check(kvcgGetPageAttribute(KVCG_PAGE_HEIGHT, &page_height), "measure the page");
-  const int lines = std::min(image.height(), page_height);
+  const int lines = std::min(image.height(), PageAttribute(KVCG_PAGE_HEIGHT));
 
   Progress progress(page_number, lines);
   Check(kvcgStartPage(), "start a page");
@@ -45,21 +60,21 @@ void PrintThroughFrontEnd(const Request& request, OutputFile& output) {
   g_output = &output;
   // An image that cannot be read should fail before the first byte is out.
   std::unique_ptr<ImageSource> image = ImageSource::Open(request.operands.front());
-  Check(kvcgSetResource(KVCG_RESOURCE_FILE, request.resource_path.c_str()), "name the resources");
-
-  const int code = kvcgStartJob(WriteToOutput, "1");
-  if (code == KVCG_ERR_ARGUMENT) {
-    throw UsageError(
-        "a custom page size reads like custom.210x297mm, and lies between "
-        "107x153mm and 1097x21600mm");
-  }
-  Check(code, "start a job with " + request.resource_path);
+  StartJob(request, WriteToOutput);
 
   for (size_t page = 0; page < request.operands.size(); ++page) {
     if (page > 0) image = ImageSource::Open(request.operands[page]);
     PrintPage(*image, page + 1, request.Chose("ColorModel", "Gray"));
   }
   Check(kvcgEndJob(), "end the job");
+}
+
+// Only a job that has started knows its page.
+POINT MeasurePage(const Request& request) {
+  StartJob(request, [](const unsigned char*, int count) { return count; });
+  const POINT area{PageAttribute(KVCG_PAGE_WIDTH), PageAttribute(KVCG_PAGE_HEIGHT)};
+  Check(kvcgEndJob(), "measure the page");
+  return area;
 }
 
 }  // namespace kvcg::tools

@@ -3,6 +3,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 namespace kvcg::tools {
 namespace {
 
@@ -27,13 +29,14 @@ const char kFilterUsage[] =
        kvcg-filter --list [Name]...
 
 Turns PNG or binary PNM images, one a page, into the printer's command stream. An image is
-printed dot for dot from the page's top left corner, and cut off where the page ends.
+printed dot for dot (300 dpi on most media) from the page's top left corner, and cut off where
+the page ends. IMAGE may be - for standard input.
 
   -r, --resource FILE  the printer's resource file
   -o Name=Choice       a print option; by default the first medium, A4 and RGB
   --language L         3 (default) prints through the front end. 2, raster and page print
-                       through the core interface, on paper that fits the image; they take
-                       only the options ColorModel and Mode
+                       through the core interface and take only ColorModel, Mode and PageSize;
+                       without a PageSize their paper fits the image
   --output FILE        where the stream goes, in place of standard output
   --list [Name]...     show the options, or all choices of the named ones
   --help               show this text
@@ -41,6 +44,11 @@ printed dot for dot from the page's top left corner, and cut off where the page 
 
 bool SameName(const std::string& a, const std::string& b) {
   return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+bool Request::Sets(const char* option) const {
+  return std::ranges::any_of(choices,
+                             [&](const auto& made) { return SameName(made.option, option); });
 }
 
 bool Request::Chose(const char* option, const char* choice) const {
@@ -71,7 +79,7 @@ Request ParseRequest(const std::vector<std::string>& arguments) {
       request.core_language = ParseLanguage(value());
     } else if (argument == "-o") {
       request.choices.push_back(ParseChoice(value()));
-    } else if (argument.starts_with('-')) {
+    } else if (argument.starts_with('-') && argument != "-") {
       throw UsageError("unknown flag " + argument + " (try --help)");
     } else {
       request.operands.push_back(argument);

@@ -29,6 +29,7 @@ struct Request {
   std::vector<OptionChoice> choices;
   std::vector<std::string> operands;  // images to print, or options to list
 
+  bool Sets(const char* option) const;
   // Whether the last choice made for `option` is `choice`.
   bool Chose(const char* option, const char* choice) const;
 };

@@ -19,6 +19,8 @@ class DotPrinter {
     ByteReader in(command.parameters);
     const std::string& name = command.name;
     if (name == "ESC ( U" && in.size() > 1) SetUnits(in);
+    if (name == "ESC ( S") SetPaperWidth(in);
+    if (name == "ESC ( c" && in.size() == 8) SetPageFormat(in);
     if (name == "ESC ( v") m_y += in.size() == 2 ? in.I16() : in.I32();
     if (name == "ESC ( $") m_x = in.U32();
     if (name == "CR") m_x = 0;
@@ -39,6 +41,17 @@ class DotPrinter {
     const int across = in.U8();
     const int base = in.U16();
     m_page.resolution = {across ? base / across : 0, down ? base / down : 0};
+  }
+
+  // The printer keeps 3 mm free at either side.
+  void SetPaperWidth(ByteReader in) {
+    const int64_t margin = m_page.resolution.x * 35 / 300;
+    m_page.print_area.x = Saturate<LONG>(in.I32() - 2 * margin);
+  }
+
+  void SetPageFormat(ByteReader in) {
+    const int64_t top = in.I32();
+    m_page.print_area.y = Saturate<LONG>(in.I32() - top);
   }
 
   void Print(const Command& command) {
@@ -65,7 +78,7 @@ class DotPrinter {
   }
 
   void Eject() {
-    m_pages.push_back(std::exchange(m_page, {m_page.resolution, 0, 0, {}}));
+    m_pages.push_back(std::exchange(m_page, {m_page.resolution, 0, 0, {}, m_page.print_area}));
     m_x = m_y = 0;
   }
 
@@ -77,8 +90,8 @@ class DotPrinter {
 
 // The light that a full layer of ink lets through. Codes without a known ink are drawn grey.
 Rgb Transmission(int color) {
-  static const std::map<int, Rgb> kInks = {{0x00, {20, 20, 20}},    {0x01, {245, 20, 170}},
-                                           {0x02, {0, 190, 245}},   {0x04, {255, 240, 10}},
+  static const std::map<int, Rgb> kInks = {{0x00, {10, 10, 10}},    {0x01, {240, 20, 205}},
+                                           {0x02, {0, 205, 250}},   {0x04, {255, 242, 15}},
                                            {0x10, {140, 140, 140}}, {0x11, {250, 160, 215}},
                                            {0x12, {150, 225, 250}}};
   const auto ink = kInks.find(color);
@@ -145,7 +158,8 @@ Image DotPlane(const DotPage& page, int color) {
 }
 
 Image Render(const DotPage& page) {
-  Image sheet = Image::Filled(page.width, page.height, 3, 0xFF);
+  Image sheet = Image::Filled(std::max<int64_t>(page.width, page.print_area.x),
+                              std::max<int64_t>(page.height, page.print_area.y), 3, 0xFF);
   for (const DotBlock& block : page.blocks) {
     const Rgb ink = Transmission(block.color);
     const int largest = (1 << block.bits) - 1;

@@ -31,6 +31,7 @@ struct DotPage {
   int64_t width = 0;   // as far as the blocks reach
   int64_t height = 0;
   std::vector<DotBlock> blocks;
+  POINT print_area{};  // 0 where the stream names no paper or page format
 };
 
 // One page for each form feed of language 2, and one for dots after the last. Throws
@@ -40,8 +41,8 @@ std::vector<DotPage> ReadDotPages(const Stream& stream);
 // One ink of the page, a byte for each dot.
 Image DotPlane(const DotPage& page, int color);
 
-// The page in RGB, as ink on white paper. Where the two resolutions differ, the finer is averaged
-// down so that pixels are square.
+// The print area in RGB, as ink on white paper, grown to hold any dots beyond it. Where the two
+// resolutions differ, the finer is averaged down so that pixels are square.
 Image Render(const DotPage& page);
 
 }  // namespace kvcg::tools

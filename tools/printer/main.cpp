@@ -14,7 +14,7 @@
 namespace kvcg::tools {
 namespace {
 
-constexpr char kUsage[] = R"(usage: kvcg-printer [--png FILE] STREAM
+constexpr char kUsage[] = R"(Usage: kvcg-printer [--png FILE] STREAM
 
 Reads a printer command stream, plain or framed, and lists its commands. STREAM may be - for
 standard input.
@@ -97,6 +97,7 @@ class PageFiles {
 
 void Run(const Arguments& arguments) {
   const Stream stream(ReadAll(arguments.stream));
+  if (stream.commands().empty()) throw MalformedStream(0, "the stream holds no command");
   if (!arguments.png) List(stream, std::cout);
   // Read in either case: a listing is no reason to pass damaged pages.
   const std::vector<Page> pages = ReadPages(stream);
@@ -108,7 +109,10 @@ void Run(const Arguments& arguments) {
     if (page.end != PageEnd::kSkipped) files.Add(Render(page));
   }
   for (const DotPage& page : dot_pages) files.Add(Render(page));
-  if (files.count() == 0) throw std::runtime_error("no page to draw");
+  if (files.count() > 0) return;
+  throw std::runtime_error(stream.All("PAGE").empty()
+                               ? "no page to draw"
+                               : "the page language carries no image to draw");
 }
 
 }  // namespace
@@ -117,9 +121,13 @@ void Run(const Arguments& arguments) {
 int main(int argc, char** argv) {
   using namespace kvcg::tools;
   const std::optional<Arguments> arguments = Parse(std::span(argv, argc).subspan(1));
-  if (!arguments || arguments->help) {
-    (arguments ? std::cout : std::cerr) << kUsage;
-    return arguments ? 0 : 2;
+  if (!arguments) {
+    std::cerr << "kvcg-printer: expected [--png FILE] STREAM (try --help)\n";
+    return 2;
+  }
+  if (arguments->help) {
+    std::cout << kUsage;
+    return 0;
   }
   try {
     Run(*arguments);

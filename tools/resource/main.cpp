@@ -19,6 +19,7 @@ Writes a sample resource file. Its data is made up; a real printer needs its own
 
   --encoding NAME  how language 3 codes its strips: jpeg12 (default), jpeg8 or rhv2
   --count-dots     make jobs count their dots and report them
+  --help           show this text
 )";
 
 int Fail(const std::string& problem, int status) {
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
   std::string path;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
-    if (argument == "--help") {
+    if (argument == "--help" || argument == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
     } else if (argument == "--count-dots") {
