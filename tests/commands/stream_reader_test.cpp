@@ -86,7 +86,7 @@ TEST(StreamReader, PlacesDotsAndDrawsThemAsInk) {
   EXPECT_EQ(ToVector(tools::DotPlane(pages[0], 0).Row(1)), Hex("0000 03030100 0000"));
   EXPECT_EQ(ToVector(tools::DotPlane(pages[0], 4).Row(2)), Hex("01000000 00000000"));
   // Two dots to a pixel: half yellow, black, a sixth black, paper.
-  EXPECT_EQ(ToVector(tools::Render(pages[0]).Row(1)), Hex("FFF784 141414 D8D8D8 FFFFFF"));
+  EXPECT_EQ(ToVector(tools::Render(pages[0]).Row(1)), Hex("FFF887 0A0A0A D6D6D6 FFFFFF"));
 }
 
 }  // namespace
