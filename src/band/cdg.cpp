@@ -7,6 +7,7 @@
 #include "band/dqm_callbacks.h"
 #include "platform/arithmetic.h"
 #include "platform/guard.h"
+#include "resource/ink_code.h"
 
 namespace kvcg {
 namespace {
@@ -15,8 +16,6 @@ constexpr ERR_CODE kErrWrongLanguage = -600;
 constexpr ERR_CODE kErrEmptyProduct = -602;
 constexpr ERR_CODE kErrNoRoomForProduct = -603;
 constexpr ERR_CODE kGeneratorErrorBase = -10000;
-
-constexpr size_t kMaxHeads = 8;
 
 }  // namespace
 

@@ -56,8 +56,9 @@ Instance* InstanceOf(CDG_HANDLE handle) { return static_cast<Instance*>(handle);
 uint32_t CDG_CreateInstance(CDG_HANDLE* handle, const CDG_CALLBACK_FUNC* callbacks) {
   if (!handle || !callbacks || !HasMemoryAndTextFunctions(*callbacks)) return CDG_ERR_PARAMETER;
   if (!callbacks->get_resource || !callbacks->free_resource) return CDG_ERR_EXHAUSTED;
+  MemoryManagerPtr memory = CDGCreateMemMgr(*callbacks);
+  if (memory == nullptr) return CDG_ERR_EXHAUSTED;
   return Guard({CDG_ERR_EXHAUSTED, CDG_ERR_EXHAUSTED}, [&] {
-    MemoryManagerPtr memory = CDGCreateMemMgr(*callbacks);
     *handle = MakeOwned<Instance>(*memory, *memory, *callbacks).release();
     memory.release();
     return CDG_OK;

@@ -7,6 +7,7 @@
 #include "core/page_geometry.h"
 #include "core/part_setup.h"
 #include "platform/debug_log.h"
+#include "resource/ink_code.h"
 #include "resource/page_codes.h"
 
 namespace kvcg {
@@ -31,10 +32,9 @@ void ApplyOverrides(const tagPRTINFOSTRUCT& info, HTSTRUCT3& page) {
 
 // One flag per print head. Two working heads are assumed when the weave engine cannot tell.
 std::vector<int> HeadsInUse(CIRAC& weave) {
-  constexpr uint32_t kMaxHeads = 8;
   const IRACS_USE_HEAD* use = nullptr;
   if (weave.GetUseHead(use) != kOk || use == nullptr) return {1, 1};
-  std::vector<int> heads(std::min(use->count, kMaxHeads), 1);
+  std::vector<int> heads(std::min<size_t>(use->count, kMaxHeads), 1);
   if (use->used != nullptr) std::copy_n(use->used, heads.size(), heads.begin());
   return heads;
 }

@@ -30,6 +30,7 @@ inline constexpr int kInkCodeMask = 0xFF;
 
 inline constexpr int kMaxOutputInks = 12;
 inline constexpr int kMaxDotSizes = 6;
+inline constexpr int kMaxHeads = 8;
 
 // A bit_per_color is the number of bits and a variant.
 inline constexpr int kBitCountMask = 0x0F;

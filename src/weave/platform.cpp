@@ -6,16 +6,10 @@
 
 namespace kvcg::weave {
 
-Platform::Platform(const KVF_COMMON& table) : m_table(table) {
+Platform::Platform(const KVF_COMMON& table) : TableHeap(table), m_table(table) {
   std::ranges::fill(m_table.reserved, nullptr);
   m_table.unused = nullptr;
 }
-
-void* Platform::Allocate(size_t size) noexcept {
-  return size <= INT32_MAX ? m_table.allocate(static_cast<int32_t>(size)) : nullptr;
-}
-
-void Platform::Free(void* block) noexcept { m_table.release(block); }
 
 size_t Platform::LeadingZeros(Bytes block) const {
   return m_table.count_leading_zeros(block.data(), static_cast<int32_t>(block.size()));

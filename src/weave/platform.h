@@ -6,16 +6,13 @@
 
 #include "kvcg/irac.h"
 #include "platform/bytes.h"
-#include "platform/heap.h"
+#include "platform/table_heap.h"
 
 namespace kvcg::weave {
 
-class Platform final : public Heap {
+class Platform final : public TableHeap {
  public:
   explicit Platform(const KVF_COMMON& table);
-
-  void* Allocate(size_t size) noexcept override;
-  void Free(void* block) noexcept override;
 
   // Zero bytes at either end of a block of less than 2 GiB.
   size_t LeadingZeros(Bytes block) const;

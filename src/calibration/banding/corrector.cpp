@@ -2,11 +2,11 @@
 
 #include <span>
 
-#include "calibration/formats/byte_order.h"
+#include "platform/byte_order.h"
 
 namespace kvcg::calibration {
 
-BandingCorrector::BandingCorrector(PlatformHeap platform_heap, const BandingTable& table,
+BandingCorrector::BandingCorrector(TableHeap platform_heap, const BandingTable& table,
                                    uint32_t paper_source, int32_t page_length,
                                    const BRSCORES_MODE_SELECTION_INFO& mode)
     : heap(platform_heap),

@@ -6,29 +6,14 @@
 #include "calibration/banding/zone_map.h"
 #include "calibration/formats/banding_table.h"
 #include "kvcg/brs.h"
-#include "platform/heap.h"
+#include "platform/table_heap.h"
 
 namespace kvcg::calibration {
-
-class PlatformHeap final : public Heap {
- public:
-  explicit PlatformHeap(const KVF_COMMON& platform)
-      : m_allocate(platform.allocate), m_release(platform.release) {}
-
-  void* Allocate(size_t size) noexcept override {
-    return std::in_range<int32_t>(size) ? m_allocate(static_cast<int32_t>(size)) : nullptr;
-  }
-  void Free(void* block) noexcept override { m_release(block); }
-
- private:
-  decltype(KVF_COMMON::allocate) m_allocate;
-  decltype(KVF_COMMON::release) m_release;
-};
 
 class BandingCorrector {
  public:
   // `mode` is of a supported kind, with the pointer that the kind needs.
-  BandingCorrector(PlatformHeap platform_heap, const BandingTable& table, uint32_t paper_source,
+  BandingCorrector(TableHeap platform_heap, const BandingTable& table, uint32_t paper_source,
                    int32_t page_length, const BRSCORES_MODE_SELECTION_INFO& mode);
 
   static uint64_t MemorySize(const BandingTable& table);
@@ -39,7 +24,7 @@ class BandingCorrector {
 
   void GetCorrection(const BRSCORES_GET_CORRECTION_INFO& request, int32_t table_id) const;
 
-  PlatformHeap heap;
+  TableHeap heap;
 
  private:
   // Where each one-byte code stands in its list, or kUnlisted.

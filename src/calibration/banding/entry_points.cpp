@@ -76,7 +76,7 @@ uint32_t BRSCore_Start(BRSCORE_HANDLE* instance, const BRSCORES_CORRECTION_KIND_
     const int32_t length = PageLength(*init);
     const BandingTable table = TableOf(*kind);
     CheckModeSelection(*mode);
-    *instance = NewInstance<BandingCorrector>(PlatformHeap(*platform), table, kind->PaperSource,
+    *instance = NewInstance<BandingCorrector>(TableHeap(*platform), table, kind->PaperSource,
                                               length, *mode);
   });
 }

@@ -15,8 +15,6 @@ constexpr int kTopLevel = kLevels - 1;
 constexpr int kLevelUnit = 16;
 constexpr int kFullScale = kTopLevel * kLevelUnit;
 
-constexpr size_t kMaxHeads = 8;
-
 using ToneCurve = std::array<double, kLevels>;
 
 // Halves go up; what the field cannot hold becomes its nearest value.

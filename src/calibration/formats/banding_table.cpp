@@ -3,8 +3,8 @@
 #include <numeric>
 
 #include "calibration/formats/block.h"
-#include "calibration/formats/byte_order.h"
 #include "kvcg/brs.h"
+#include "platform/byte_order.h"
 #include "platform/byte_writer.h"
 
 namespace kvcg::calibration {

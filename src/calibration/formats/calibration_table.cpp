@@ -1,7 +1,7 @@
 #include "calibration/formats/calibration_table.h"
 
 #include "calibration/formats/block.h"
-#include "calibration/formats/byte_order.h"
+#include "platform/byte_order.h"
 
 namespace kvcg::calibration {
 namespace {

@@ -1,10 +1,10 @@
 // Each of these blocks has its magic at byte 4.
 #include "engine/data/dither_parser.h"
 
-#include "engine/data/byte_order.h"
 #include "engine/data/error_slot.h"
 #include "engine/data/sml_data.h"
 #include "platform/arithmetic.h"
+#include "platform/byte_order.h"
 #include "platform/byte_reader.h"
 
 namespace kvcg {
