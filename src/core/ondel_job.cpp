@@ -6,7 +6,7 @@
 #include "core/calibration_request.h"
 #include "core/ondel.h"
 #include "core/page_geometry.h"
-#include "core/part_setup.h"
+#include "core/setup_records.h"
 
 namespace kvcg {
 namespace {

@@ -5,7 +5,7 @@
 #include "commands/generator_qrslr.h"
 #include "core/ondel.h"
 #include "core/page_geometry.h"
-#include "core/part_setup.h"
+#include "core/setup_records.h"
 #include "platform/debug_log.h"
 #include "resource/ink_code.h"
 #include "resource/page_codes.h"

@@ -1,5 +1,5 @@
 // The set-up records that a job hands to its parts.
-#include "core/part_setup.h"
+#include "core/setup_records.h"
 
 #include "core/page_geometry.h"
 
