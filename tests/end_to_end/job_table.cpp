@@ -16,7 +16,7 @@ constexpr int kCmyk = 4;
 constexpr JobPage kA4Top{{2410, 67}};
 constexpr JobPage kPlain{{320, 192}};
 constexpr JobPage kOdd{{317, 191}};
-constexpr JobPage kAborted{kPlain.size, /*aborted=*/true};
+constexpr JobPage kAborted{kOdd.size, /*aborted=*/true};
 
 constexpr tools::SampleOptions kCounting{.encoding = kRhv2, .count_dots = true};
 
@@ -40,7 +40,7 @@ const std::vector<Job> kJobs = {
      .choices = {{"MediaType", "M373_Quality"}, {"HighSpeed", "On"}, {"Mode", "Adobe"},
                  {"AutoCut", "DoubleCut"}, {"InkDensity", "70"}}},
     {.name = "SeveralPages", .checksum = 0x520A0E78, .pages = {kOdd, kA4Top, kPlain}},
-    {.name = "AbortedPage", .checksum = 0x17A468F8, .pages = {{kOdd.size, true}, kPlain}},
+    {.name = "AbortedPage", .checksum = 0x17A468F8, .pages = {kAborted, kPlain}},
 
     // Language 3 through the core interface.
     {.name = "Language3Framed", .checksum = 0x6D1D601F, .language = kLanguage3,
