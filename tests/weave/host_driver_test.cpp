@@ -201,6 +201,15 @@ TEST(HostDriver, RefusesUnitsThatItCannotPrintWith) {
   }
 }
 
+TEST(HostDriver, RefusesPassesFarFromThePage) {
+  WeaveModel model;
+  model.modes[0].origin = 2'000'000'000;
+  HostJob job(model, 20);
+  ASSERT_EQ(job.Start(), 0);
+  ASSERT_EQ(job.StartPage(), 0);
+  EXPECT_EQ(job.EndPage(), 3025);
+}
+
 TEST(HostDriver, AFailedPageCanOnlyBeEnded) {
   const Lines lines = SolidLines(10);
   const std::function<uint32_t(HostJob&)> refused_blocks[] = {

@@ -35,6 +35,11 @@ void HostDriver::FollowExtension() {
 }
 
 void HostDriver::DrawPass() {
+  // A damaged mode could spend hundreds of millions of passes away from the page.
+  if (m_page.position < -kMaxHeadRasters ||
+      m_page.position - int64_t{kMaxHeadRasters} > m_page.length) {
+    throw kErrUnusableMode;
+  }
   const PassWriter::Options options{.moves_paper = !m_takes_passes_back,
                                     .split = Has(Function::kSplit),
                                     .mono = m_switching.mode() == ColorMode::kMono};

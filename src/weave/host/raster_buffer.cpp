@@ -11,8 +11,6 @@ constexpr int kErrRingMemory = 5002;
 constexpr int kErrFlagsMemory = 5003;
 constexpr int kErrSpacesMemory = 5004;
 
-// Over a metre at the finest resolution; no head is that long.
-constexpr int32_t kMaxDepth = 1 << 16;
 // The most that the platform's allocator can be asked for.
 constexpr size_t kMaxRingBytes = INT32_MAX;
 
@@ -28,7 +26,7 @@ RasterBuffer::RasterBuffer(Platform& platform, const RingShape& shape,
       m_lines(platform),
       m_spaces(platform),
       m_has_dots(platform) {
-  if (shape.depth < 1 || shape.depth > kMaxDepth) throw kErrMalformedResource;
+  if (shape.depth < 1 || shape.depth > kMaxHeadRasters) throw kErrMalformedResource;
   const size_t entries = entries_per_slot() * shape.depth;
   const size_t line_bytes = line_stride() + sizeof(LineSpace);
   if (entries > kMaxRingBytes / line_bytes / m_splitter.phases()) throw kErrRingMemory;

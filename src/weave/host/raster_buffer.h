@@ -8,6 +8,9 @@
 
 namespace kvcg::weave {
 
+// Over a metre at the finest resolution; no head is that long.
+constexpr int32_t kMaxHeadRasters = 1 << 16;
+
 struct RingShape {
   int32_t width = 0;  // bytes of one plane of an input line
   int planes = 0;
