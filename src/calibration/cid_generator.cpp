@@ -66,16 +66,16 @@ ToneCurve CurveOfInk(const CIDResCtlMgr& manager, uint8_t ink) {
 
 }  // namespace
 
-Product CDG_CIDGenerateData(ResourceManager& resources, CDG_MODE language,
-                            const CDG_CID_PARAM& request) {
+void CDG_CIDGenerateData(CIDDataGenerator& generator, const CDG_CID_PARAM& request) {
+  ResourceManager& resources = generator.resources;
   const Bytes inks = InksOf(request.print_mode, kErrNoInkSet);
-  if (language != CDG_MODE_QRSL3) throw kCIDDataCodes + kBadArgument;
+  if (generator.language != CDG_MODE_QRSL3) throw kCIDDataCodes + kBadArgument;
   const CIDResCtlMgr manager = CDG_CreateCIDResCtlMgrQRSL3(resources, inks, request.correction_ids);
   CBDataFormatGenerator writer = FailingAs(kCIDDataCodes + kNoTableWriter, [&] {
     return CDGCreateCBDataFormatGenerator(resources.heap(), inks);
   });
   for (const uint8_t ink : inks) CDGSetCBCorrectData(writer, ink, CurveOfInk(manager, ink));
-  return CDGGetCBFormatData(std::move(writer));
+  generator.product = CDGGetCBFormatData(std::move(writer));
 }
 
 }  // namespace kvcg::calibration

@@ -3,9 +3,7 @@
 namespace kvcg::calibration {
 
 BlockDotSizes::BlockDotSizes(ResourceManager& resources, ResourceKey key, int missing_code)
-    : m_sml(resources.Load(key, missing_code, [](Bytes block) {
-        return DQMCreateSmlResParser(block, SmlResCodes::All(1));
-      })) {}
+    : m_sml(resources.Load(key, missing_code, CDG_DQMCreateSmlResParser)) {}
 
 InkDotSizes::InkDotSizes(ResourceManager& resources, Bytes inks, int no_id_code) : m_inks(inks) {
   for (size_t i = 0; i < inks.size(); ++i) {

@@ -1,9 +1,9 @@
 // The dot-size data of a print mode, in the form of either command language.
 #pragma once
 
+#include "calibration/formats/engine_formats.h"
 #include "calibration/formats/slut_sml.h"
 #include "calibration/resource_manager.h"
-#include "resource/sml_parser.h"
 
 namespace kvcg::calibration {
 
@@ -25,13 +25,13 @@ class BlockDotSizes final : public DotSizes {
   // Throws as ResourceManager::Load does.
   BlockDotSizes(ResourceManager& resources, ResourceKey key, int missing_code);
 
-  int cb_getSmlGradNum(uint8_t ink) const override { return DQMGetSmlGradNum(m_sml, ink); }
-  int cb_getSmlDotNum(uint8_t ink) const override { return DQMGetSmlDotNum(m_sml, ink); }
+  int cb_getSmlGradNum(uint8_t ink) const override { return CDG_DQMGetSmlGradNum(m_sml, ink); }
+  int cb_getSmlDotNum(uint8_t ink) const override { return CDG_DQMGetSmlDotNum(m_sml, ink); }
   int cb_getSmlDotWeight(uint8_t ink, int dot) const override {
-    return DQMGetSmlDotWeight(m_sml, ink, dot);
+    return CDG_DQMGetSmlDotWeight(m_sml, ink, dot);
   }
   int cb_getSmlGenerateRate(uint8_t ink, int dot, int gradation) const override {
-    return std::max(DQMGetSmlGenerateRate(m_sml, ink, dot, gradation), 0);
+    return CDG_DQMGetSmlGenerateRate(m_sml, ink, dot, gradation);
   }
 
  private:

@@ -12,35 +12,32 @@ namespace {
 // Lives in its own memory manager, which is deleted after it.
 struct Instance {
   Instance(MemoryManager& manager, const CDG_CALLBACK_FUNC& host)
-      : memory(manager), resources(host, manager) {}
+      : memory(manager), resources(CDGCreateResMgr(host, manager)) {}
 
   MemoryManager& memory;
   ResourceManager resources;
   std::optional<Product> product;
 };
 
-template <auto kGenerate, class Request>
-Product ForLanguage(ResourceManager& resources, CDG_MODE language, const void* request) {
-  return kGenerate(resources, language, *static_cast<const Request*>(request));
+// A generator lasts for one request, so a failed one leaves nothing behind.
+template <auto kCreate, auto kGenerate, auto kGet>
+uint32_t Generate(Instance& instance, CDG_MODE language, const void* parameters) {
+  auto generator = kCreate(instance.resources, language);
+  using Kind = decltype(generator);
+  return Guard({Kind::kCodeRange + kNoMemory, Kind::kCodeRange + kBadArgument}, [&] {
+    kGenerate(generator, *static_cast<const typename Kind::Request*>(parameters));
+    instance.product = kGet(std::move(generator));
+    return CDG_OK;
+  });
 }
-
-template <auto kGenerate>
-Product FromResources(ResourceManager& resources, CDG_MODE, const void* mode) {
-  return kGenerate(resources, *static_cast<const CDG_PRINT_MODE_INFO*>(mode));
-}
-
-struct Generator {
-  int code_range;
-  Product (*generate)(ResourceManager& resources, CDG_MODE language, const void* request);
-};
 
 // By generation mode, from 1.
-constexpr Generator kGenerators[] = {
-    {kRCDataCodes, ForLanguage<CDG_RCGenerateData, CDG_RC_PARAM>},
-    {kRCSlutCodes, FromResources<CDG_RCGenerateSlut>},
-    {kIMSDataCodes, ForLanguage<CDG_IMSGenerateData, CDG_IMS_PARAM>},
-    {kIMSSlutCodes, FromResources<CDG_IMSGenerateSlut>},
-    {kCIDDataCodes, ForLanguage<CDG_CIDGenerateData, CDG_CID_PARAM>},
+constexpr uint32_t (*kGenerators[])(Instance&, CDG_MODE, const void*) = {
+    Generate<CDG_RCCreateDataGenerator, CDG_RCGenerateData, CDG_RCGetData>,
+    Generate<CDG_RCCreateSlutGenerator, CDG_RCGenerateSlut, CDG_RCGetSlut>,
+    Generate<CDG_IMSCreateDataGenerator, CDG_IMSGenerateData, CDG_IMSGetData>,
+    Generate<CDG_IMSCreateSlutGenerator, CDG_IMSGenerateSlut, CDG_IMSGetSlut>,
+    Generate<CDG_CIDCreateDataGenerator, CDG_CIDGenerateData, CDG_CIDGetData>,
 };
 
 bool HasMemoryAndTextFunctions(const CDG_CALLBACK_FUNC& host) {
@@ -55,7 +52,6 @@ Instance* InstanceOf(CDG_HANDLE handle) { return static_cast<Instance*>(handle);
 
 uint32_t CDG_CreateInstance(CDG_HANDLE* handle, const CDG_CALLBACK_FUNC* callbacks) {
   if (!handle || !callbacks || !HasMemoryAndTextFunctions(*callbacks)) return CDG_ERR_PARAMETER;
-  if (!callbacks->get_resource || !callbacks->free_resource) return CDG_ERR_EXHAUSTED;
   MemoryManagerPtr memory = CDGCreateMemMgr(*callbacks);
   if (memory == nullptr) return CDG_ERR_EXHAUSTED;
   return Guard({CDG_ERR_EXHAUSTED, CDG_ERR_EXHAUSTED}, [&] {
@@ -75,12 +71,7 @@ uint32_t CDG_GenerateData(CDG_HANDLE handle, CDG_MODE language, uint32_t mode,
                           const void* parameters) {
   CDG_ReleaseData(handle);
   if (!handle || mode < 1 || mode > std::size(kGenerators) || !parameters) return CDG_ERR_PARAMETER;
-  Instance& instance = *InstanceOf(handle);
-  const Generator& generator = kGenerators[mode - 1];
-  return Guard({generator.code_range + kNoMemory, generator.code_range + kBadArgument}, [&] {
-    instance.product = generator.generate(instance.resources, language, parameters);
-    return CDG_OK;
-  });
+  return kGenerators[mode - 1](*InstanceOf(handle), language, parameters);
 }
 
 uint32_t CDG_GetData(CDG_HANDLE handle, const void** data, uint32_t* size) {

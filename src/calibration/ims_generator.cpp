@@ -18,7 +18,7 @@ ResCtlMgr CreateManager(ResourceManager& resources, CDG_MODE language,
   throw kIMSDataCodes + kBadArgument;
 }
 
-struct IMSDataGenerator {
+struct CurveBuilder {
   Heap& heap;
   ResCtlMgr manager;
   IMSPreCorrectParser measured;
@@ -51,21 +51,21 @@ struct IMSDataGenerator {
 
 }  // namespace
 
-Product CDG_IMSGenerateData(ResourceManager& resources, CDG_MODE language,
-                            const CDG_IMS_PARAM& request) {
+void CDG_IMSGenerateData(IMSDataGenerator& generator, const CDG_IMS_PARAM& request) {
+  ResourceManager& resources = generator.resources;
   const Bytes inks = InksOf(request.print_mode, kErrNoInkSet);
   const auto parse = [&] {
     return CDG_CreateIMSPreCorrectParser(RequestBlock(request.data, request.size));
   };
-  const IMSDataGenerator generator{resources.heap(),
-                                   CreateManager(resources, language, request.print_mode),
-                                   FailingAs(kIMSDataCodes + kBadMeasurements, parse),
-                                   RequestBlock(request.head_in_use, request.head_count)};
+  const CurveBuilder builder{resources.heap(),
+                             CreateManager(resources, generator.language, request.print_mode),
+                             FailingAs(kIMSDataCodes + kBadMeasurements, parse),
+                             RequestBlock(request.head_in_use, request.head_count)};
   CBDataFormatGenerator writer = FailingAs(kIMSDataCodes + kNoTableWriter, [&] {
     return CDGCreateCBDataFormatGenerator(resources.heap(), inks);
   });
-  for (const uint8_t ink : inks) CDGSetCBCorrectData(writer, ink, generator.CurveOfInk(ink));
-  return CDGGetCBFormatData(std::move(writer));
+  for (const uint8_t ink : inks) CDGSetCBCorrectData(writer, ink, builder.CurveOfInk(ink));
+  generator.product = CDGGetCBFormatData(std::move(writer));
 }
 
 }  // namespace kvcg::calibration

@@ -8,6 +8,8 @@ namespace {
 constexpr int kFractionBits = DQM_GetUnderDecimalBit(kLevels);
 constexpr double kPositionsPerUnit = (1 << kFractionBits) / kLevelUnit;
 
+constexpr int kChangeBits = 16;
+
 constexpr int kErrChangeGradations = 6443;
 constexpr int kErrChangeBits = 6444;
 
@@ -39,7 +41,7 @@ LevelTable AmountsAlong(const LevelTable& amounts, const ToneCurve& curve) {
 
 LevelTable ChangePositions(LevelTable positions, const ChangeTable& change) {
   if (change.gradations != kLevels) throw kErrChangeGradations;
-  if (change.bits != 16) throw kErrChangeBits;
+  if (change.bits != kChangeBits) throw kErrChangeBits;
   const LevelTable changed = CDG_DQMGetSlutSMLChgData(change);
   for (uint32_t& position : positions) position = DQM_ConvertSmlIndex(changed, position);
   return positions;

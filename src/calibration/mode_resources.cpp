@@ -15,8 +15,6 @@ constexpr ResourceKey kRCMicroTable{2991, ResourceKind::kRCMicro};
 constexpr ResourceKey kIMSIndex{3000, ResourceKind::kIMSIndex};
 constexpr ResourceKey kIMSMicroTable{3991, ResourceKind::kIMSMicro};
 
-constexpr int kMaxIndexLines = 3000;
-
 PrintModeKey IndexKeyOf(const CDG_PRINT_MODE_INFO& mode) {
   const auto key = [](uint32_t word) { return static_cast<int>(word); };
   return {key(mode.output_type),  key(mode.media_type),    key(mode.color_correction),
@@ -25,19 +23,6 @@ PrintModeKey IndexKeyOf(const CDG_PRINT_MODE_INFO& mode) {
 }
 
 }  // namespace
-
-IndexResParser CDG_DQMCreateIndexResParser(Bytes text, Heap& heap) {
-  return DQMCreateIndexResParser(text, {kMaxIndexLines - 1, 1, 1, 1, 1, 1}, heap);
-}
-
-Vector<PrintModeListEntry> CDG_DQMGetPrintModeList(const IndexResParser& index, Heap& heap) {
-  Vector<PrintModeListEntry> list(heap);
-  for (const IndexRow& row : index.rows) {
-    list.push_back({row.cmm_id, row.halftone, row.media, row.h_resolution, row.v_resolution,
-                    row.color_doc_type, row.sub_type, row.out_bit});
-  }
-  return list;
-}
 
 ModeResources::ModeResources(ResourceManager& resources, const CDG_PRINT_MODE_INFO& mode,
                              Calibration calibration, int code_range)
@@ -52,12 +37,12 @@ void ModeResources::FindIndexRow(const CDG_PRINT_MODE_INFO& mode) {
   const IndexResParser index = m_resources.Load(
       kIndexText, m_code_range + kNoIndex,
       [&](Bytes text) { return CDG_DQMCreateIndexResParser(text, m_resources.heap()); });
-  const IndexMatch match = DQMSearchPrintMode(index, IndexKeyOf(mode));
+  const IndexMatch match = CDG_DQMSearchPrintMode(index, IndexKeyOf(mode), 1);
   if (match.row == nullptr) throw m_code_range + kNoIndexRow;
-  m_micro_name = match.row->micro;
-  m_gamma = {DQMGetIndexData(match, IndexItem::kDoubleGamma0),
-             DQMGetIndexData(match, IndexItem::kDoubleGamma255)};
-  m_dot_sizes_id = DQMGetIndexData(match, IndexItem::kSml);
+  CDG_DQMGetIndexString(match, IndexItem::kMicro).copy(m_micro_name.data(), m_micro_name.size());
+  m_gamma = {CDG_DQMGetIndexData(match, IndexItem::kDoubleGamma0),
+             CDG_DQMGetIndexData(match, IndexItem::kDoubleGamma255)};
+  m_dot_sizes_id = CDG_DQMGetIndexData(match, IndexItem::kSml);
 }
 
 RCIndexEntry ModeResources::getRCIndexInfo(const CDG_PRINT_MODE_INFO& mode) const {
@@ -71,19 +56,16 @@ RCIndexEntry ModeResources::getIMSIndexInfo(const CDG_PRINT_MODE_INFO& mode) con
   return {CDG_GetIMSIndexResDutyResID(table, mode), 0, {}};
 }
 
-InkSettings ModeResources::LoadInkSettings(Bytes inks) const {
-  const MicroResParser micros =
-      m_resources.Load(m_raster ? kRCMicroTable : kIMSMicroTable, m_code_range + kNoMicroTable,
-                       CDG_CreateMicroResParser);
-  const DutyResParser duties =
-      m_resources.Load({m_ids.duty_id, m_raster ? ResourceKind::kRCDuty : ResourceKind::kIMSDuty},
-                       m_code_range + kNoDutyTable, CDG_CreateDutyResParser);
+MicroInfo ModeResources::LoadMicroInfo() const {
+  const ResourceKey key = m_raster ? kRCMicroTable : kIMSMicroTable;
+  return CDG_GetMicroResData(
+      m_resources.Load(key, m_code_range + kNoMicroTable, CDG_CreateMicroResParser),
+      m_micro_name.data());
+}
 
-  InkSettings settings{inks, CDG_GetMicroResData(micros, m_micro_name.data()), {}};
-  for (size_t i = 0; i < inks.size(); ++i) {
-    settings.duty[i] = CDG_GetDutyLimitInfoDG(duties, inks[i], m_gamma);
-  }
-  return settings;
+ModeDutyTable ModeResources::LoadDutyTable() const {
+  const ResourceKey key{m_ids.duty_id, m_raster ? ResourceKind::kRCDuty : ResourceKind::kIMSDuty};
+  return {m_resources.Load(key, m_code_range + kNoDutyTable, CDG_CreateDutyResParser), m_gamma};
 }
 
 }  // namespace kvcg::calibration

@@ -5,28 +5,20 @@
 #pragma once
 
 #include "calibration/formats/duty_table.h"
+#include "calibration/formats/engine_formats.h"
+#include "calibration/formats/micro_table.h"
 #include "calibration/formats/mode_tables.h"
-#include "calibration/formats/table_sections.h"
 #include "calibration/resource_manager.h"
-#include "resource/index_parser.h"
 
 namespace kvcg::calibration {
 
-// The index is the colour engine's, but may be longer here. Throws 1 for one that is refused.
-IndexResParser CDG_DQMCreateIndexResParser(Bytes text, Heap& heap);
+// The "IDLI" table of a mode, with the double gamma by which the mode's levels are bent.
+struct ModeDutyTable {
+  DutyResParser table;
+  DoubleGamma gamma;
 
-struct PrintModeListEntry {
-  int cmm_id;
-  int halftone;
-  int media;
-  int h_resolution;
-  int v_resolution;
-  int doc_type;  // of colour output
-  int sub_type;
-  int out_bit;
+  DutyLimitInfo LimitOf(uint8_t ink) const { return CDG_GetDutyLimitInfoDG(table, ink, gamma); }
 };
-
-Vector<PrintModeListEntry> CDG_DQMGetPrintModeList(const IndexResParser& index, Heap& heap);
 
 // Raster and IMS calibration each have resources of their own.
 enum class Calibration { kRaster, kIMS };
@@ -43,8 +35,8 @@ class ModeResources {
   ResourceKey head_ratios_key() const { return {m_ids.head_ratio_id, ResourceKind::kHeadRatios}; }
   Bytes table_levels() const { return m_ids.levels; }
 
-  // The micro values of the mode's weave, and the duty limit of each of `inks`.
-  InkSettings LoadInkSettings(Bytes inks) const;
+  MicroInfo LoadMicroInfo() const;
+  ModeDutyTable LoadDutyTable() const;
 
  private:
   void FindIndexRow(const CDG_PRINT_MODE_INFO& mode);

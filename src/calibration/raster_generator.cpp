@@ -38,10 +38,22 @@ RCResCtlMgr CreateManager(ResourceManager& resources, CDG_MODE language,
   throw kErrArgument;
 }
 
-class RCDataGenerator {
+RCHeadCorrectParser ParseMeasurements(const CDG_RC_PARAM& request) {
+  return FailingAs(kRCDataCodes + kBadMeasurements, [&] {
+    return CDG_RCCreateHeadCorrectParser(RequestBlock(request.data, request.size));
+  });
+}
+
+SampleForm FormOf(const CDG_RC_PARAM& request) {
+  if (request.sample_form == CDG_SAMPLES_16BIT) return SampleForm::k16Bit;
+  if (request.sample_form == CDG_SAMPLES_8BIT) return SampleForm::k8Bit;
+  throw kErrArgument;
+}
+
+class BandingTableBuilder {
  public:
-  RCDataGenerator(ResourceManager& resources, CDG_MODE language, const CDG_RC_PARAM& request);
-  Product Generate() &&;
+  BandingTableBuilder(ResourceManager& resources, CDG_MODE language, const CDG_RC_PARAM& request);
+  Product Build() &&;
 
  private:
   // One zone of one ink.
@@ -53,7 +65,8 @@ class RCDataGenerator {
     uint64_t rasters;
   };
 
-  BRSDataFormatGenerator createBRSFormatGen(uint32_t sample_form) const;
+  BRSDataFormatGenerator createBRSFormatGen() const;
+  Vector<MeasuredCorrection> MeasureGroups(uint8_t ink) const;
   void CorrectGroups(uint8_t ink);
   void FillZones(uint8_t ink);
   void generateRCAreaData1(const Area& area);
@@ -65,6 +78,7 @@ class RCDataGenerator {
   Bytes m_inks;
   RCResCtlMgr m_manager;
   RCHeadCorrectParser m_measured;
+  SampleForm m_form;
   RasterLayout m_layout;
   BRSDataFormatGenerator m_writer;
   Vector<ToneCurve> m_curves;  // of each head group, for the ink in hand
@@ -72,38 +86,33 @@ class RCDataGenerator {
   LinearInterpolationInfo m_share_line;
 };
 
-RCDataGenerator::RCDataGenerator(ResourceManager& resources, CDG_MODE language,
-                                 const CDG_RC_PARAM& request)
+BandingTableBuilder::BandingTableBuilder(ResourceManager& resources, CDG_MODE language,
+                                         const CDG_RC_PARAM& request)
     : m_heap(resources.heap()),
       m_inks(InksOf(request.print_mode, kErrNoInkSet)),
       m_manager(CreateManager(resources, language, request.print_mode)),
-      m_measured(FailingAs(
-          kRCDataCodes + kBadMeasurements,
-          [&] { return CDG_RCCreateHeadCorrectParser(RequestBlock(request.data, request.size)); })),
+      m_measured(ParseMeasurements(request)),
+      m_form(FormOf(request)),
       m_layout(PlanRasters(request.print_mode.v_resolution, request.table_resolution,
                            m_manager.cb_getRasterPerHeadRatio(),
                            m_manager.cb_getHeadRatioRaster())),
-      m_writer(createBRSFormatGen(request.sample_form)),
+      m_writer(createBRSFormatGen()),
       m_curves(m_measured.group_masks.size(), m_heap),
       m_shares(m_measured.group_masks.size(), m_heap),
       m_share_line(m_heap) {
   if (m_measured.group_masks.empty()) throw kErrArgument;
 }
 
-BRSDataFormatGenerator RCDataGenerator::createBRSFormatGen(uint32_t sample_form) const {
-  if (sample_form != CDG_SAMPLES_16BIT && sample_form != CDG_SAMPLES_8BIT) throw kErrArgument;
-  const bool wide = sample_form == CDG_SAMPLES_16BIT;
-  const BandingLayout layout{wide ? SampleForm::k16Bit : SampleForm::k8Bit,
-                             m_layout.raster_divisor,
-                             m_layout.rasters,
-                             m_inks,
-                             wide ? Bytes(kEveryLevel) : m_manager.cb_getBRSGrad(),
+BRSDataFormatGenerator BandingTableBuilder::createBRSFormatGen() const {
+  const Bytes levels =
+      m_form == SampleForm::k16Bit ? Bytes(kEveryLevel) : m_manager.cb_getBRSGrad();
+  const BandingLayout layout{m_form,      m_layout.raster_divisor, m_layout.rasters, m_inks, levels,
                              kOnlyTableId};
   return FailingAs(kRCDataCodes + kNoTableWriter,
                    [&] { return CDGCreateBRSDataFormatGenerator(m_heap, layout); });
 }
 
-Product RCDataGenerator::Generate() && {
+Product BandingTableBuilder::Build() && {
   for (const uint8_t ink : m_inks) {
     CorrectGroups(ink);
     FillZones(ink);
@@ -111,36 +120,49 @@ Product RCDataGenerator::Generate() && {
   return CDGGetBRSFormatData(std::move(m_writer));
 }
 
-void RCDataGenerator::CorrectGroups(uint8_t ink) {
+Vector<MeasuredCorrection> BandingTableBuilder::MeasureGroups(uint8_t ink) const {
   const MicroInfo& micro = m_manager.cb_getMicroInfo();
   if (micro.count == 0) throw kErrMicroCount;
+  Vector<MeasuredCorrection> corrections(m_heap);
+  for (size_t group = 0; group < m_curves.size(); ++group) {
+    corrections.emplace_back(m_heap, micro, kFullScale, kRCDataCodes, [&](uint8_t value) {
+      return CDG_RCGetHeadCorrectData(m_measured, {group, ink, micro.base, value});
+    });
+  }
+  return corrections;
+}
+
+void BandingTableBuilder::CorrectGroups(uint8_t ink) {
+  const Vector<MeasuredCorrection> corrections = MeasureGroups(ink);
   const DotMix mix(*m_manager.dot_sizes, ink, kRCDataCodes);
   const ToneCurve amounts = mix.Amounts();
   const DutyLimitInfo duty = m_manager.cb_getDutyCorrectInfo(ink);
 
   for (size_t group = 0; group < m_curves.size(); ++group) {
-    ToneCurve& curve = m_curves[group];
-    curve =
-        mix.Amounts(MeasuredCorrection(m_heap, micro, kFullScale, kRCDataCodes, [&](uint8_t value) {
-          return CDG_RCGetHeadCorrectData(m_measured, {group, ink, micro.base, value});
-        }));
+    ToneCurve& curve = m_curves[group] = mix.Amounts(corrections[group]);
     for (double& value : curve) value = Round<uint16_t>(LevelLaying(amounts, value) * kLevelUnit);
     FailingAs(kRCDataCodes + kBadDutyLimit,
               [&] { CDGDutyLimitCorrect(m_heap, curve, kLevelUnit, duty); });
   }
 }
 
-void RCDataGenerator::FillZones(uint8_t ink) {
-  Area area{ink, 0, 0, 1, 0};
+void BandingTableBuilder::FillZones(uint8_t ink) {
+  Area area{.ink = ink, .first_row = 0, .rows = 0, .first_raster = 1, .rasters = 0};
   for (const Zone zone : {kUpperZone, kNormalZone, kLowerZone}) {
-    area.first_row += std::exchange(area.rows, m_manager.cb_getHeadRatioRaster()[zone]);
-    area.first_raster += std::exchange(area.rasters, m_layout.rasters[zone]);
-    m_layout.averaging ? generateRCAreaData2(area) : generateRCAreaData1(area);
+    area.rows = m_manager.cb_getHeadRatioRaster()[zone];
+    area.rasters = m_layout.rasters[zone];
+    if (m_layout.averaging) {
+      generateRCAreaData2(area);
+    } else {
+      generateRCAreaData1(area);
+    }
+    area.first_row += area.rows;
+    area.first_raster += area.rasters;
   }
 }
 
 // Each row is repeated over several rasters.
-void RCDataGenerator::generateRCAreaData1(const Area& area) {
+void BandingTableBuilder::generateRCAreaData1(const Area& area) {
   uint64_t raster = area.first_raster;
   for (uint64_t row = 0; row < area.rows; ++row) {
     ToneCurve values{};
@@ -153,7 +175,7 @@ void RCDataGenerator::generateRCAreaData1(const Area& area) {
 }
 
 // Each raster is the mean of several rows, taken round the zone.
-void RCDataGenerator::generateRCAreaData2(const Area& area) {
+void BandingTableBuilder::generateRCAreaData2(const Area& area) {
   uint64_t row = 0;
   for (uint64_t raster = 0; raster < area.rasters; ++raster) {
     ToneCurve values{};
@@ -166,7 +188,7 @@ void RCDataGenerator::generateRCAreaData2(const Area& area) {
 }
 
 // Adds a hundred times the row's curve, at each of the table's levels.
-void RCDataGenerator::AddRow(uint8_t ink, uint64_t row, ToneCurve& sum) {
+void BandingTableBuilder::AddRow(uint8_t ink, uint64_t row, ToneCurve& sum) {
   createHeadRatio(ink, row);
   const Bytes levels = m_writer.layout.levels;
   for (size_t i = 0; i < levels.size(); ++i) {
@@ -178,7 +200,7 @@ void RCDataGenerator::AddRow(uint8_t ink, uint64_t row, ToneCurve& sum) {
   }
 }
 
-void RCDataGenerator::createHeadRatio(uint8_t ink, uint64_t row) {
+void BandingTableBuilder::createHeadRatio(uint8_t ink, uint64_t row) {
   const Bytes table = m_manager.cb_getHeadRatio(ink);
   const Bytes levels = m_manager.cb_getHeadRatioGrad();
   ToneCurve x;
@@ -205,9 +227,8 @@ void RCDataGenerator::createHeadRatio(uint8_t ink, uint64_t row) {
 
 }  // namespace
 
-Product CDG_RCGenerateData(ResourceManager& resources, CDG_MODE language,
-                           const CDG_RC_PARAM& request) {
-  return RCDataGenerator(resources, language, request).Generate();
+void CDG_RCGenerateData(RCDataGenerator& generator, const CDG_RC_PARAM& request) {
+  generator.product = BandingTableBuilder(generator.resources, generator.language, request).Build();
 }
 
 }  // namespace kvcg::calibration

@@ -1,7 +1,6 @@
 #include "calibration/resource_control.h"
 
 #include "calibration/ink_order.h"
-#include "calibration/mode_resources.h"
 
 namespace kvcg::calibration {
 namespace {
@@ -22,8 +21,6 @@ constexpr int kNoInkSet = 70;
 constexpr int kTooManyMicroValues = 72;
 
 constexpr int kErrTooManyIMSMicroValues = 5260;
-constexpr int kErrNoStoredHeadRatioInk = 2340;
-constexpr int kErrNoStoredDutyLimit = 2731;
 
 // The code is for a wrong count, the one after it for wrong inks.
 void CheckInks(Bytes stored, Bytes inks, int code) {
@@ -50,27 +47,36 @@ Bytes InksOf(const CDG_PRINT_MODE_INFO& mode, int no_ink_set_code) {
 }
 
 const MicroInfo& ResCtlMgr::cb_getMicroInfo() const {
-  if (settings.micro.count > settings.micro.values.size()) throw too_many_micro_values_code;
-  return settings.micro;
+  if (micro.count > micro.values.size()) throw too_many_micro_values_code;
+  return micro;
 }
 
-// Only a stored IMS section can lack one of the mode's inks.
 DutyLimitInfo ResCtlMgr::cb_getDutyCorrectInfo(uint8_t ink) const {
-  const auto position = PositionOf(ink, settings.inks);
-  if (!position) throw kErrNoStoredDutyLimit;
-  return settings.duty[*position];
+  if (const auto* table = std::get_if<ModeDutyTable>(&source)) return table->LimitOf(ink);
+  if (const auto* stored = std::get_if<RCSection>(&source)) {
+    return CDG_GetRCSlutDutyData(*stored, ink);
+  }
+  return CDG_GetIMSSlutDutyData(std::get<InkSettings>(source), ink);
+}
+
+Bytes RCResCtlMgr::cb_getHeadRatio(uint8_t ink) const {
+  const auto* stored = std::get_if<RCSection>(&source);
+  return stored ? CDG_GetRCSlutHeadRatio(*stored, ink) : CDG_GetRCHeadResData(ratios, ink);
 }
 
 RCResCtlMgr CDG_CreateRCResCtlMgrQRSL2(ResourceManager& resources,
                                        const CDG_PRINT_MODE_INFO& mode) {
   const ModeResources found(resources, mode, Calibration::kRaster, kRCLanguage2);
-  const Bytes inks = InksOf(mode, kRCLanguage2 + kNoInkSet);
-  ResCtlMgr common{found.LoadInkSettings(inks), LoadBlockDotSizes(resources, found, kRCLanguage2),
-                   kRCLanguage2 + kTooManyMicroValues};
+  const MicroInfo micro = found.LoadMicroInfo();
+  Owned<DotSizes> dot_sizes = LoadBlockDotSizes(resources, found, kRCLanguage2);
   const HeadRatios ratios = resources.Load(found.head_ratios_key(), kRCLanguage2 + kNoHeadRatios,
                                            CDG_CreateRCHeadResParser);
-  CheckInks(ratios.inks, inks, kRCLanguage2 + kOtherHeadRatioInks);
-  return {std::move(common), ratios, found.table_levels(), kErrNoHeadRatioInk};
+  CheckInks(ratios.inks, InksOf(mode, kRCLanguage2 + kNoInkSet),
+            kRCLanguage2 + kOtherHeadRatioInks);
+  const ModeDutyTable duties = found.LoadDutyTable();
+  return {{micro, kRCLanguage2 + kTooManyMicroValues, std::move(dot_sizes), duties},
+          ratios,
+          found.table_levels()};
 }
 
 RCResCtlMgr CDG_CreateRCResCtlMgrQRSL3(ResourceManager& resources,
@@ -80,24 +86,26 @@ RCResCtlMgr CDG_CreateRCResCtlMgrQRSL3(ResourceManager& resources,
   const RCSection stored = resources.Load({kRCSectionId, ResourceKind::kRCSection},
                                           kRCLanguage3 + kNoStoredSection, CDG_RCCreateSlutParser);
   CheckInks(stored.ratios.inks, inks, kRCLanguage3 + kOtherStoredInks);
-  return {{stored.settings, std::move(dot_sizes), kRCLanguage3 + kTooManyMicroValues},
+  return {{stored.settings.micro, kRCLanguage3 + kTooManyMicroValues, std::move(dot_sizes), stored},
           stored.ratios,
-          stored.levels,
-          kErrNoStoredHeadRatioInk};
+          stored.levels};
 }
 
 ResCtlMgr CDG_CreateIMSResCtlMgrQRSL2(ResourceManager& resources, const CDG_PRINT_MODE_INFO& mode) {
   const ModeResources found(resources, mode, Calibration::kIMS, kIMSLanguage2);
-  return {found.LoadInkSettings(CDGGetDitherColorOrder(mode.output_type)),
-          LoadBlockDotSizes(resources, found, kIMSLanguage2), kErrTooManyIMSMicroValues};
+  const MicroInfo micro = found.LoadMicroInfo();
+  const ModeDutyTable duties = found.LoadDutyTable();
+  return {micro, kErrTooManyIMSMicroValues, LoadBlockDotSizes(resources, found, kIMSLanguage2),
+          duties};
 }
 
 ResCtlMgr CDG_CreateIMSResCtlMgrQRSL3(ResourceManager& resources, const CDG_PRINT_MODE_INFO& mode) {
   const Bytes inks = InksOf(mode, kIMSLanguage3 + kNoInkSet);
   Owned<DotSizes> dot_sizes = LoadInkDotSizes(resources, inks, kIMSLanguage3);
-  return {resources.Load({kIMSSectionId, ResourceKind::kIMSSection},
-                         kIMSLanguage3 + kNoStoredSection, CDG_IMSCreateSlutParser),
-          std::move(dot_sizes), kIMSLanguage3 + kTooManyMicroValues};
+  const InkSettings stored =
+      resources.Load({kIMSSectionId, ResourceKind::kIMSSection}, kIMSLanguage3 + kNoStoredSection,
+                     CDG_IMSCreateSlutParser);
+  return {stored.micro, kIMSLanguage3 + kTooManyMicroValues, std::move(dot_sizes), stored};
 }
 
 }  // namespace kvcg::calibration

@@ -4,8 +4,11 @@
 // read it from a stored table section, so that the result agrees with what the printer does.
 #pragma once
 
+#include <variant>
+
 #include "calibration/dot_sizes.h"
 #include "calibration/formats/table_sections.h"
+#include "calibration/mode_resources.h"
 
 namespace kvcg::calibration {
 
@@ -16,9 +19,11 @@ struct ResCtlMgr {
   const MicroInfo& cb_getMicroInfo() const;
   DutyLimitInfo cb_getDutyCorrectInfo(uint8_t ink) const;
 
-  InkSettings settings;
-  Owned<DotSizes> dot_sizes;
+  MicroInfo micro;
   int too_many_micro_values_code;
+  Owned<DotSizes> dot_sizes;
+  // The resource table, or else the stored raster-calibration or IMS section.
+  std::variant<ModeDutyTable, RCSection, InkSettings> source;
 };
 
 struct RCResCtlMgr : ResCtlMgr {
@@ -27,13 +32,10 @@ struct RCResCtlMgr : ResCtlMgr {
   Bytes cb_getHeadRatioGrad() const { return ratios.levels; }
   const ZoneSizes& cb_getHeadRatioRaster() const { return ratios.rows; }
   uint32_t cb_getRasterPerHeadRatio() const { return ratios.row_pitch; }
-  Bytes cb_getHeadRatio(uint8_t ink) const {
-    return CDG_GetRCHeadResData(ratios, ink, no_ratios_code);
-  }
+  Bytes cb_getHeadRatio(uint8_t ink) const;
 
   HeadRatios ratios;
   Bytes table_levels;
-  int no_ratios_code;
 };
 
 RCResCtlMgr CDG_CreateRCResCtlMgrQRSL2(ResourceManager& resources, const CDG_PRINT_MODE_INFO& mode);

@@ -19,4 +19,9 @@ std::optional<ResourceKey> ResourceManager::InkDotSizesKey(uint8_t ink) const {
   return ResourceKey{id, kKind};
 }
 
+ResourceManager CDGCreateResMgr(const CDG_CALLBACK_FUNC& host, Heap& heap) {
+  if (!host.get_resource || !host.free_resource) throw int{CDG_ERR_EXHAUSTED};
+  return {host, heap};
+}
+
 }  // namespace kvcg::calibration

@@ -55,4 +55,7 @@ class ResourceManager {
   ResourceCache m_cache;
 };
 
+// Throws CDG_ERR_EXHAUSTED without the two resource callbacks.
+ResourceManager CDGCreateResMgr(const CDG_CALLBACK_FUNC& host, Heap& heap);
+
 }  // namespace kvcg::calibration

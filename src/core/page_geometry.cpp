@@ -59,6 +59,12 @@ POINT WeaveArea(const CPrtMode& mode) {
   return trim != nullptr ? trim->src_t4base_parea_ex : PageArea(mode);
 }
 
+int BandingLength(const CPrtMode& mode) {
+  const TRIMINFO* trim = BorderlessTrim(mode);
+  const POINT area = trim != nullptr ? trim->src_t4base_parea_ex : PrintArea(mode);
+  return area.y + mode.m_PRTInfo.nExtraLength;
+}
+
 Border SetBorderInfo(const CPrtMode& mode, const COndelBuffer& resolution) {
   const PRTSTRUCT3& prt = mode.m_PRTStruct;
   const RECT& input = mode.m_PRTInfo.HTrsc.BandInfo;

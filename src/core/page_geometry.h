@@ -20,8 +20,11 @@ POINT PageArea(const CPrtMode& mode);
 
 // The trim record, if the job is borderless.
 const TRIMINFO* BorderlessTrim(const CPrtMode& mode);
-// What the weave engine and banding correction take for the page.
+// What the weave engine takes for the page.
 POINT WeaveArea(const CPrtMode& mode);
+// The rows for which banding correction answers. They include the gap on a borderless page too,
+// because the image moves down by it and a row beyond them fails its band.
+int BandingLength(const CPrtMode& mode);
 
 // The paper's edges within a borderless raster, in printer dots; -1 for an edge that has a margin.
 struct Border {

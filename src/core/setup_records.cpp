@@ -133,7 +133,7 @@ tagBRSINITSTRUCT BandingSetup(const JobParts& parts) {
       .single_sheet = IsSingleSheet(info),
       .bin_type = info.nBinType,
       .table = {},
-      .page_length = parts.resolution->GetVRatioValue(WeaveArea(mode).y),
+      .page_length = parts.resolution->GetVRatioValue(BandingLength(mode)),
       .weave = parts.weave->irac().instance(),
       .get_value = parts.weave_binding->get_value_entry(),
   };

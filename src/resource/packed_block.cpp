@@ -73,6 +73,8 @@ void InterleavePlanes(MutableBytes lut, Heap& heap) {
   }
 }
 
+}  // namespace
+
 Vector<uint8_t> DQMDecompress(ByteReader in, PackedStreamDecoder& decoder, Heap& heap) {
   ByteReader stream = in.Sub(in.U32());
   const uint32_t size = stream.U32();
@@ -83,8 +85,6 @@ Vector<uint8_t> DQMDecompress(ByteReader in, PackedStreamDecoder& decoder, Heap&
   }
   return content;
 }
-
-}  // namespace
 
 bool IsPackedBlock(Bytes block) {
   return AsText(block).starts_with(kPlainMagic) || AsText(block).starts_with(kLutMagic);

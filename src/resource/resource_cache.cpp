@@ -6,11 +6,9 @@
 #include "resource/packed_block.h"
 
 namespace kvcg {
-namespace {
 
 Owned<PackedStreamDecoder> DQMDeCompNew(Heap& heap) { return MakeOwned<PackedStreamDecoder>(heap); }
 
-// Blocks that are not packed are copied as they are. Nothing for one that is damaged.
 std::optional<Vector<uint8_t>> DQMDeComp(Bytes block, PackedStreamDecoder& decoder,
                                          Heap& heap) try {
   if (IsPackedBlock(block)) return UnpackBlock(block, decoder, heap);
@@ -18,8 +16,6 @@ std::optional<Vector<uint8_t>> DQMDeComp(Bytes block, PackedStreamDecoder& decod
 } catch (int) {
   return std::nullopt;
 }
-
-}  // namespace
 
 ResourceCache::ResourceCache(ResourceCallbacks caller, Heap& heap)
     : m_caller(caller), m_decoder(DQMDeCompNew(heap)), m_entries(heap) {}

@@ -10,6 +10,12 @@
 
 namespace kvcg {
 
+// The unpacker's work area.
+Owned<PackedStreamDecoder> DQMDeCompNew(Heap& heap);
+
+// Blocks that are not packed are copied as they are. Nothing for one that is damaged.
+std::optional<Vector<uint8_t>> DQMDeComp(Bytes block, PackedStreamDecoder& decoder, Heap& heap);
+
 struct ResourceCallbacks {
   void* (*get)(void* context, uint32_t* size, int32_t number, int32_t kind);
   void (*release)(void* context, void* block);

@@ -120,6 +120,13 @@ TEST(Generator, RefusesDataThatItCannotUse) {
     std::function<void()> spoil;
   } cases[] = {
       {{6036, 6036, 0, 6230, 6230, 6391, 6430}, [&] { host->mode.output_type = 32; }},
+      {{5063, 5123, 0, 6240, 2731, 1510, 0},
+       [&] {
+         host->mode.output_type = 3;
+         for (const int ink : {4, 5}) {
+           host->blocks[Host::kFirstInkDotSizes + ink] = host->blocks[Host::kFirstInkDotSizes];
+         }
+       }},
       {{5012, 0, 6112, 5212, 0, 6312, 0}, [&] { host->mode.media_type = 4; }},
       {{2010, 0, 2010, 2510, 0, 2510, 0}, [&] { host->mode.unit += 0x10000; }},
       {{0, 5110, 0, 0, 5310, 0, 5510}, [&] { host->callbacks.get_resource_id = nullptr; }},
@@ -144,6 +151,13 @@ TEST(Generator, RefusesDataThatItCannotUse) {
                                                    }); }},
       {{5061, 0, 6151, 0, 0, 0, 0}, [&] { ratios([](auto& s) { s.heads = 4; }); }},
       {{5061, 0, 6151, 0, 0, 0, 0}, [&] { host->blocks[Host::kHeadRatios][10] = 0; }},
+      {{5061, 0, 6151, 0, 0, 0, 0},
+       [&] {
+         ratios([](auto& s) {
+           s.heads = 9;
+           s.percent = [](int, int, int, int) { return 10; };
+         });
+       }},
       {{5064, 0, 0, 0, 0, 0, 0}, [&] { ratios([](auto& s) {
                                          s.inks = {0, 2, 1, 3};
                                        }); }},

@@ -139,6 +139,20 @@ TEST_F(CalibratedJob, BandingGoesAfterASkippedTopAndOnTheWholePageAfterIt) {
   }
 }
 
+TEST_F(CalibratedJob, ABorderlessPagePrintsToItsFootBelowAPageGap) {
+  Calibrate(SampleRasterMeasurements(), {});
+  TRIMINFO trim{1, kArea, kArea, {}};
+  records.job.lpTrimInfo = &trim;
+  records.job.ex_option |= KVCG_EX_TB | KVCG_EX_AC;
+  records.job.ex_option2 |= KVCG_EX2_PAGE_GAP;
+  const std::vector<double> plain = InkByRaster(PrintTints({0}).at(0));
+
+  records.job.mw_type |= KVCG_MW_BRS;
+  const std::vector<double> corrected = InkByRaster(PrintTints({0}).at(0));
+  EXPECT_EQ(corrected.size(), plain.size());
+  EXPECT_NE(corrected, plain);
+}
+
 TEST_F(CalibratedJob, UnusableMeasurementsAreLoggedAndThePagePrintsUncorrected) {
   records.job.mw_type |= KVCG_MW_BRS;
   const Image plain = DotPlane(PrintTints({0}).at(0), kPrinterCyan);

@@ -92,8 +92,9 @@ CurvePoints CDG_RCGetHeadCorrectData(const RCHeadCorrectParser& parser,
       for (size_t k = 0; k < points.count; ++k) points.y[k] = kLevelUnit * points.x[k];
       return points;
     case kMeasuredGroup:
-      if (points.count >= 2)
+      if (points.count >= 2) {
         DecodeSlopes(StoredCurve(parser, request), parser.slope_divisor, points);
+      }
       return points;
     default:
       throw kErrBadHeadGroup;

@@ -12,8 +12,11 @@ constexpr size_t kSectionUnit = 4;
 
 constexpr int kErrRCSectionCount = 2302;
 constexpr int kErrRCSectionVersion = 2310;
+constexpr int kErrRCSectionNoDuty = 2331;
+constexpr int kErrRCSectionNoRatios = 2340;
 constexpr int kErrIMSSectionVersion = 2710;
 constexpr int kErrIMSSectionInks = 2711;
+constexpr int kErrIMSSectionNoDuty = 2731;
 
 HeapByteWriter BeginSection(Heap& heap, uint32_t id) {
   HeapByteWriter out(heap);
@@ -37,6 +40,12 @@ InkSettings ReadSettings(ByteReader& in, Bytes inks) {
   InkSettings settings{inks, ReadMicroInfo(in), {}};
   for (size_t i = 0; i < inks.size(); ++i) settings.duty[i] = {in.U16(), in.U16(), in.U16()};
   return settings;
+}
+
+DutyLimitInfo DutyOf(const InkSettings& settings, uint8_t ink, int no_ink_code) {
+  const auto position = PositionOf(ink, settings.inks);
+  if (!position) throw no_ink_code;
+  return settings.duty[*position];
 }
 
 }  // namespace
@@ -76,8 +85,9 @@ RCSection CDG_RCCreateSlutParser(Bytes body) {
   const size_t inks = in.U8();
   const size_t table_levels = in.U16();
   const size_t ratio_levels = in.U16();
-  if (inks > kMaxOutputInks || table_levels > kLevels || ratio_levels > kLevels)
+  if (inks > kMaxOutputInks || table_levels > kLevels || ratio_levels > kLevels) {
     throw kErrRCSectionCount;
+  }
   ratios.row_pitch = in.U16();
   ratios.table_count = in.U16();
   for (uint32_t& rows : ratios.rows) rows = in.U32();
@@ -90,12 +100,24 @@ RCSection CDG_RCCreateSlutParser(Bytes body) {
   return section;
 }
 
+DutyLimitInfo CDG_GetRCSlutDutyData(const RCSection& section, uint8_t ink) {
+  return DutyOf(section.settings, ink, kErrRCSectionNoDuty);
+}
+
+Bytes CDG_GetRCSlutHeadRatio(const RCSection& section, uint8_t ink) {
+  return CDG_GetRCHeadResData(section.ratios, ink, kErrRCSectionNoRatios);
+}
+
 InkSettings CDG_IMSCreateSlutParser(Bytes body) {
   ByteReader in(body);
   if (!in.Match(kVersion10)) throw kErrIMSSectionVersion;
   const size_t inks = in.U8();
   if (inks > kMaxOutputInks) throw kErrIMSSectionInks;
   return ReadSettings(in, in.Take(inks));
+}
+
+DutyLimitInfo CDG_GetIMSSlutDutyData(const InkSettings& section, uint8_t ink) {
+  return DutyOf(section, ink, kErrIMSSectionNoDuty);
 }
 
 }  // namespace kvcg::calibration

@@ -30,7 +30,12 @@ struct RCSection {
 Vector<uint8_t> WriteRCSection(Heap& heap, const RCSection& section);
 Vector<uint8_t> WriteIMSSection(Heap& heap, const InkSettings& settings);
 
+// The queries throw for an ink that the section lacks.
 RCSection CDG_RCCreateSlutParser(Bytes body);
+DutyLimitInfo CDG_GetRCSlutDutyData(const RCSection& section, uint8_t ink);
+Bytes CDG_GetRCSlutHeadRatio(const RCSection& section, uint8_t ink);
+
 InkSettings CDG_IMSCreateSlutParser(Bytes body);
+DutyLimitInfo CDG_GetIMSSlutDutyData(const InkSettings& section, uint8_t ink);
 
 }  // namespace kvcg::calibration
