@@ -131,6 +131,22 @@ TEST(HostDriver, RescalesAndCorrectsItsPositions) {
   }
 }
 
+// The pass at 70 waits as the bottom's first, and goes out at 74 as one of the body's.
+TEST(HostDriver, RescalesTheFeedThatAGrowingRollLengthens) {
+  WeaveModel model = ZonedModel();
+  model.modes[0].bottom_alignment[0].shift = -4;
+  model.units[0].sources = {{.source = IRACD_SOURCE_ROLL_PAPER, .head_top_base = 0}};
+  model.units[0].functions = 0x100;
+  model.units[0].vertical_correction = {720, {0}};
+  HostJob job(model, 100);
+  ASSERT_EQ(job.Start(), 0);
+  ASSERT_EQ(job.StartPage(), 0);
+  ASSERT_EQ(job.Draw(0, SolidLines(100)), 0);
+  job.TakeSent();
+  ASSERT_EQ(job.Draw(100, SolidLines(14)), 0);
+  EXPECT_THAT(Fields(job.TakeSent(), "ESC ( v"), ElementsAre(14, 14));
+}
+
 TEST(HostDriver, RefusesJobsThatItCannotPrint) {
   const std::pair<void (*)(WeaveJob&), uint32_t> cases[] = {
       {[](WeaveJob& job) { job.option.pixel_shift = nullptr; }, 1010},
@@ -435,6 +451,25 @@ TEST(HostDriver, SwitchesToMonochromeOnlyWhereThatWasPlanned) {
   const std::vector<int32_t> colors = Fields(job.platform.sent, "ESC i");
   EXPECT_EQ(std::ranges::count(colors, 0x02), 6);
   EXPECT_EQ(colors.back(), 0x00);
+}
+
+// The last pass before the switch stands at 11, and the colour columns lie two rasters behind.
+TEST(HostDriver, MakesUpForTheHeadShiftAtASwitchToColor) {
+  WeaveModel model;
+  model.modes.push_back({.key = {2, 0}, .origin = 0});
+  tools::WeaveUnit& unit = model.units[0];
+  unit.functions = 0x400;
+  unit.logic_mask = 0x3;
+  unit.mono_color = {{2, 0, 0}, 0, {0x00}};  // without a cycle, any pass may switch
+  unit.sources = {{.mode_keys = {{{1, 0}, {2, 0}}}}};
+  HostJob job(model, 30);
+  HostDriver& driver = job.StartDriver();
+  driver.ICM_StartPage(0, job.inks.data());
+  driver.PlanSwitch({weave::ColorMode::kColor, 12});
+  Draw(driver, SolidLines(30), 0, 30);
+  driver.ICM_EndPage();
+  EXPECT_EQ(tools::Stream(job.platform.sent).First("ESC ( K").parameters[1], 1);
+  EXPECT_THAT(Fields(job.platform.sent, "ESC ( v"), ElementsAre(7, 7, 7, 7, 7, 1 + 2, 7, 7));
 }
 
 }  // namespace

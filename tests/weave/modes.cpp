@@ -106,9 +106,9 @@ WeaveModel PositionedTransferModel() {
   return model;
 }
 
-WeaveModel MaskedSwitchingModel() {
+WeaveModel MaskedSwitchingModel(int kind) {
   WeaveModel model = SwitchingModel(70);
-  LayersOf(model).push_back(Masked(7, -70, -23, 7, {0, 1}));
+  LayersOf(model).push_back(Masked(kind, -70, -23, 7, {0, 1}));
   LayersOf(model).back().second_identifiers = {2};
   return model;
 }
@@ -225,7 +225,8 @@ std::vector<NamedModel> AllModels() {
           {"PositionedTransfer", PositionedTransferModel(), 66},
           {"Switching", SwitchingModel(70), 90},
           {"ShortSwitching", SwitchingModel(32), 90},
-          {"MaskedSwitching", MaskedSwitchingModel(), 90}};
+          {"MaskedSwitching", MaskedSwitchingModel(7), 90},
+          {"SecondMaskedSwitching", MaskedSwitchingModel(8), 90}};
 }
 
 }  // namespace kvcg::test

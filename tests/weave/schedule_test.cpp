@@ -227,6 +227,86 @@ TEST(Schedule, StartsBottomPassesEarlyAfterAShortSwitchingSection) {
   EXPECT_THAT(StatesOfPass(*loaded.schedule, 18), ElementsAre(5, 5, 1, 1, 1));
 }
 
+// A mode laid out on a page, with its tables open to view.
+struct LaidOut : LoadedModel {
+  LaidOut(const WeaveModel& model, int length)
+      : LoadedModel(model), page(platform, loader->RSC_GetMLEResourceData().FirstMode()) {
+    CreateSchedule(page, length, {}, loader->RSC_GetMLEResourceData(), ScheduleDepth::kComplete);
+  }
+
+  template <class Field>
+  std::vector<int> Footer(Field field) const {
+    std::vector<int> values;
+    for (const FooterEntry& entry : page.footer_table) values.push_back(field(entry));
+    return values;
+  }
+
+  Schedule page;
+};
+
+// The same page, with bottom passes that complement the switching passes at 63 and 70. They would
+// start at rasters 77, 98, 91 and 84.
+TEST(Schedule, FinishesWhatFewSwitchingPassesLeaveHalfPrinted) {
+  WeaveModel model = SwitchingModel(32);
+  model.modes[0].layers.back().second_identifiers = {1};
+  const auto first_nozzles = [&] {
+    return LaidOut(model, 99).Footer([](const FooterEntry& entry) { return entry.range.first; });
+  };
+  EXPECT_THAT(first_nozzles(), ElementsAre(0, 0, 0, 1));
+  // With two more nozzles, the body's pass at 46 does that down to raster 78.
+  model.modes[0].layers.push_back({.kind = 4, .end = -33, .ranges = {{7, 9}}});
+  EXPECT_THAT(first_nozzles(), ElementsAre(0, 1, 0, 1));
+  model.units[0].passes_per_cycle = 2;
+  EXPECT_THAT(first_nozzles(), ElementsAre(0, 5, 3, 1));
+}
+
+// The body has eight passes, so the second half of its next cycle begins with its fifth identifier.
+TEST(Schedule, DealsTheBodysIdentifiersOutToTheBottom) {
+  WeaveModel model = TwoPhaseModel();
+  model.modes[0].layers[1].identifiers = {11, 12, 13, 14, 15, 16, 17, 18};
+  model.modes[0].layers.push_back(
+      {.kind = 201, .identifiers = {21, 22, 23, 24, 25, 26, 27, 28, 29}});
+  const auto identifiers = [&](uint32_t flags) {
+    model.modes[0].flags = flags;
+    return LaidOut(model, 110).Footer([](const FooterEntry& entry) {
+      return entry.identifiers.first;
+    });
+  };
+  EXPECT_THAT(identifiers(0x8000), ElementsAre(15, 16, 17, 18, 25, 26, 27, 28));
+  EXPECT_THAT(identifiers(0x4000), ElementsAre(15, 16, 25, 26, 17, 18, 27, 28));
+}
+
+// Eight bottom passes from 74 to 95 go over each row of rasters twice.
+TEST(Schedule, CutsAllButTheLastPassesOfARoundShort) {
+  WeaveModel model = ZonedModel();
+  model.modes[0].layers[2] = {.kind = 2, .start = -22, .end = -1, .feeds = {3}, .ranges = {{0, 4}}};
+  model.units[0].functions = 0x20;
+  const auto cut_short = [&](int identifier_limit) {
+    model.units[0].footer_identifier_limit = identifier_limit;
+    const LaidOut laid_out(model, 100);
+    const std::span<bool> flags = laid_out.page.footer_positioning->cut_short;
+    return std::vector<int>(flags.begin(), flags.end());
+  };
+  EXPECT_THAT(cut_short(2), ElementsAre(0, 0, 0, 0, 0, 0, 0, 0));
+  EXPECT_THAT(cut_short(3), ElementsAre(1, 1, 1, 1, 0, 0, 0, 0));
+}
+
+TEST(Schedule, BoundsPropagationLayersFromEitherEndOfThePage) {
+  WeaveModel model = PropagationModel();
+  std::vector<tools::WeaveLayer>& layers = model.modes[0].layers;
+  layers[5].start_bound = {1, 70};
+  layers[5].end_bound = {2, -20};
+  layers[6].start_bound = {2, -150};
+  layers[6].end_bound = {2, 5};
+  const LaidOut laid_out(model, 200);
+  const auto zone = [&](int layer) {
+    const LayerExtension& extension = laid_out.page.layers[layer].extension;
+    return std::pair(extension.resolved_start, extension.resolved_end);
+  };
+  EXPECT_THAT(zone(5), FieldsAre(70, 180));
+  EXPECT_THAT(zone(6), FieldsAre(50, 200));
+}
+
 TEST(Schedule, MasksTopAndBottomPassesByTheirOwnOverlapLayers) {
   WeaveModel model = ZonedModel();
   model.modes[0].layers.push_back({.kind = 20, .end = 2, .feeds = {1}, .ranges = {{0, 1}}});
@@ -371,14 +451,27 @@ TEST(Schedule, PlacesColorsBySlantAndCorrection) {
   EXPECT_EQ(CodeOf([&] { loaded.StartPage(100, Hex("00 77")); }), 3020);
 }
 
+TEST(Schedule, HasNoSlantToShareWithoutSteps) {
+  WeaveModel model = PlainModel();
+  model.slant_steps = {0, 0, 0, 0};
+  model.units[0].functions = 0x1000;
+  LoadedModel loaded(model, 100);
+  loaded.StartPage(100);
+  EXPECT_EQ(loaded.schedule->MLE_GetOffsetNozzleMax(), 0);
+}
+
 TEST(Schedule, StacksInksInOneColumn) {
   WeaveModel model = PlainModel();
   model.nozzles = {16};
   model.units[0].functions = 0x40;
   model.units[0].areas = {2, Hex("00 00 02"), Hex("31 32 FF"), {0, 9, 9}};
+  model.units[0].sources[0].head_top_method = 7;
   LoadedModel loaded(model);
   ScheduleObject& schedule = *loaded.schedule;
+  // Without the lower ink, the head starts nine nozzles further down.
+  EXPECT_EQ(schedule.MLE_StartPage(100, Hex("31")), -24 + 36);
   loaded.StartPage(100, Hex("32 31"));
+  EXPECT_EQ(schedule.MLE_GetHeadTopPosition(), -24);
   for (int pass = 0; pass < 4; ++pass) schedule.MLE_Next();
   EXPECT_THAT(schedule.MLE_GetNozzleInfo(0, 0).range, FieldsAre(9, 16));
   EXPECT_THAT(schedule.MLE_GetNozzleInfo(0, 1).range, FieldsAre(0, 7));

@@ -27,8 +27,9 @@ void ShiftRight(Bytes dots, int bits, uint8_t* __restrict out) {
         (LoadWord(in + i) >> bits & own_bits) | (LoadWord(in + i - 1) << (8 - bits) & ~own_bits);
     std::memcpy(out + i, &word, sizeof(word));
   }
-  for (; i < dots.size(); ++i)
+  for (; i < dots.size(); ++i) {
     out[i] = static_cast<uint8_t>(in[i - 1] << (8 - bits) | in[i] >> bits);
+  }
   out[i] = static_cast<uint8_t>(in[i - 1] << (8 - bits));
 }
 

@@ -22,8 +22,8 @@ class DirectDriver final : public Driver {
   void StartPage(int32_t left_offset, const int8_t* ink_codes) override;
   void DrawData(const RasterBlock* block) override;
   void EndPage() override;
-  void GetValue(int id, void* value) override;
-  void SetValue(int id, const void* value) override;
+  void GetValue(int id, void* value) override { STM_GetValue(id, value); }
+  void SetValue(int id, const void* value) override { STM_SetValue(id, value); }
 
  private:
   void STM_StartPage(int32_t left_offset, const int8_t* ink_codes);
@@ -35,6 +35,7 @@ class DirectDriver final : public Driver {
   void TakeBlankRasters(int64_t until);
   void SendPlane(int plane, int lines, Extent extent);
 
+  void STM_GetValue(int id, void* value);
   void STM_GetValue_BRS_STARTJOB(IRACS_BRS_INFO& zones);
   void STM_GetValue_BRS_STARTPAGE(IRACS_BRS_INFO& zones);
   uint32_t STM_GetValue_MINIMUM_LENGTH();
@@ -42,6 +43,7 @@ class DirectDriver final : public Driver {
   const IRACS_USE_HEAD* STM_GetValue_USE_HEAD() const;
   void STM_GetValue_LAYERS_INKCODE(const IRACS_LAYERS_INKCODE& codes) const;
   uint32_t STM_GetValue_ESCi_LINENUM() const;
+  void STM_SetValue(int id, const void* value);
   void STM_SetValue_UNITRASTER(uint32_t rasters);
   void STM_SetValue_LENGTH(int32_t rasters);
   void STM_SetValue_BITLEN(int32_t bits);

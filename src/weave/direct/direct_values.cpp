@@ -19,7 +19,7 @@ constexpr uint8_t kLargestUnmarkedCode = 0x1F;
 
 }  // namespace
 
-void DirectDriver::GetValue(int id, void* value) {
+void DirectDriver::STM_GetValue(int id, void* value) {
   switch (id) {
     case IRACD_VALUE_BRS_STARTJOB:
       return STM_GetValue_BRS_STARTJOB(RecordAt<IRACS_BRS_INFO>(value));
@@ -40,7 +40,7 @@ void DirectDriver::GetValue(int id, void* value) {
   }
 }
 
-void DirectDriver::SetValue(int id, const void* value) {
+void DirectDriver::STM_SetValue(int id, const void* value) {
   switch (id) {
     case IRACD_SET_VALUE_UNITRASTER:
       return STM_SetValue_UNITRASTER(RecordAt<uint32_t>(value));

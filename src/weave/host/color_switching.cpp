@@ -3,13 +3,6 @@
 #include "platform/arithmetic.h"
 
 namespace kvcg::weave {
-namespace {
-
-// Of the switching record's values.
-constexpr size_t kHeadShift = 0;
-constexpr size_t kColorLead = 2;
-
-}  // namespace
 
 void ColorSwitching::StartPage() {
   m_records = {};
@@ -37,7 +30,7 @@ std::optional<int32_t> ColorSwitching::CountPass(int32_t position, ScheduleObjec
 int32_t ColorSwitching::Switch(const SwitchRecord& record, ScheduleObject& schedule,
                                RasterEncoder& encoder) {
   const bool to_color = record.kind == ColorMode::kColor;
-  const int64_t shift = m_data.mono_color.values[kHeadShift];
+  const int64_t shift = m_data.mono_color.head_shift;
   m_mode = record.kind;
   m_cycle = to_color ? m_data.mono_color.cycle : m_data.cycle;
   m_passes = 0;
@@ -48,7 +41,7 @@ int32_t ColorSwitching::Switch(const SwitchRecord& record, ScheduleObject& sched
 }
 
 int64_t ColorSwitching::BufferOffset() const {
-  return m_mode == ColorMode::kColor ? -int64_t{m_data.mono_color.values[kColorLead]} : 0;
+  return m_mode == ColorMode::kColor ? -int64_t{m_data.mono_color.color_lead} : 0;
 }
 
 }  // namespace kvcg::weave

@@ -14,7 +14,8 @@ enum class ColorMode : uint8_t { kUnswitched = 0, kColor = 1, kMono = 2 };
 struct SwitchRecord {
   ColorMode kind = ColorMode::kUnswitched;
   int32_t position = IRACD_NO_POSITION;  // of the head, at which the new logic starts
-  // For a switch to colour: the rasters between which it prints.
+  // For a switch to colour: the first raster that it prints, and an end that holds only until the
+  // new logic is laid out.
   int32_t raster = 0;
   int32_t limit = 0;
 };

@@ -73,7 +73,7 @@ HostDriver::HostDriver(Platform& platform, const JobSetup& setup, bool takes_pas
   ICM_SetFunctionFlag();
   m_masks.PMM_Alloc_POLMaskWork();
   m_masks.PMM_Alloc_POLMaskPattern(*m_schedule);
-  m_schedule->MLE_SetValue(0, &m_masks);
+  m_schedule->MLE_SetValue(kMaskValueId, &m_masks);
   const auto in_steps = [&](uint16_t margin) {
     return static_cast<uint16_t>(Rescale(margin, VerticalDenominator(), m_data.margin_denominator));
   };

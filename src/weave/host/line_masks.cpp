@@ -69,8 +69,9 @@ std::optional<MaskSlot> LineMasker::OverlapSlot(const MaskEntry* entry, MaskHalf
     return PatternSlot(*entry, half, entry->AlignedRow(half, position, info.used_nozzles),
                        m_pass_shifts[half]);
   }
-  if (entry->Is(kMaskWordByParity))
+  if (entry->Is(kMaskWordByParity)) {
     return WordSlot(info.mask_parity == 0 ? kFirstHalf : kSecondHalf);
+  }
   if (entry->Is(kMaskWordByArea)) return WordSlot(half);
   return std::nullopt;
 }

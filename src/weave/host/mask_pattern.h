@@ -22,8 +22,6 @@ constexpr bool PMM_CheckKindGradationDispersionPOL(uint16_t kind) {
   return (kind & kMaskGradation) != 0;
 }
 
-enum MaskHalf { kFirstHalf, kSecondHalf };
-
 struct MaskPattern {
   explicit MaskPattern(Heap& heap) : bytes(heap) {}
 

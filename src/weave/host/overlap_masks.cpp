@@ -59,8 +59,9 @@ void OverlapMasks::PMM_Alloc_POLMaskPattern(ScheduleObject& schedule) {
 void OverlapMasks::PMM_ReAlloc_POLMaskPattern(const PlaneTable& planes, ScheduleObject& schedule) {
   if (m_data.mask_rows == 0) return;
   SetColumnPhases(planes, schedule);
-  if (IsPerPage() || schedule.MLE_GetFtransCalcPassNum() > 0)
+  if (IsPerPage() || schedule.MLE_GetFtransCalcPassNum() > 0) {
     Build(planes.plane_colors(), schedule);
+  }
 }
 
 // All heads share a column's phase: two of them may print the halves of one raster.
@@ -166,8 +167,9 @@ void OverlapMasks::PMM_Make_POLMaskPattern() {
 
 const MaskEntry* OverlapMasks::EntryAt(uint16_t mask_row, int plane) const {
   const size_t cell = mask_row * m_width + CyclePosition(plane, m_width);
-  if (cell >= m_crpm.size() || static_cast<size_t>(m_crpm[cell]) >= m_entries.size())
+  if (cell >= m_crpm.size() || static_cast<size_t>(m_crpm[cell]) >= m_entries.size()) {
     return nullptr;
+  }
   return &m_entries[m_crpm[cell]];
 }
 
@@ -180,7 +182,7 @@ int OverlapMasks::ReadingShift(int column, int64_t pass_number) const {
 }
 
 void OverlapMasks::PMM_GetValue(int id, MaskSetValue& value) const {
-  if (id != 0) throw kErrMaskValueId;
+  if (id != kMaskValueId) throw kErrMaskValueId;
   const MaskEntry* entry = EntryAt(static_cast<uint16_t>(value.mask_row), value.column);
   const MaskTable* table = entry != nullptr ? entry->pattern.table : nullptr;
   value.rows = entry != nullptr ? entry->pattern.rows : 0;

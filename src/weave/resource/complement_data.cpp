@@ -7,13 +7,15 @@ constexpr int kErrSelectionMemory = 8030;
 constexpr int kErrPassMaskMemory = 8032;
 
 constexpr uint32_t kHasTable = 0x1;
+constexpr size_t kEmptyRecordSize = 5;
 
 bool HasNewLayout(const ResourceReader& in) { return in.version().From(4); }
 
 PassMaskTables ReadTables(ResourceReader& in) {
   PassMaskTables tables{in.I16(), in.I16(), in.I8(), {}};
   if (tables.count > 0) {
-    tables.values = in.Values<uint16_t>(kErrPassMaskMemory, tables.count, tables.a, tables.b);
+    tables.values =
+        in.Values<uint16_t>(kErrPassMaskMemory, tables.count, tables.rows, tables.columns);
   }
   return tables;
 }
@@ -27,7 +29,8 @@ PassMaskRecord ReadRecord(ResourceReader& in) {
 
 void PMC_LoadModelResource(ResourceReader& in, PassMaskResource& resource) {
   const bool has_masks = !HasNewLayout(in) || (in.U32() & kHasTable) != 0;
-  resource.records = in.Records<PassMaskRecord>(kErrPassMaskMemory, in.I8(), 5, ReadRecord);
+  resource.records =
+      in.Records<PassMaskRecord>(kErrPassMaskMemory, in.I8(), kEmptyRecordSize, ReadRecord);
   if (!has_masks) return;
   resource.columns = in.I8();
   resource.rows_per_group = in.U16();

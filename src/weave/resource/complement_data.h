@@ -11,10 +11,10 @@ constexpr uint32_t kComplementPassMask = 0x2;
 constexpr uint32_t kComplementCollector = 0x4;
 constexpr uint32_t kComplementSelection = 0x8;
 
-// `count` tables of a x b mask values.
+// `count` tables of mask values.
 struct PassMaskTables {
-  int a = 0;
-  int b = 0;
+  int rows = 0;
+  int columns = 0;
   int count = 0;
   Table<uint16_t> values;
 };

@@ -112,13 +112,13 @@ void LayeredHalftone::QueryMasks(size_t arrays, uint16_t mask) {
   for (size_t i = 0; i < arrays; ++i) {
     m_mask_sets[i].column = static_cast<int>(i);
     m_mask_sets[i].mask_row = mask;
-    m_masks->PMM_GetValue(0, m_mask_sets[i]);
+    m_masks->PMM_GetValue(kMaskValueId, m_mask_sets[i]);
   }
 }
 
 void LayeredHalftone::LHT_UpdateLayerArrayOfVirtualNozzleArray(Table<int16_t> arrays, int nozzle,
                                                                uint16_t mask, int32_t position,
-                                                               int mode) {
+                                                               MaskHalf half) {
   if (!m_on) return;
   if (arrays.size() > kMaxListedArrays) throw kErrTooManyArrays;
   if (mask != m_queried_mask) QueryMasks(arrays.size(), mask);
@@ -127,7 +127,7 @@ void LayeredHalftone::LHT_UpdateLayerArrayOfVirtualNozzleArray(Table<int16_t> ar
     const int array = arrays[i];
     if (array < 0 || array >= m_arrays) continue;
     const MaskSetValue& set = m_mask_sets[i];
-    const int stack = StackOf(set, int64_t{position} + (mode == 1 ? 0 : set.rows));
+    const int stack = StackOf(set, int64_t{position} + (half == kFirstHalf ? 0 : set.rows));
     m_layers[array * m_nozzles + nozzle] = static_cast<int16_t>(stack);
     m_halftones[array * m_nozzles + nozzle] =
         EntryOrZero(m_stack_halftones.subspan(array * m_stacks, m_stacks), stack);
@@ -135,7 +135,7 @@ void LayeredHalftone::LHT_UpdateLayerArrayOfVirtualNozzleArray(Table<int16_t> ar
 }
 
 void LayeredHalftone::LHT_SetValue(int id, const MaskSetSource* masks) {
-  if (id != 0) throw kErrValueId;
+  if (id != kMaskValueId) throw kErrValueId;
   m_masks = masks;
 }
 

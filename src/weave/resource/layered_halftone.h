@@ -5,9 +5,13 @@
 #include <array>
 
 #include "weave/platform.h"
+#include "weave/resource/mask_data.h"
 #include "weave/resource/mode.h"
 
 namespace kvcg::weave {
+
+// The only id that the schedule, this module and the masks know for their values.
+constexpr int kMaskValueId = 0;
 
 // A question to the overlap masks about the set of one column and mask row, and its answer.
 struct MaskSetValue {
@@ -48,10 +52,10 @@ class LayeredHalftone {
   Table<int16_t> LHT_GetHalftoneIndexArrayOfVirtualNozzleArray(int array) const;
   void LHT_ResetLayerArrayOfVirtualNozzleArray();
   // Gives a nozzle of each listed array the stack that row `position` of its mask belongs to.
-  // Mode 1 stands for the first mask; the second one's rows come after the first one's.
+  // The rows of the second half come after those of the first.
   void LHT_UpdateLayerArrayOfVirtualNozzleArray(Table<int16_t> arrays, int nozzle, uint16_t mask,
-                                                int32_t position, int mode);
-  // Id 0: the masks, which must outlive the schedule's use of this module.
+                                                int32_t position, MaskHalf half);
+  // The masks must outlive the schedule's use of this module.
   void LHT_SetValue(int id, const MaskSetSource* masks);
 
   // Where the inks in use stand among the columns and stacks.

@@ -292,8 +292,7 @@ class ResourceLoader::Parser {
           in.Values<int16_t>(kErrHorizontalTableMemory, entries, m_normal.phase_count)};
     }
     if (Has(Function::kMonoColorSwitching)) {
-      m_normal.mono_color = {{in.I32(), in.I32(), in.I32()},
-                             in.I16(),
+      m_normal.mono_color = {in.I32(), in.I32(), in.I32(), in.I16(),
                              in.Values<uint8_t>(kErrMonoColorMemory, in.Count())};
     }
     if (Has(Function::kSplit)) ReadSplit(in);

@@ -8,6 +8,9 @@
 
 namespace kvcg::weave {
 
+// Of two passes over one raster, each prints through one half of the mask.
+enum MaskHalf { kFirstHalf, kSecondHalf };
+
 struct ThresholdMatrix {
   int width = 0;
   int height = 0;

@@ -116,9 +116,11 @@ struct HorizontalTable {
 };
 
 struct MonoColorRecord {
-  std::array<int32_t, 3> values{};
+  int32_t head_shift = 0;  // rasters between the colour columns and the monochrome one
+  int32_t reserved = 0;
+  int32_t color_lead = 0;  // rasters by which the buffering area starts earlier in colour
   int cycle = 0;
-  Bytes colors;
+  Bytes colors;  // that print in monochrome
 };
 
 struct VerticalCorrection {

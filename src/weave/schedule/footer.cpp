@@ -9,7 +9,6 @@ namespace {
 
 constexpr int kErrNoSwitchingPasses = 3021;
 
-// Whether the overlap nozzles span more or less than the feeds of their share of a cycle.
 FooterPositioning MakeFooterPositioning(const Schedule& schedule, const ScheduleData& data) {
   const Layer* overlap = schedule.LastOfSubkind(kFirstOverlap);
   const Layer& layer = overlap != nullptr ? *overlap : schedule.layers.front();
@@ -19,8 +18,9 @@ FooterPositioning MakeFooterPositioning(const Schedule& schedule, const Schedule
   const int width = layer.RangeAt(0).width();
   const int excess =
       Saturate<int16_t>((width * schedule.pitch() - layer.Distance(0, feeds)) / schedule.pitch());
-  if (excess < 1) return {data.footer_identifier_limit, 3, width + excess, -excess, {}};
-  return {data.footer_identifier_limit, 2, excess, width - excess, {}};
+  const int limit = data.footer_identifier_limit;
+  if (excess < 1) return {limit, FooterPositioning::kNarrowOverlap, width + excess, -excess, {}};
+  return {limit, FooterPositioning::kWideOverlap, excess, width - excess, {}};
 }
 
 template <class Entry>
@@ -71,12 +71,13 @@ class FooterBuilder {
     const int per_head = std::max(half / block_size, 1) * block_size;
     const bool by_head = Has(ModeFlag::kIdentifiersByHead);
     const Layer* second_body = m_schedule.Last(kKindsPerHead + kBody);
-    const auto assign = [&](size_t entry, const Layer* layer, int64_t phase) {
+    const int64_t first_phase = m_body.identifier_phase + m_passes.body + m_cycle - half;
+    const auto assign = [&](size_t entry, const Layer* layer, int phase) {
       if (layer == nullptr || entry >= entries.size()) return;
       entries[entry].identifiers.first = layer->IdentifierAt(phase) & 0xFF;
     };
     for (int i = 0; i < per_head; ++i) {
-      const int64_t phase = m_body.identifier_phase + m_passes.body + m_cycle - half + i;
+      const int phase = CyclePosition(first_phase + i, m_body.identifiers.size());
       const int entry = by_head ? i : i + i / block_size * block_size;
       assign(entry, &m_body, phase);
       assign(entry + (by_head ? per_head : block_size), second_body, phase);

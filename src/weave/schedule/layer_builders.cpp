@@ -299,6 +299,7 @@ void LayerBuilders::MakeLayerPropagationUpdate(const Layer& layer, NozzleState s
   const std::optional<uint16_t> mask = layer.MaskAt(zone.reference_phase + i);
   const int64_t position = zone.reference_raster + layer.Distance(zone.reference_phase, i);
   const int64_t shift = (position - m_table.head_top) / m_schedule.pitch();
+  const MaskHalf half = state == kNozzleFirstMask ? kFirstHalf : kSecondHalf;
   const NozzleRange nozzles = Clipped({range.first + shift, range.end + shift});
   for (int nozzle = nozzles.first; nozzle < nozzles.end; ++nozzle) {
     const int64_t raster = position + m_schedule.pitch() * (nozzle - shift);
@@ -308,8 +309,7 @@ void LayerBuilders::MakeLayerPropagationUpdate(const Layer& layer, NozzleState s
     NozzleMark& mark = m_table.marks[nozzle];
     mark.position = static_cast<int32_t>(nozzle - shift - range.first);
     m_sources.halftone.LHT_UpdateLayerArrayOfVirtualNozzleArray(m_sources.halftone_arrays, nozzle,
-                                                                mark.mask, mark.position,
-                                                                state == kNozzleFirstMask ? 1 : 2);
+                                                                mark.mask, mark.position, half);
   }
 }
 

@@ -33,7 +33,7 @@ struct NozzleInfo {
   Table<int16_t> halftone_indices;
   int used_nozzles = 0;
   bool footer_positioning = false;
-  int footer_positioning_kind = 2;
+  FooterPositioning::Kind footer_positioning_kind = FooterPositioning::kWideOverlap;
   int footer_positioning_offset = 0;
 
   int64_t RasterOf(int nozzle) const { return raster + int64_t{pitch} * (head_shift + nozzle); }

@@ -41,8 +41,11 @@ struct FooterEntry {
 };
 
 struct FooterPositioning {
+  // Whether the overlap nozzles span more than the feeds of their share of a cycle.
+  enum Kind { kWideOverlap = 2, kNarrowOverlap = 3 };
+
   int identifier_limit = 0;
-  int kind = 2;
+  Kind kind = kWideOverlap;
   int width = 0;
   int offset = 0;
   std::span<bool> cut_short;  // per bottom pass: it prints only as far as the body's overlap

@@ -163,8 +163,8 @@ void ScheduleObject::MLE_SetNotPrintRaster(int32_t top, int32_t end) {
 }
 
 void ScheduleObject::MLE_SetValue(int id, const MaskSetSource* masks) {
-  if (id != 0) throw kErrValueId;
-  if (m_data.FirstMode().Has(ModeFlag::kPropagation)) m_halftone->LHT_SetValue(0, masks);
+  if (id != kMaskValueId) throw kErrValueId;
+  if (m_data.FirstMode().Has(ModeFlag::kPropagation)) m_halftone->LHT_SetValue(id, masks);
 }
 
 size_t ScheduleObject::MLE_SumAllocateMemorySize() {

@@ -34,7 +34,7 @@ void UpdateNozzle(Schedule& schedule, const Layer& bottom, int64_t target, const
   }
 }
 
-// The first body pass that reaches into the bottom, if any but the first two stay clear of it.
+// The first body pass that reaches into the bottom; nothing when even the second one does.
 std::optional<int64_t> FirstPassIntoBottom(const Schedule& schedule, const Layer& bottom) {
   const Layer& body = schedule.body();
   const Layer& lower_edge = schedule.LastOr(kSecondOverlap, body);

@@ -27,7 +27,7 @@ const Layer& LastBodyLayer(const Schedule& schedule) {
   });
 }
 
-// The first pass whose last nozzle reaches the page end.
+// The first pass at or below `head_top`, from where the last nozzle reaches the page end.
 int64_t FirstPassAtEnd(const Schedule& schedule, const Layer& layer, int64_t head_top) {
   if (head_top < layer.start) throw kErrAutoBottomBeforeBody;
   const int64_t pass = layer.CountPasses(head_top - 1);

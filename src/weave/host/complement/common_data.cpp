@@ -134,8 +134,9 @@ void ComplementData::CCMN_UpdateLossPattern(RasterId id, int pass, bool dual, bo
 }
 
 void ComplementData::CCMN_CollectHeadInfo(ScheduleObject& schedule, int ink) {
-  for (int head = 0; head < m_job.heads; ++head)
+  for (int head = 0; head < m_job.heads; ++head) {
     m_heads[head] = schedule.MLE_GetHeadInfo(ink, head);
+  }
 }
 
 OneOrTwo<int> ComplementData::CCMN_GetIncludeHeadInfo(int virtual_nozzle) const {

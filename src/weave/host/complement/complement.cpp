@@ -113,8 +113,9 @@ void LossComplement::SearchPass(const SelectionResource& selection, ScheduleObje
         ink, loss, {raster, data.CCMN_GetHorizontalPos(head)}, kComplementNone);
     if (!id) continue;
     data.CCMN_SetLossNozzleStackNo(*id, static_cast<uint8_t>(info.nozzles.HalftoneIndexOf(nozzle)));
-    if (m_selection->CMS_GetOnOff())
+    if (m_selection->CMS_GetOnOff()) {
       m_selection->CMS_Proc(data, selection, schedule, *id, head, nozzle);
+    }
   }
 }
 

@@ -23,9 +23,9 @@ class MaskValues {
     const PassMaskRecord record = EntryOrZero(resource.records, passes - 1);
     const PassMaskTables& tables =
         lost > 0 && kind == kKindSecondTables ? record.second : record.first;
-    if (lost >= tables.count || usable > tables.a || tables.b < 1) throw kErrNoMaskTable;
-    m_columns = tables.b;
-    m_values = tables.values.subspan(static_cast<size_t>(lost) * tables.a * tables.b);
+    if (lost >= tables.count || usable > tables.rows || tables.columns < 1) throw kErrNoMaskTable;
+    m_columns = tables.columns;
+    m_values = tables.values.subspan(static_cast<size_t>(lost) * tables.rows * tables.columns);
   }
 
   int16_t At(int row, int column) const {
