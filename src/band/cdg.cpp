@@ -6,7 +6,7 @@
 #include "band/band_errors.h"
 #include "band/dqm_callbacks.h"
 #include "platform/arithmetic.h"
-#include "platform/guard.h"
+#include "platform/memory.h"
 #include "resource/ink_code.h"
 
 namespace kvcg {
@@ -114,11 +114,14 @@ ERR_CODE CCDG::GetData(Product& product) {
     return Logged(ConvertCDGError(code), "CCDG::GenerateCalibData", "failed to CCDG::GetData()");
   }
   if (size == 0) return kErrEmptyProduct;
-  return Guard({kErrNoRoomForProduct, kErrNoRoomForProduct}, [&] {
+  try {
     const auto* bytes = static_cast<const uint8_t*>(data);
     product.assign(bytes, bytes + size);
     return kOk;
-  });
+  } catch (const std::bad_alloc&) {
+    MemoryWatch::NoteShortage();
+    return kErrNoRoomForProduct;
+  }
 }
 
 void CCDG::ReleaseData() { m_binding.CDG_ReleaseData(m_instance); }

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "platform/arithmetic.h"
 #include "platform/memory.h"
@@ -17,9 +18,12 @@ void* DqmFn_calloc(size_t count, size_t size) {
 
 void DqmFn_free(void* block) { Mem_Free(block); }
 
-void* DqmFn_GetResource(void*, uint32_t* size, int32_t id, int32_t) {
+void* DqmFn_GetResource(void*, uint32_t* size, int32_t id, int32_t) try {
   const auto number = static_cast<uint16_t>(int64_t{id} + kEngineResourceIdBase);
   return kvs_GetResource(number, kEngineResourceType, size);
+} catch (const std::bad_alloc&) {
+  MemoryWatch::NoteShortage();
+  return nullptr;
 }
 
 void DqmFn_FreeResource(void*, void* block) { kvs_FreeResource(block); }

@@ -7,6 +7,7 @@
 #include "band/dqm_dll.h"
 #include "platform/arithmetic.h"
 #include "platform/byte_reader.h"
+#include "platform/memory.h"
 #include "printmode/resolution_buffer.h"
 
 namespace kvcg {
@@ -54,9 +55,11 @@ DQM_OPTION_INFO Options(const tagHTINITSTRUCT& setup, CFILECTRL& calibration_fil
       page.lpSMBidx_Tbl ? page.lpSMBidx_Tbl : IfComplete(setup.cid_data, PrinterIdLength);
 
   Bytes table = setup.ims_table;
+  const MemoryWatch memory;
   if (table.empty() && calibration_file.Open(page.lpSMBCalibrate_Tbl)) {
     table = calibration_file.bytes();
   }
+  memory.Check();
   option.calib_table = IfComplete(table, CalibrationTableLength);
   if (setup.has_duties) std::ranges::copy(setup.duties, option.multi_duty);
   return option;

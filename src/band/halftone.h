@@ -82,6 +82,8 @@ class CHalftone {
  private:
   ERR_CODE HalftoneInit();
   ERR_CODE HalftoneInitInputInkEachChannel(int channel);
+  // Gives the engine's status. Throws kErrOutOfMemory.
+  int CreateInstance(DQM_HANDLE& handle, const EngineRecords& records, int flags);
   ERR_CODE MatchDotBuffer();
   bool WantsChannelInstances() const;
   ERR_CODE OutputQRSL3SLUT();

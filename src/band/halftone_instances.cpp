@@ -7,6 +7,7 @@
 #include "band/halftone.h"
 #include "commands/qrsl3_commands.h"
 #include "commands/spooler.h"
+#include "platform/memory.h"
 #include "printmode/resolution_buffer.h"
 
 namespace kvcg {
@@ -58,13 +59,20 @@ ERR_CODE CHalftone::GetDQMHandle(const Intents& intents) {
   return kOk;
 }
 
+// A lack of memory must lead neither to another document type nor to an instance without one of its
+// optional blocks: either would print other colours.
+int CHalftone::CreateInstance(DQM_HANDLE& handle, const EngineRecords& records, int flags) {
+  const MemoryWatch memory;
+  const int status = m_engine.DQM_CreateInstance(&handle, records.image, records.halftone,
+                                                 records.option, m_setup.m_lpResourceData, flags);
+  memory.Check();
+  return status;
+}
+
 ERR_CODE CHalftone::HalftoneInit() {
   constexpr char kTitle[] = "CHalftone::HalftoneInit()";
   const int flags = DQM_CREATE_QRSL2 | (m_setup.commands ? DQM_CREATE_SLUT : 0);
-  const auto create = [&] {
-    return m_engine.DQM_CreateInstance(&m_hDQM[0], m_records.image, m_records.halftone,
-                                       m_records.option, m_setup.m_lpResourceData, flags);
-  };
+  const auto create = [&] { return CreateInstance(m_hDQM[0], m_records, flags); };
   LogRecords(m_records, m_setup.m_lpResourceData, flags);
   int status = create();
   if (status == 0) return kOk;
@@ -108,9 +116,7 @@ bool CHalftone::WantsChannelInstances() const {
 
 ERR_CODE CHalftone::HalftoneInitInputInkEachChannel(int channel) {
   const EngineRecords records = ChannelRecords(m_records, m_nChannels);
-  const int status =
-      m_engine.DQM_CreateInstance(&m_hDQM[1 + channel], records.image, records.halftone,
-                                  records.option, m_setup.m_lpResourceData, DQM_CREATE_QRSL2);
+  const int status = CreateInstance(m_hDQM[1 + channel], records, DQM_CREATE_QRSL2);
   if (status != 0) {
     _DEBUG_MESSAGE_X("CHalftone::HalftoneInitInputInkEachChannel()",
                      "failed to CDQMDLL::CreateInstance(%d) ret=%d", channel, status);

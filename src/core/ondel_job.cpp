@@ -7,6 +7,7 @@
 #include "core/ondel.h"
 #include "core/page_geometry.h"
 #include "core/setup_records.h"
+#include "platform/memory.h"
 
 namespace kvcg {
 namespace {
@@ -170,12 +171,14 @@ void COndel::CreateCalibrationParts() {
   parts.cdg_binding = std::make_unique<CCDGDLL>(kBindingName);
   parts.cdg = std::make_unique<CCDG>(*parts.cdg_binding, parts.links->GetInstanceHandle(1));
 
+  const MemoryWatch memory;
   const auto copy = [](Bytes file) { return std::vector<uint8_t>(file.begin(), file.end()); };
   if (info().Has(MwType::kBandingCorrection)) {
     parts.brs_binding = std::make_unique<CBRSDLL>(kBindingName);
     parts.raster_calibration = copy(parts.calibration_files.OpenRCFile());
   }
   parts.ims_calibration = copy(parts.calibration_files.OpenIMSFile());
+  memory.Check();
 }
 
 ERR_CODE COndel::KeepName(const char* field, const char* name, std::string& copy) {

@@ -7,6 +7,7 @@
 #include "core/page_geometry.h"
 #include "core/setup_records.h"
 #include "platform/debug_log.h"
+#include "platform/memory.h"
 #include "resource/ink_code.h"
 #include "resource/page_codes.h"
 
@@ -93,8 +94,10 @@ ERR_CODE COndel::SetBRS() {
   JobParts& parts = *m_parts;
   if (parts.brs || parts.raster_calibration.empty()) return m_result;
   return Catching(kSetBrs, "failed to COndel::SetBRS()", kErrInternal, [&] {
+    const MemoryWatch memory;
     Checked(parts.cdg->GenerateRasterCalib(parts.raster_calibration), kSetBrs,
             "GenerateRasterCalib");
+    memory.Check();
     tagBRSINITSTRUCT setup = BandingSetup(parts);
     setup.table = parts.cdg->raster_calib_table();
     if (setup.table.empty()) return m_result;
@@ -139,11 +142,13 @@ void COndel::SendPageCommands(const HTSTRUCT3& page) {
                                  : static_cast<int>(page.page_option & HTSTRUCT3_NEXTPAGE));
 }
 
-// A page is better printed uncalibrated than not at all, so failures here are only logged.
+// A page is better printed uncalibrated than not at all, so failures here are only logged. A lack
+// of memory is no fault of the data, and does fail the page.
 void COndel::AddCalibration(tagHTINITSTRUCT& setup) {
   const auto note = [&](ERR_CODE code, const char* step) {
     if (code != kOk) OndelLog(code, kInitPage, "%s", step);
   };
+  const MemoryWatch memory;
   JobParts& parts = *m_parts;
   CCDG& cdg = *parts.cdg;
   setup.cid_data = parts.calibration_files.OpenCidFile();
@@ -161,6 +166,7 @@ void COndel::AddCalibration(tagHTINITSTRUCT& setup) {
          "[QRSL2] GenerateIMSCalib()");
     setup.ims_table = cdg.ims_calib_table();
   }
+  memory.Check();
 }
 
 std::unique_ptr<CIntentX> COndel::CreateIntent(const tagHTINITSTRUCT& setup) {

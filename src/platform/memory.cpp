@@ -4,9 +4,16 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/error_codes.h"
+
 namespace kvcg {
 
-void* Mem_Alloc(int32_t size) { return size > 0 ? std::calloc(size, 1) : nullptr; }
+void* Mem_Alloc(int32_t size) {
+  if (size <= 0) return nullptr;
+  void* block = std::calloc(size, 1);
+  if (block == nullptr) MemoryWatch::NoteShortage();
+  return block;
+}
 
 int Mem_Free(void* block) {
   std::free(block);
@@ -34,6 +41,10 @@ void Mem_Set(void* block, int value, uint32_t count) {
 }
 
 void Mem_Zero(void* block, uint32_t count) { Mem_Set(block, 0, count); }
+
+void MemoryWatch::Check() const {
+  if (RanShort()) throw kErrOutOfMemory;
+}
 
 MemBlock::MemBlock(uint64_t size) : m_size(size) {
   if (std::in_range<int32_t>(size)) {

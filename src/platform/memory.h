@@ -22,6 +22,23 @@ void Mem_Move(void* destination, const void* source, uint32_t count);
 void Mem_Set(void* block, int value, uint32_t count);
 void Mem_Zero(void* block, uint32_t count);
 
+// The engines answer a lack of memory with the codes that they have for missing or unusable data. A
+// caller that goes on without such data keeps a watch, so that it never does for want of memory.
+class MemoryWatch {
+ public:
+  // Mem_Alloc calls this, and so must whoever hides a failed `new` from the watch's keeper.
+  static void NoteShortage() { ++s_shortages; }
+
+  // Whether this thread has been short of memory since the watch was made.
+  bool RanShort() const { return s_shortages != m_earlier; }
+  // Throws kErrOutOfMemory if so.
+  void Check() const;
+
+ private:
+  static inline thread_local unsigned s_shortages = 0;
+  const unsigned m_earlier = s_shortages;
+};
+
 // An owned block from Mem_Alloc.
 class MemBlock {
  public:

@@ -1,0 +1,47 @@
+// Makes the library's neighbours fail. The program replaces `new` and is linked with wrappers
+// around some functions of the C library, so the library under test is the one that is shipped.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+namespace kvcg::test {
+
+enum class Service {
+  kMemory,  // `new` and the C heap, and through that the filter's and the engines' allocators
+  kPrintStream,
+  kThreads,
+  kDisk,  // writes to a file
+};
+
+struct Fault {
+  static constexpr int64_t kNone = -1;
+
+  Service service = Service::kMemory;
+  int64_t request = kNone;  // the first that is refused, counted from 0
+  bool lasting = false;     // so are all after it
+};
+
+std::ostream& operator<<(std::ostream& out, const Fault& fault);
+
+// Holds a fault in force. One at a time.
+class FaultScope {
+ public:
+  explicit FaultScope(const Fault& fault);
+  ~FaultScope();
+  FaultScope(const FaultScope&) = delete;
+  FaultScope& operator=(const FaultScope&) = delete;
+};
+
+// After a fault that refused nothing: for each request to its service, a number that stands for the
+// chain of calls that made it.
+std::vector<size_t> CallChains();
+
+// Counts a request. For the services that a test provides itself.
+bool IsRefused(Service service);
+
+// Blocks that have been allocated and not yet freed, in the whole program.
+int64_t LiveBlocks();
+
+}  // namespace kvcg::test

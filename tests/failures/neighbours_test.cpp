@@ -1,0 +1,124 @@
+// Whichever request a neighbour refuses, a call says so or the stream is whole, and nothing leaks.
+//
+// A job allocates thousands of times, mostly in loops. By default only the first allocation of each
+// chain of calls is refused; with KVCG_EVERY_FAULT set, every one is, which takes some minutes.
+#include <gmock/gmock.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+#include "kvcg/frontend.h"
+#include "platform/error_codes.h"
+#include "tests/failures/small_job.h"
+
+namespace kvcg::test {
+namespace {
+
+using enum tools::PrinterLanguage;
+using testing::AllOf;
+using testing::AnyOf;
+using testing::Ge;
+using testing::Le;
+
+constexpr POINT kSmallPage{400, 20};  // just wide enough for a band to be worth its threads
+constexpr POINT kPageOfSeveralBlocks{700, 70};
+
+// As the core folds it.
+constexpr int kWeaveSendFailed = -24020;
+
+constexpr JobKind kHybrid{.name = "Hybrid", .language = kLanguage2, .halftone_type = 6};
+constexpr JobKind kKinds[] = {
+    {.name = "FrontEnd", .calibrated = true},
+    {.name = "Language3",
+     .language = kLanguage3,
+     .sample = kLosslessSample,
+     .gray = true,
+     .ex_option = KVCG_EX_PK,
+     .ex_option2 = KVCG_EX2_PAGE_GAP},
+    {.name = "Language2", .language = kLanguage2, .sample{.count_dots = true}, .calibrated = true},
+    kHybrid,
+    {.name = "Raster", .language = kRaster, .resets = true},
+    {.name = "PageLanguage", .language = kPage},
+};
+
+// Keeps the library's warnings out of the test's output. A sanitizer's report still gets through.
+class QuietErrors {
+ public:
+  ~QuietErrors() { std::fclose(std::exchange(stderr, m_previous)); }
+
+ private:
+  FILE* m_previous = std::exchange(stderr, std::fopen("/dev/null", "w"));
+};
+
+// The faults to try, given the chain of calls behind each of a job's requests.
+std::vector<std::pair<Fault, Caller>> Trials(Service service, const std::vector<size_t>& chains) {
+  constexpr size_t kChainsPerHarsherTrial = 16;
+  const bool every = service != Service::kMemory || std::getenv("KVCG_EVERY_FAULT") != nullptr;
+  std::vector<std::pair<Fault, Caller>> trials;
+  std::set<size_t> seen;
+  for (int64_t request = 0; request < std::ssize(chains); ++request) {
+    if (!seen.insert(chains[request]).second && !every) continue;
+    trials.push_back({{service, request}, Caller::kGivesUp});
+    if (every || seen.size() % kChainsPerHarsherTrial == 0) {
+      trials.push_back({{service, request}, Caller::kCarriesOn});
+      trials.push_back({{service, request, /*lasting=*/true}, Caller::kGivesUp});
+    }
+  }
+  return trials;
+}
+
+// `codes` are those that the first failing call may give. With 0 among them, a refusal may also
+// pass unreported if the stream is none the worse for it.
+void RefuseEachRequest(SmallJob& job, Service service, const testing::Matcher<int>& codes) {
+  const QuietErrors quiet;
+  ASSERT_EQ(job.Print({service}).code, 0);
+  const std::vector<uint8_t> whole = job.stream();
+  const std::vector<size_t> chains = CallChains();
+  ASSERT_FALSE(chains.empty());
+
+  for (const auto& [fault, caller] : Trials(service, chains)) {
+    const Outcome outcome = job.Print(fault, caller);
+    ASSERT_THAT(outcome.code, codes) << outcome.call << ", " << fault;
+    ASSERT_TRUE(outcome.code != 0 || job.stream() == whole) << "unreported: " << fault;
+    ASSERT_EQ(outcome.leaked_blocks, 0) << fault;
+  }
+  EXPECT_EQ(job.Print().code, 0);
+  EXPECT_TRUE(job.stream() == whole) << "a later job differs";
+}
+
+auto Within(int lowest, int highest) { return AllOf(Ge(lowest), Le(highest)); }
+
+class FailingNeighbour : public testing::TestWithParam<JobKind> {};
+
+TEST_P(FailingNeighbour, Memory) {
+  SmallJob job(GetParam(), kSmallPage);
+  if (!GetParam().language) {
+    return RefuseEachRequest(job, Service::kMemory, AnyOf(0, KVCG_ERR_MEMORY, KVCG_ERR_FAILED));
+  }
+  // An index that cannot be built shows as a missing link table.
+  const auto own = AnyOf(kErrOutOfMemory, kErrInternal, kErrTermination, kErrWidenPixels,
+                         kErrLinkResource, Within(-207, -200));
+  const auto engines = AnyOf(Within(-5999, -5000), Within(-39999, -20000), Within(601, 603));
+  RefuseEachRequest(job, Service::kMemory, AnyOf(0, own, engines));
+}
+
+TEST_P(FailingNeighbour, PrintStream) {
+  // Its threads make a hybrid job slow, and it writes what any other on language 2 writes.
+  const bool hybrid = GetParam().halftone_type == kHybrid.halftone_type;
+  SmallJob job(GetParam(), hybrid ? kSmallPage : kPageOfSeveralBlocks);
+  if (!GetParam().language) return RefuseEachRequest(job, Service::kPrintStream, KVCG_ERR_FAILED);
+  RefuseEachRequest(job, Service::kPrintStream, AnyOf(kErrSpool, kWeaveSendFailed));
+}
+
+INSTANTIATE_TEST_SUITE_P(, FailingNeighbour, testing::ValuesIn(kKinds),
+                         testing::PrintToStringParamName());
+
+TEST(FailingThread, FailsItsBand) {
+  SmallJob job(kHybrid, kSmallPage);
+  RefuseEachRequest(job, Service::kThreads, kErrInternal);
+  EXPECT_STREQ(job.Print({Service::kThreads, 1}).call, "BandOut");
+}
+
+}  // namespace
+}  // namespace kvcg::test
