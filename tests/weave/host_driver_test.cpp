@@ -226,6 +226,31 @@ TEST(HostDriver, RefusesPassesFarFromThePage) {
   EXPECT_EQ(job.EndPage(), 3025);
 }
 
+// The head spans 25 rasters. On a page of 102 the bottom passes stand at 74 .. 77, and a roll needs
+// all but the first, which is the body's too, held back.
+TEST(HostDriver, FailsWhereItsRingIsTooShallow) {
+  struct Case {
+    int depth, rasters;
+    uint32_t code;
+  };
+  const Case cases[] = {
+      {24, 102, 2039}, {25, 102, 0}, {25, 110, 1078}, {27, 110, 1078}, {28, 110, 0}};
+  for (const Case& test : cases) {
+    WeaveModel model = ZonedModel();
+    model.units[0].sources = {
+        {.source = IRACD_SOURCE_ROLL_PAPER, .head_top_base = 0, .buffer_depth = test.depth}};
+    HostJob job(model, 102);
+    const Lines lines = SolidLines(test.rasters);
+    ASSERT_EQ(job.Start(), 0);
+    ASSERT_EQ(job.StartPage(), 0);
+    uint32_t code = job.Draw(0, std::span(lines).first(102));
+    if (code == 0 && test.rasters > 102) code = job.Draw(102, std::span(lines).subspan(102));
+    if (code == 0) code = job.EndPage();
+    EXPECT_EQ(code, test.code) << test.depth;
+    EXPECT_TRUE(code != 0 || job.HasPrinted(job.DotsOf(lines, 0))) << test.depth;
+  }
+}
+
 TEST(HostDriver, AFailedPageCanOnlyBeEnded) {
   const Lines lines = SolidLines(10);
   const std::function<uint32_t(HostJob&)> refused_blocks[] = {
@@ -428,12 +453,13 @@ TEST(HostDriver, PassesThatWereTakenBackAreDrawnAgain) {
 
 TEST(HostDriver, SwitchesToMonochromeOnlyWhereThatWasPlanned) {
   WeaveModel model;
+  model.modes.push_back({.key = {2, 0}, .origin = 0});
   tools::WeaveUnit& unit = model.units[0];
   unit.functions = 0x400;
   unit.logic_mask = 0x5;
   unit.passes_per_cycle = 1;
   unit.mono_color = {{2, 0, 0}, 2, {0x00}};
-  unit.sources = {{.mode_keys = {{{1, 0}, {}, {1, 0}}}}};
+  unit.sources = {{.mode_keys = {{{1, 0}, {}, {2, 0}}}}};
   HostJob job(model, 50);
   Random random(1);
   ASSERT_EQ(job.Start(), 0);

@@ -265,6 +265,7 @@ void HostDriver::TakePassesBack(int32_t passes, int32_t length) {
   m_page.length = length;
   m_page.finished = false;
   m_page.changed = true;
+  m_page.last_drawn.reset();
   m_encoder.KVC_StartPage(m_page.position);
   m_vertical.TakeBack(passes, m_page.position);
   for (int32_t i = 0; i < passes; ++i) m_horizontal.TakeBackPass();

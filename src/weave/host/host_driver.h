@@ -90,7 +90,8 @@ class HostDriver final : public Driver {
     int32_t position = 0;       // of the next pass
     int64_t buffering_end = 0;  // the rasters that must have come before it
     int64_t fed = 0;
-    int64_t next_raster = 0;  // of the caller's page
+    std::optional<int32_t> last_drawn;  // the position of the pass before
+    int64_t next_raster = 0;            // of the caller's page
     int64_t passes = 0;
     bool extended = false;
     bool finished = false;

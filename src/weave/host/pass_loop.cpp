@@ -4,12 +4,12 @@
 namespace kvcg::weave {
 namespace {
 
-constexpr int kErrPassMovedBack = 1078;
+constexpr int kErrPassesMoved = 1078;
 
 }  // namespace
 
 void HostDriver::ICM_Draw_Rasterdata() {
-  while (m_page.fed >= m_page.buffering_end && !m_page.finished) {
+  while (m_page.fed >= m_page.buffering_end && (!m_page.finished || m_page.extended)) {
     if (m_page.auto_bottom && m_page.fed >= m_page.length) m_page.auto_bottom.reset();
     if (m_page.extended) {
       FollowExtension();
@@ -25,9 +25,13 @@ void HostDriver::ICM_Draw_Rasterdata() {
 
 // The next pass may have been one of the bottom's, and is now one of the body's, further down.
 void HostDriver::FollowExtension() {
-  m_page.extended = false;
+  m_page.extended = m_page.finished = false;
   const int32_t position = m_schedule->MLE_ChangeWeaveLogic(kNewLengthLogic, m_page.length);
-  if (position < m_page.position) throw kErrPassMovedBack;
+  if (position < m_page.position) throw kErrPassesMoved;
+  // Too shallow a ring has let passes of the old page end go out, which the new one does not have.
+  if (m_page.last_drawn && m_schedule->MLE_GetHeadPosAfterPass(-1)->raster != *m_page.last_drawn) {
+    throw kErrPassesMoved;
+  }
   m_page.position = position;
   m_vertical.Lengthen(m_encoder, position);
   if (m_takes_passes_back) m_encoder.KVC_SendVPos(position);
@@ -42,7 +46,8 @@ void HostDriver::DrawPass() {
   }
   const PassWriter::Options options{.moves_paper = !m_takes_passes_back,
                                     .split = Has(Function::kSplit),
-                                    .mono = m_switching.mode() == ColorMode::kMono};
+                                    .mono = m_switching.mode() == ColorMode::kMono,
+                                    .fed = m_page.fed};
   if (m_data.compression && m_encoder.KVC_CheckCompress()) {
     m_writer.ICM_Draw_RLERastergraphics_multi_split(options);
   } else {
@@ -53,6 +58,7 @@ void HostDriver::DrawPass() {
 void HostDriver::Advance() {
   const std::optional<int32_t> next = m_schedule->MLE_Next();
   m_page.finished = !next;
+  m_page.last_drawn = m_page.position;
   m_page.position = next.value_or(m_page.position);
   ++m_page.passes;
   if (Has(Function::kMonoColorSwitching) && !m_takes_passes_back && next) SwitchWhenDue();
@@ -72,6 +78,7 @@ void HostDriver::SwitchWhenDue() {
       m_switching.CountPass(m_page.position, *m_schedule, m_encoder);
   if (!position) return;
   m_page.position = *position;
+  m_page.last_drawn.reset();
   if (m_switching.mode() == ColorMode::kColor) m_functions.Set(Function::kSplit, false);
   FitToSchedule();
 }

@@ -96,6 +96,8 @@ void PassWriter::DrawPass(const Options& options, ImageSender send) {
 std::optional<PassWriter::Extent> PassWriter::ICM_IsBlank(const Row& row) {
   std::optional<Extent> extent;
   ForEachNozzle(row, 0, 1, [&](const ActiveNozzle& nozzle) {
+    const int64_t age = m_options.fed - nozzle.line.raster;
+    if (age < 1 || age > m_in.data.buffer_depth) throw kErrMalformedResource;
     const std::optional<LineSpace> space = m_in.buffer.RBM_GetSpacesize(nozzle.line);
     if (!space) return;
     const LineSpace known = extent ? extent->space : *space;

@@ -23,6 +23,7 @@ class PassWriter {
     bool moves_paper = true;  // ahead of the first image
     bool split = false;
     bool mono = false;
+    int64_t fed = 0;  // rasters that have come; the ring holds the last of them
   };
 
   PassWriter(Heap& heap, const Sources& sources);
@@ -61,7 +62,7 @@ class PassWriter {
 
   void DrawPass(const Options& options, ImageSender send);
   void DrawRow(const Row& row, const Extent& extent, ImageSender send);
-  // Nothing for a blank row.
+  // Nothing for a blank row. Throws when the ring is too shallow to hold the row's rasters.
   std::optional<Extent> ICM_IsBlank(const Row& row);
   bool CodingPays(const Image& image);
   void SendImage(const Image& image);
