@@ -78,6 +78,9 @@ TEST(RasterTable, ZonesThatDoNotFitTheRastersAreRefused) {
     host.SetHeadRatios(EvenHeads(c.rows, c.row_pitch));
     EXPECT_EQ(host.Generate(CDG_GENERATE_RC_DATA).code, c.code) << c.row_pitch;
   }
+  // The last is too large in the 8-bit form as well, for what it would expand to.
+  host.sample_form = CDG_SAMPLES_8BIT;
+  EXPECT_EQ(host.Generate(CDG_GENERATE_RC_DATA).code, 6065u);
 }
 
 TEST(RasterTable, EachRasterBlendsItsOwnRowsOfItsOwnInk) {

@@ -172,6 +172,8 @@ BRSDataFormatGenerator CDGCreateBRSDataFormatGenerator(Heap& heap, const Banding
   const std::array lists = {layout.inks, layout.levels, layout.table_ids};
   for (const Bytes list : lists) Expect(AtMost(kLongestList, list.size()) > 0);
   Expect(layout.inks.size() <= kMaxOutputInks);
+  // An 8-bit table is of use only expanded, and its curves take as long to make as wide ones.
+  AtMost(kLargestWrittenTable / kWideCurveSize, layout.table_ids.size() * CurvesPerTable(layout));
   const uint64_t total_size = AtMost(kLargestWrittenTable, calcAllDataSize(layout));
 
   HeapByteWriter out(heap);
