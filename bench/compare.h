@@ -25,11 +25,32 @@ struct Comparison {
   clockid_t clock = CLOCK_PROCESS_CPUTIME_ID;
 };
 
-// The two take turns, so that both meet the same conditions, and the best run of each counts.
 void Compare(benchmark::State& state, const Comparison& comparison,
              const std::function<void()>& ours, const std::function<void()>& peer);
 
-inline constexpr int kRuns = 7;
+// The parts of Compare, for a row in which less is better.
+
+double SecondsOf(const std::function<void()>& work, clockid_t clock);
+
+struct Seconds {
+  double ours;
+  double peer;
+};
+
+// The two take turns, so that both meet the same conditions, and the best run of each counts.
+Seconds TimeInTurns(benchmark::State& state, const std::function<void()>& ours,
+                    const std::function<void()>& peer, clockid_t clock = CLOCK_PROCESS_CPUTIME_ID);
+
+struct Cost {
+  double ours;
+  double peer;
+  double limit;       // of their ratio
+  const char* label;  // their unit, and what the peer is
+};
+
+void ReportCost(benchmark::State& state, const Cost& cost);
+
+inline constexpr int kRuns = 21;
 
 }  // namespace kvcg::bench
 

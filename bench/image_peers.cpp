@@ -32,8 +32,8 @@ void EncodeWithLibjpeg(const tools::Image& page) {
   info.dest = &destination;
   info.image_width = page.width;
   info.image_height = page.height;
-  info.input_components = 4;
-  info.in_color_space = JCS_EXT_RGBX;
+  info.input_components = page.channels;
+  info.in_color_space = page.channels == 4 ? JCS_EXT_RGBX : JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 98, TRUE);
   info.dct_method = JDCT_ISLOW;

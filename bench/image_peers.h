@@ -6,7 +6,7 @@
 
 namespace kvcg::bench {
 
-// Quality 98, 4:4:4, the accurate integer DCT.
+// Quality 98, 4:4:4, the accurate integer DCT. It takes RGB too.
 void EncodeWithLibjpeg(const tools::Image& page);
 
 // Level 1, the Sub filter.

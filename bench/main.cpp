@@ -12,26 +12,25 @@ namespace {
 class TableReporter : public benchmark::BenchmarkReporter {
  public:
   bool ReportContext(const Context&) override {
-    std::printf("Millions of pixels a second, %s AVX2.\n\n", kvcg::UseAvx2() ? "with" : "without");
-    std::printf("%-40s %8s %8s %7s %7s  %s\n", "work", "ours", "peer", "ratio", "reach", "beside");
+    std::printf("%s AVX2.\n\n", kvcg::UseAvx2() ? "With" : "Without");
+    std::printf("%-32s %8s %8s %7s %8s  %s\n", "work", "ours", "peer", "ratio", "aim",
+                "unit; peer");
     return true;
   }
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      std::printf("%-40s ", run.run_name.function_name.c_str());
-      if (run.counters.contains("ratio")) {
-        const auto value = [&](const char* name) { return run.counters.at(name).value; };
-        std::printf("%8.1f %8.1f %7.2f %7.2f", value("ours") / 1e6, value("peer") / 1e6,
-                    value("ratio"), value("reach"));
-      } else {
-        // A benchmark without a peer.
-        std::printf("%8.3g %s", run.GetAdjustedCPUTime(), GetTimeUnitString(run.time_unit));
-        for (const auto& [name, counter] : run.counters) {
-          std::printf("  %s %.4g", name.c_str(), counter.value);
-        }
+      const std::string& name = run.run_name.function_name;
+      if (run.error_occurred) {
+        std::printf("%-32s %s\n", name.c_str(), run.error_message.c_str());
+        continue;
       }
-      std::printf("  %s\n", run.report_label.c_str());
+      const auto value = [&](const char* counter) { return run.counters.at(counter).value; };
+      const bool is_cost = run.counters.contains("limit");
+      std::printf("%-32s %8.1f %8.1f %7.2f  %s %4.2f  %s\n", name.c_str(), value("ours"),
+                  value("peer"), value("ratio"),
+                  is_cost ? "<=" : ">=", value(is_cost ? "limit" : "reach"),
+                  run.report_label.c_str());
       std::fflush(stdout);
     }
   }
