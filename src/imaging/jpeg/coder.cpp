@@ -15,10 +15,14 @@ void ForEachBlock(const Mcu<Sample>& mcu, Visitor visit) {
   visit(kCr, mcu.cr);
 }
 
-uint64_t NonzeroPositions(const Coefficients& block) {
-  uint64_t nonzero = 0;
-  for (int i = kBlockSize - 1; i >= 0; --i) nonzero = nonzero * 2 + (block[kZigzag[i]] != 0);
-  return nonzero;
+Scan ScanBlock(const Coefficients& block) {
+  Scan scan{};
+  for (int i = kBlockSize - 1; i >= 0; --i) {
+    const int32_t value = block[kZigzag[i]];
+    scan.saturated[i] = static_cast<int8_t>(std::clamp(value, INT8_MIN, INT8_MAX));
+    scan.nonzero = scan.nonzero * 2 + (value != 0);
+  }
+  return scan;
 }
 
 }  // namespace
@@ -68,7 +72,7 @@ void CJpegCoder::Mono_YuvToHuffman(const Block<int16_t>& samples) {
 
 void CJpegCoder::FirstCodeHuffman(Component component, const Coefficients& block) {
   BitPacker packer = m_stream.Borrow();
-  CodeBlock(packer, m_coders[component], block, NonzeroPositions(block));
+  CodeBlock(packer, m_coders[component], block, ScanBlock(block));
   m_stream.Return(packer);
 }
 

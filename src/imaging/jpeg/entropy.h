@@ -19,6 +19,12 @@ struct ComponentCoder {
   int predictor = 0;  // the last DC value
 };
 
+// A block's coefficients in the order of the scan.
+struct Scan {
+  alignas(32) Block<int8_t> saturated;
+  uint64_t nonzero;  // bit n for position n
+};
+
 [[gnu::always_inline]] inline Code CheckedCode(const SHuffmanCodeTable& table, int run, int value) {
   if (SizeOf(value) > table.max_size) throw COMP_ERR::kOutsideHuffmanTable;
   return table.WithAmplitude(run, value);
@@ -29,27 +35,25 @@ struct ComponentCoder {
   coder.predictor = dc;
 }
 
-// Bit n of `nonzero` tells whether the coefficient at scan position n is not zero.
 [[gnu::always_inline]] inline void CodeBlock(BitPacker& out, ComponentCoder& coder,
-                                             const Coefficients& block, uint64_t nonzero) {
+                                             const Coefficients& block, const Scan& scan) {
   const SHuffmanCodeTable& ac = *coder.tables.ac;
   const CombinedTable& combined = *coder.tables.combined;
   CodeDc(out, coder, block[0]);
 
-  size_t last = 0;
-  nonzero &= ~uint64_t{1};
+  size_t next = 1;
+  uint64_t nonzero = scan.nonzero & ~uint64_t{1};
   const auto add_next = [&]() __attribute__((always_inline)) {
     const size_t position = std::countr_zero(nonzero);
     nonzero &= nonzero - 1;
-    const int value = block[kZigzag[position]];
-    const size_t row = combined.RowOf(value);
-    size_t run = position - last - 1;
-    last = position;
-    if (run < kRuns && row < combined.kRows) [[likely]] {
-      out.Add(combined.codes[row][run]);
+    size_t run = position - next;
+    next = position + 1;
+    if (const Code code = combined.Find(run, scan.saturated[position]); code.length != 0)
+        [[likely]] {
+      out.Add(code);
     } else {
       for (; run >= kRuns; run -= kRuns) out.Put(ac.codes[kZrlPosIdx]);
-      out.Put(CheckedCode(ac, run, value));
+      out.Put(CheckedCode(ac, run, block[kZigzag[position]]));
     }
   };
   // Two codes of the combined table fit between flushes.
@@ -59,7 +63,7 @@ struct ComponentCoder {
     add_next();
     out.Flush();
   }
-  if (last < kBlockSize - 1) out.Add(ac.codes[kEobPosIdx]);
+  if (next < kBlockSize) out.Add(ac.codes[kEobPosIdx]);
   out.Flush();
 }
 

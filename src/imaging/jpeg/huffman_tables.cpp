@@ -90,12 +90,12 @@ constexpr SHuffmanCodeTable kCAcHuffmanT16 = MakeCodes(kCAcDht16);
 // A table that does not fit stops the build.
 constexpr CombinedTable HuffmanInit(const SHuffmanCodeTable& ac) {
   CombinedTable table;
-  for (int value = -table.kCoeffRange; value < table.kCoeffRange; ++value) {
+  for (int value = 1 - table.kCoeffRange; value < table.kCoeffRange; ++value) {
     if (SizeOf(value) > ac.max_size) throw COMP_ERR::kOutsideHuffmanTable;
     for (int run = 0; run < kRuns; ++run) {
       const Code code = ac.WithAmplitude(run, value);
       if (code.length > table.kMaxBitLen) throw COMP_ERR::kOutsideHuffmanTable;
-      table.codes[table.RowOf(value)][run] = code;
+      table.Set(run, value, code);
     }
   }
   return table;

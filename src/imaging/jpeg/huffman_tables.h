@@ -36,16 +36,28 @@ struct SHuffmanCodeTable {
   std::array<Code, 256> codes{};  // by symbol
 };
 
-// WithAmplitude looked up, for the AC values that nearly all coefficients have.
-struct CombinedTable {
-  static constexpr int kCoeffRange = 256;  // the table covers -256 to 255
-  static constexpr size_t kRows = 2 * kCoeffRange;
+// WithAmplitude looked up, for the runs and AC values that nearly all coefficients have. It has a
+// place for every other one too, so that the coder needs a single test.
+class CombinedTable {
+ public:
+  // Values lie strictly within this, either side of 0. Larger ones saturate in a byte.
+  static constexpr int kCoeffRange = INT8_MAX;
   static constexpr unsigned kMaxBitLen = 25;
 
-  // Beyond kRows for a value that is not covered.
-  static constexpr size_t RowOf(int value) { return static_cast<unsigned>(value) + kCoeffRange; }
+  constexpr void Set(size_t run, int8_t value, Code code) {
+    m_codes[run][static_cast<uint8_t>(value)] = code.bits << kLengthBits | code.length;
+  }
 
-  alignas(64) Code codes[kRows][kRuns]{};
+  // Of length 0 unless it was set.
+  Code Find(size_t run, int8_t value) const {
+    const uint32_t packed = m_codes[run][static_cast<uint8_t>(value)];
+    return {packed >> kLengthBits, packed % (1 << kLengthBits)};
+  }
+
+ private:
+  static constexpr int kLengthBits = 6;
+
+  uint32_t m_codes[kBlockSize - 1][UINT8_MAX + 1]{};
 };
 
 struct HuffmanTables {

@@ -77,15 +77,14 @@ constexpr ScanShuffles kScanShuffles = [] {
   return shuffles;
 }();
 
-KVCG_AVX2 inline uint64_t NonzeroPositions(const __m256i (&rows)[kBlockSide]) {
+KVCG_AVX2 inline void ScanBlock(const __m256i (&rows)[kBlockSide], Scan& scan) {
   __m256i quarters[4];
   for (int half = 0; half < 2; ++half) {
     const __m256i* four = &rows[4 * half];
     const __m256i bytes = _mm256_packs_epi16(_mm256_packs_epi32(four[0], four[1]),
                                              _mm256_packs_epi32(four[2], four[3]));
-    const __m256i is_zero = _mm256_cmpeq_epi8(bytes, _mm256_setzero_si256());
-    quarters[2 * half] = _mm256_permute2x128_si256(is_zero, is_zero, 0x00);
-    quarters[2 * half + 1] = _mm256_permute2x128_si256(is_zero, is_zero, 0x11);
+    quarters[2 * half] = _mm256_permute2x128_si256(bytes, bytes, 0x00);
+    quarters[2 * half + 1] = _mm256_permute2x128_si256(bytes, bytes, 0x11);
   }
   uint64_t zeros = 0;
   for (int first = 0; first < kBlockSize; first += 32) {
@@ -93,18 +92,15 @@ KVCG_AVX2 inline uint64_t NonzeroPositions(const __m256i (&rows)[kBlockSide]) {
     for (int i = 0; i < 4; ++i) {
       scanned |= _mm256_shuffle_epi8(quarters[i], Load(&kScanShuffles.from_quarter[i][first]));
     }
-    zeros |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(scanned))} << first;
+    _mm256_store_si256(reinterpret_cast<__m256i*>(&scan.saturated[first]), scanned);
+    const __m256i is_zero = _mm256_cmpeq_epi8(scanned, _mm256_setzero_si256());
+    zeros |= uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(is_zero))} << first;
   }
-  return ~zeros;
+  scan.nonzero = ~zeros;
 }
 
-// Returns the scan positions of the coefficients that are not zero.
-KVCG_AVX2 inline uint64_t DctAndQuantise(Lines& lines, const FloatFactors& factors,
-                                         Coefficients& out) {
-  AanPass(lines, 1, kAanFloat);
-  Transpose(lines);
-  AanPass(lines, 1, kAanFloat);
-
+KVCG_AVX2 inline void Quantise(const Lines& lines, const FloatFactors& factors, Coefficients& out,
+                               Scan& scan) {
   __m256i rows[kBlockSide];
   for (int i = 0; i < kBlockSide; ++i) {
     const __m256 sign = _mm256_and_ps(lines[i], _mm256_set1_ps(-0.0f));
@@ -113,7 +109,7 @@ KVCG_AVX2 inline uint64_t DctAndQuantise(Lines& lines, const FloatFactors& facto
     rows[i] = _mm256_cvttps_epi32((lines[i] + half) * reciprocal);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(&out[i * kBlockSide]), rows[i]);
   }
-  return NonzeroPositions(rows);
+  ScanBlock(rows, scan);
 }
 
 }  // namespace
@@ -130,14 +126,16 @@ KVCG_AVX2 void CodeMcuAvx2(const uint8_t* pixels, size_t pitch, SDataPattern::Or
   Lines samples[3];
   TransformColour(pixels, pitch, order, samples);
 
+  // Each step waits for the one before, so the components take it together to fill the pipelines.
+  for (Lines& lines : samples) AanPass(lines, 1, kAanFloat);
+  for (Lines& lines : samples) Transpose(lines);
+  for (Lines& lines : samples) AanPass(lines, 1, kAanFloat);
   alignas(32) YCbCr<Coefficients> blocks;
-  YCbCr<uint64_t> nonzero;
-  for (int c = kY; c <= kCr; ++c) {
-    nonzero[c] = DctAndQuantise(samples[c], *coders[c].factors, blocks[c]);
-  }
+  YCbCr<Scan> scans;
+  for (int c = kY; c <= kCr; ++c) Quantise(samples[c], *coders[c].factors, blocks[c], scans[c]);
 
   BitPacker packer = stream.Borrow();
-  for (int c = kY; c <= kCr; ++c) CodeBlock(packer, coders[c], blocks[c], nonzero[c]);
+  for (int c = kY; c <= kCr; ++c) CodeBlock(packer, coders[c], blocks[c], scans[c]);
   stream.Return(packer);
 }
 
