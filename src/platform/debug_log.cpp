@@ -40,9 +40,8 @@ LogFile& DebugLogFile() {
 
 void _DEBUG_MESSAGE_INIT() { DebugLogFile().Empty(); }
 
-// The log and its lock come into being at first use and stay.
-void _DEBUG_MESSAGE_START() { DebugLogFile(); }
-void _DEBUG_MESSAGE_STOP() {}
+void _DEBUG_MESSAGE_START() { DebugLogFile().Hold(); }
+void _DEBUG_MESSAGE_STOP() { DebugLogFile().Release(); }
 
 void _DEBUG_MESSAGE_X(const char* caption, const char* format, ...) {
   va_list arguments;

@@ -18,7 +18,7 @@ LogFile& DebugLogFile();
 
 // Empties the log.
 void _DEBUG_MESSAGE_INIT();
-// Mark where a core call begins and ends. They need not pair up.
+// Mark where a core call or a job begins and ends. Outside all of them the file is closed.
 void _DEBUG_MESSAGE_START();
 void _DEBUG_MESSAGE_STOP();
 

@@ -17,6 +17,10 @@ bool IsLoneRegularFile(const struct stat& status) {
   return S_ISREG(status.st_mode) && status.st_nlink == 1;
 }
 
+std::pair<dev_t, ino_t> IdentityOf(const struct stat& status) {
+  return {status.st_dev, status.st_ino};
+}
+
 // Repeats `step`, which is given the bytes done so far, until `size` are done or it fails.
 template <class Step>
 size_t Transfer(size_t size, Step step) {
@@ -40,17 +44,27 @@ File File::OpenForReading(const char* path) {
   File file(open(path, O_RDONLY | kAlways));
   struct stat status;
   if (!file || fstat(file.m_descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return {};
+  file.m_identity = IdentityOf(status);
   return file;
 }
 
 File File::OpenSafely(const char* path) {
   File file(open(path, O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | kAlways, kNewFileMode));
   struct stat opened;
+  if (!file || fstat(file.m_descriptor, &opened) != 0 || !IsLoneRegularFile(opened)) return {};
+  file.m_identity = IdentityOf(opened);
+  return file.IsSafelyAt(path) ? std::move(file) : File();
+}
+
+bool File::IsAt(const char* path) const {
   struct stat named;
-  if (!file || fstat(file.m_descriptor, &opened) != 0 || lstat(path, &named) != 0) return {};
-  if (!IsLoneRegularFile(opened) || !IsLoneRegularFile(named)) return {};
-  if (opened.st_dev != named.st_dev || opened.st_ino != named.st_ino) return {};
-  return file;
+  return *this && stat(path, &named) == 0 && IdentityOf(named) == m_identity;
+}
+
+bool File::IsSafelyAt(const char* path) const {
+  struct stat named;
+  return *this && lstat(path, &named) == 0 && IsLoneRegularFile(named) &&
+         IdentityOf(named) == m_identity;
 }
 
 uint64_t File::Size() const {

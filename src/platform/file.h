@@ -1,6 +1,8 @@
 // Open files.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <utility>
 
@@ -12,9 +14,11 @@ namespace kvcg {
 class File {
  public:
   File() = default;
-  File(File&& other) noexcept : m_descriptor(std::exchange(other.m_descriptor, kClosed)) {}
+  File(File&& other) noexcept
+      : m_descriptor(std::exchange(other.m_descriptor, kClosed)), m_identity(other.m_identity) {}
   File& operator=(File other) noexcept {
     std::swap(m_descriptor, other.m_descriptor);
+    m_identity = other.m_identity;
     return *this;
   }
   ~File();
@@ -28,6 +32,9 @@ class File {
 
   explicit operator bool() const { return m_descriptor != kClosed; }
   uint64_t Size() const;
+  // Whether `path` still leads to this file; for the second, as its one name and through no link.
+  bool IsAt(const char* path) const;
+  bool IsSafelyAt(const char* path) const;
 
   // Returns how many bytes there were.
   size_t ReadAt(uint64_t offset, MutableBytes destination) const;
@@ -40,6 +47,7 @@ class File {
   explicit File(int descriptor) : m_descriptor(descriptor) {}
 
   int m_descriptor = kClosed;
+  std::pair<dev_t, ino_t> m_identity;
 };
 
 }  // namespace kvcg

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace kvcg {
 namespace {
@@ -14,8 +15,8 @@ size_t Stored(int length, size_t limit) { return std::min<size_t>(std::max(lengt
 void LogFile::MoveTo(const PathBuffer& path) {
   const std::lock_guard lock(m_lock);
   WritePending();
-  m_file.reset();
   m_path = path;
+  m_path_checked = false;
 }
 
 void LogFile::Append(const char* caption, const char* format, va_list arguments) {
@@ -35,7 +36,7 @@ void LogFile::Append(const char* caption, const char* format, va_list arguments)
 void LogFile::Empty() {
   const std::lock_guard lock(m_lock);
   m_pending = 0;
-  if (Open()) m_file->Truncate();
+  if (Open()) m_file.Truncate();
   FinishUnlessBatched();
 }
 
@@ -50,20 +51,34 @@ void LogFile::EndBatch() {
   FinishUnlessBatched();
 }
 
+void LogFile::Hold() {
+  const std::lock_guard lock(m_lock);
+  ++m_holders;
+}
+
+void LogFile::Release() {
+  const std::lock_guard lock(m_lock);
+  if (m_holders > 0) --m_holders;
+  FinishUnlessBatched();
+}
+
 bool LogFile::Open() {
-  if (!m_file) m_file = File::OpenSafely(path());
-  return static_cast<bool>(*m_file);
+  if (!std::exchange(m_path_checked, true) && !m_file.IsSafelyAt(path())) {
+    m_file = File::OpenSafely(path());
+  }
+  return static_cast<bool>(m_file);
 }
 
 void LogFile::WritePending() {
-  if (m_pending > 0) m_file->Append(AsBytes({m_text.data(), m_pending}));
+  if (m_pending > 0) m_file.Append(AsBytes({m_text.data(), m_pending}));
   m_pending = 0;
 }
 
 void LogFile::FinishUnlessBatched() {
   if (m_batches > 0) return;
   WritePending();
-  m_file.reset();
+  m_path_checked = false;
+  if (m_holders == 0) m_file = {};
 }
 
 }  // namespace kvcg

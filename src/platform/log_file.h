@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdarg>
 #include <mutex>
-#include <optional>
 
 #include "platform/file.h"
 #include "platform/text.h"
@@ -21,7 +20,7 @@ using PathBuffer = std::array<char, kMaxPath>;
 inline constexpr size_t kMaxLogMessage = 2047;
 
 // Never allocates, throws or fails its caller: what cannot be written safely is dropped. The path
-// is opened anew for each entry or batch, so that a removed or replaced file is noticed.
+// is looked at anew for each entry or batch, so that a removed or replaced file is noticed.
 class LogFile {
  public:
   // Writes an entry's caption line like snprintf.
@@ -40,6 +39,10 @@ class LogFile {
   void BeginBatch();
   void EndBatch();
 
+  // Between these two the file stays open from one batch to the next. They nest too.
+  void Hold();
+  void Release();
+
  private:
   static constexpr size_t kMaxCaptionLine = 511;
   static constexpr size_t kEntryRoom = kMaxCaptionLine + kMaxLogMessage + 1;
@@ -51,8 +54,10 @@ class LogFile {
   std::mutex m_lock;
   PathBuffer m_path;
   const CaptionStyle m_style;
-  std::optional<File> m_file;  // holds a closed file after a failed attempt
+  File m_file;
+  bool m_path_checked = false;  // for this entry or batch
   int m_batches = 0;
+  int m_holders = 0;
   size_t m_pending = 0;
   std::array<char, 3 * kEntryRoom> m_text;
 };

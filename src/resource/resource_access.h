@@ -39,6 +39,7 @@ class CRscDLL : public CDLL {
 
  private:
   WeaveUnpacker* m_unpacker = nullptr;
+  const std::shared_ptr<File> m_file = HoldResourceFile();
 };
 
 }  // namespace kvcg

@@ -25,6 +25,7 @@ struct Extent {
 struct ResourceIndex {
   char path[255] = "";
   std::map<std::pair<uint16_t, uint16_t>, Extent> entries;  // by id and type
+  std::weak_ptr<File> held;
 };
 
 ResourceIndex _KVS_gResInfo;
@@ -99,18 +100,25 @@ int kvs_resUnLoadFile() {
   return 0;
 }
 
+std::shared_ptr<File> HoldResourceFile() {
+  std::shared_ptr<File> file = _KVS_gResInfo.held.lock();
+  if (!file) _KVS_gResInfo.held = file = std::make_shared<File>();
+  return file;
+}
+
 void* kvs_FindResource(uint16_t id, uint16_t type) { return kvs_GetResource(id, type, nullptr); }
 
 void* kvs_GetResource(uint16_t id, uint16_t type, uint32_t* size) {
-  const File file = kvs_FileOpen(_KVS_gResInfo.path);
-  if (!file) {
+  const std::shared_ptr<File> file = HoldResourceFile();
+  if (!file->IsAt(_KVS_gResInfo.path)) *file = kvs_FileOpen(_KVS_gResInfo.path);
+  if (!*file) {
     err_msg("RES MGR : FR - Failed to open %s\n", _KVS_gResInfo.path);
     return nullptr;
   }
   const auto found = _KVS_gResInfo.entries.find({id, type});
   if (found == _KVS_gResInfo.entries.end()) return nullptr;
   const Extent& entry = found->second;
-  MemBlock block = ReadEntry(file, id, type, entry);
+  MemBlock block = ReadEntry(*file, id, type, entry);
   if (!block) return nullptr;
   NoteBlockLength(block.bytes().first(entry.size));
   if (size != nullptr) *size = entry.size;

@@ -25,6 +25,10 @@ inline constexpr int kResourceFileLowMemory = -2;
 int kvs_resLoadFile(const char* path);
 int kvs_resUnLoadFile();
 
+// While anyone holds this, one open file serves all reads. Each still checks that the path leads to
+// it.
+std::shared_ptr<File> HoldResourceFile();
+
 // A new block for kvs_FreeResource, with its length noted (see block_length.h); null when the
 // resource is missing. Lack of memory throws, so that it cannot pass for an absent optional table.
 void* kvs_FindResource(uint16_t id, uint16_t type);

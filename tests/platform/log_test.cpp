@@ -36,6 +36,28 @@ TEST(DebugLog, BatchKeepsEveryEntryAndNoticesARemovedFileAfterwards) {
   EXPECT_EQ(logs.DebugLog(), "again");
 }
 
+TEST(DebugLog, NoticesDuringAJobThatItsFileWasRemovedReplacedOrLinked) {
+  const PrivateLogs logs;
+  const std::string path = logs / "Ondel.txt";
+  const auto open_files = [] { return std::distance(fs::directory_iterator("/proc/self/fd"), {}); };
+  const auto files_before = open_files();
+  _DEBUG_MESSAGE_START();
+  _TEST_MESSAGE_X("a");
+  fs::remove(path);
+  _TEST_MESSAGE_X("b");
+  EXPECT_EQ(logs.DebugLog(), "b");
+  fs::rename(path, logs / "rotated");
+  logs.Write("Ondel.txt", AsBytes("new "));
+  _TEST_MESSAGE_X("c");
+  fs::create_hard_link(path, logs / "alias");
+  _TEST_MESSAGE_X("d");
+  fs::remove(logs / "alias");
+  _TEST_MESSAGE_X("e");
+  _DEBUG_MESSAGE_STOP();
+  EXPECT_EQ(logs.DebugLog(), "new ce");
+  EXPECT_EQ(open_files(), files_before);
+}
+
 TEST(DebugLog, LeavesPlantedFilesAlone) {
   using Plant = void (*)(const std::string& victim, const std::string& log);
   const Plant plants[] = {

@@ -28,8 +28,12 @@ TEST(ResourceFile, FindsEntriesByTypeAndId) {
   EXPECT_EQ(AsText(LentBlock(copy)), "weave");
   access.FreeIracResource(copy);
 
-  ASSERT_EQ(kvs_resLoadFile(files.Write("b.res", tools::ResourceWriter().Finish()).c_str()), 0);
+  // `access` holds the first file open, but the path decides.
+  tools::ResourceWriter second;
+  second.Add(2000, 101, Hex("'other'"));
+  ASSERT_EQ(kvs_resLoadFile(files.Write("b.res", second.Finish()).c_str()), 0);
   EXPECT_FALSE(Resource(100, 2000));
+  EXPECT_EQ(AsText(Resource(101, 2000).bytes()), "other");
 }
 
 TEST(ResourceFile, ReportsWhatItCannotRead) {
