@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "band/band_errors.h"
+#include "platform/arithmetic.h"
 #include "platform/guard.h"
 
 namespace kvcg {
@@ -22,27 +23,19 @@ HybridPipeline::~HybridPipeline() {
 }
 
 ERR_CODE HybridPipeline::Run() {
-  for (; m_started < m_nChannels; ++m_started) {
-    m_workers[m_started] = {this, m_started};
-    m_threads[m_started].function = ThreadFuncDoDQMHTbyEachColorChannel;
-    m_threads[m_started].argument = &m_workers[m_started];
-    if (ERR_CODE error = ht_begin_thread(&m_threads[m_started])) return error;
-  }
-
   Lock lock(m_mutex);
-  bool was_full = false;
   while (m_nOutputPos < m_groups && !m_bAbort) {
     ERR_CODE result = kOk;
-    // Conversion comes first, so that no worker runs dry.
-    if (m_nConverted < std::min(m_groups, m_nOutputPos + m_slots)) {
+    // A worker starts when there is work for it, and conversion goes before output, so that none
+    // runs dry.
+    if (m_started < m_nChannels && (m_started < m_nConverted || !CanConvert())) {
+      result = StartWorker(lock);
+    } else if (CanConvert()) {
       result = ConvertNext(lock);
     } else if (m_nOutputPos < Halftoned()) {
       result = OutputToIRAC(lock);
     } else {
-      if (m_nConverted < m_groups && !std::exchange(was_full, true)) {
-        _DEBUG_MESSAGE_X("CIntentX_QRSL2::ExecBandOutHybridParallel()", "Buffer Full : Ink");
-      }
-      m_halftoned.wait(lock);
+      AwaitWorkers(lock);
     }
     if (result != kOk) Abort(result);
   }
@@ -58,6 +51,21 @@ ERR_CODE HybridPipeline::RunOnCallingThread() {
     if (ERR_CODE error = m_stages.output(group)) return error;
   }
   return kOk;
+}
+
+ERR_CODE HybridPipeline::StartWorker(Lock& lock) {
+  m_workers[m_started] = {this, m_started};
+  m_threads[m_started].function = ThreadFuncDoDQMHTbyEachColorChannel;
+  m_threads[m_started].argument = &m_workers[m_started];
+  lock.unlock();
+  const ERR_CODE result = ht_begin_thread(&m_threads[m_started]);
+  lock.lock();
+  if (result == kOk) ++m_started;
+  return result;
+}
+
+bool HybridPipeline::CanConvert() const {
+  return m_nConverted < std::min(m_groups, m_nOutputPos + m_slots);
 }
 
 ERR_CODE HybridPipeline::ConvertNext(Lock& lock) {
@@ -79,6 +87,16 @@ ERR_CODE HybridPipeline::OutputToIRAC(Lock& lock) {
   return result;
 }
 
+// Waking this thread falls to the slowest worker, which can least afford it. So it sleeps through
+// a good part of the ring at a time.
+void HybridPipeline::AwaitWorkers(Lock& lock) {
+  if (m_nConverted < m_groups && !std::exchange(m_was_full, true)) {
+    _DEBUG_MESSAGE_X("CIntentX_QRSL2::ExecBandOutHybridParallel()", "Buffer Full : Ink");
+  }
+  m_awaited = std::min(m_nOutputPos + CeilDiv(m_slots, 2), m_nConverted);
+  m_halftoned.wait(lock, [&] { return m_bAbort || Halftoned() >= m_awaited; });
+}
+
 void HybridPipeline::ThreadFuncDoDQMHTbyEachColorChannel(void* worker) {
   const auto [pipeline, channel] = *static_cast<Worker*>(worker);
   pipeline->HalftoneChannel(channel);
@@ -95,7 +113,7 @@ void HybridPipeline::HalftoneChannel(int channel) {
     lock.lock();
     if (result != kOk) return Abort(result);
     m_nWorkerPos[channel] = group + 1;
-    if (Halftoned() > group) m_halftoned.notify_one();
+    if (group + 1 == m_awaited && Halftoned() == m_awaited) m_halftoned.notify_one();
   }
 }
 

@@ -38,8 +38,11 @@ class HybridPipeline {
 
   static void ThreadFuncDoDQMHTbyEachColorChannel(void* worker);
   void HalftoneChannel(int channel);
+  ERR_CODE StartWorker(Lock& lock);
+  bool CanConvert() const;
   ERR_CODE ConvertNext(Lock& lock);
   ERR_CODE OutputToIRAC(Lock& lock);
+  void AwaitWorkers(Lock& lock);
   int64_t Halftoned() const;
   void Abort(ERR_CODE failure);
 
@@ -50,6 +53,7 @@ class HybridPipeline {
   std::array<Worker, kMaxOutputInks> m_workers{};
   std::array<CTHREAD_STRUCT_tag, kMaxOutputInks> m_threads{};
   int m_started = 0;
+  bool m_was_full = false;
 
   // Guards what follows, which counts groups. It is never held across a stage.
   std::mutex m_mutex;
@@ -58,6 +62,7 @@ class HybridPipeline {
   int64_t m_nConverted = 0;
   std::array<int64_t, kMaxOutputInks> m_nWorkerPos{};
   int64_t m_nOutputPos = 0;
+  int64_t m_awaited = 0;  // by the calling thread, from every worker
   bool m_bAbort = false;
   ERR_CODE m_failure = 0;
 };
