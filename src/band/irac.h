@@ -43,8 +43,9 @@ struct tagIRACINITSTRUCT {
 };
 
 // The engine's resource slots; `resources` is a CRscDLL. Id 0 stands for the default resource, and
-// every resource but the direct driver's comes unpacked.
-void* IRAC_KVF_GetResource(void* resources, int32_t id);
+// every resource but the direct driver's comes unpacked. Named like the engine's entries, it is
+// exported alike.
+extern "C" void* IRAC_KVF_GetResource(void* resources, int32_t id);
 void KVF_FreeResource(void* resources, void* copy);
 
 class CIRAC final : public WeaveUnpacker {

@@ -35,6 +35,8 @@ void COndelSpooler::SendData(Bytes bytes) {
   }
   Store(bytes.first(room), m_pending);
   SendBuffer(Capacity(), 0);
+  // Those bytes are out: should a later block be refused, they must not go out again.
+  m_pending = 0;
   bytes = bytes.subspan(room);
   // Whole blocks go out without a copy. The last one waits, since it may have to end a flush.
   for (; bytes.size() > Capacity(); bytes = bytes.subspan(Capacity())) {

@@ -11,12 +11,14 @@ struct Sink {
   static int Take(void* self, const BYTE* bytes, uint32_t length) {
     Sink& sink = *static_cast<Sink*>(self);
     EXPECT_LE(length, 32767u);
+    if (!sink.accepts || sink.calls_before_refusal-- == 0) return 0;
     sink.stream.insert(sink.stream.end(), bytes, bytes + length);
-    return sink.accepts;
+    return 1;
   }
 
   std::vector<uint8_t> stream;
   bool accepts = true;
+  int calls_before_refusal = -1;  // none while negative
 };
 
 // Data, with the marks that framed output adds: a flush as 0, an escape as its code.
@@ -83,6 +85,30 @@ TEST(Spooler, WidensTheDummyCommandOnceAndReportsRefusals) {
   } catch (int code) {
     EXPECT_EQ(code, 1006);
   }
+}
+
+TEST(Spooler, NeverRepeatsABlockThatWentOut) {
+  Sink sink;
+  COndelSpooler spooler(true, Sink::Take, &sink);
+  const auto pending = Hex("0102");
+  const auto run = Random(4).Noise(70000);
+  spooler.SendData(pending);
+  // The full block goes out; the length of the next one is refused.
+  sink.calls_before_refusal = 1;
+  try {
+    spooler.SendData(run);
+    ADD_FAILURE() << "the refusal was not reported";
+  } catch (int code) {
+    EXPECT_EQ(code, 1006);
+  }
+  sink.calls_before_refusal = -1;
+  spooler.SendData(Hex("03"));
+  spooler.Flush();
+
+  std::vector<uint8_t> expected = pending;
+  expected.insert(expected.end(), run.begin(), run.begin() + 32765 - pending.size());
+  expected.push_back(0x03);
+  EXPECT_TRUE(Deframe(sink.stream).data == expected);
 }
 
 }  // namespace

@@ -19,6 +19,10 @@ dynamic_entries() { readelf --dynamic "$library" | sed -n "s/.*($1).*\[\(.*\)\]/
 soname=$(dynamic_entries SONAME)
 [[ $soname == libkvcg.so.1 ]] || expect_none "wrong soname" "'$soname'"
 
+# Calls between our own functions must not be bound to a host's functions of the same names.
+flags=$(readelf --dynamic "$library" | sed -n 's/.*(FLAGS) *//p')
+[[ $flags == *SYMBOLIC* ]] || expect_none "not linked with -Bsymbolic" "'$flags'"
+
 runtimes='^(libc|libm|libpthread|libgcc_s|libstdc\+\+|ld-linux[^.]*)\.so\.'
 expect_none "needs more than the C and C++ runtimes" \
   "$(dynamic_entries NEEDED | grep -Ev "$runtimes")"

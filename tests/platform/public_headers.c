@@ -3,7 +3,9 @@
 #include "kvcg/cdg.h"
 #include "kvcg/core.h"
 #include "kvcg/dqm.h"
+#include "kvcg/frontend.h"
 #include "kvcg/irac.h"
+#include "kvcg/types.h"
 
 #define HAS_SIZE(type, size) typedef char type##_has_its_size[sizeof(type) == (size) ? 1 : -1]
 

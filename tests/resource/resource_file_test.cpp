@@ -54,5 +54,31 @@ TEST(ResourceFile, ReportsWhatItCannotRead) {
             "RES MGR : FR - Failed to open /missing\n");
 }
 
+TEST(ResourceFile, IndexesNumberedEntriesOnAnyPathThatFits) {
+  const ScratchDirectory files;
+  EXPECT_EQ(kvs_resLoadFile(files.Write("empty.res", tools::ResourceWriter().Finish()).c_str()), 0);
+  EXPECT_FALSE(Resource(100, 2000));
+
+  // An entry whose type is a name is passed over, and the one after it is still found.
+  tools::ResourceWriter writer;
+  writer.Add(2000, 100, Hex("'named'"));
+  writer.Add(2000, 101, Hex("'numbered'"));
+  tools::Block file = writer.Finish();
+  StoreLe<uint16_t>(&file[32 + 8], 0);
+  const std::string directory = files.path().string() + "/";
+  const std::string longest = files.Write(std::string(254 - directory.size(), 'a'), file);
+  ASSERT_EQ(longest.size(), 254u);
+  EXPECT_EQ(kvs_resLoadFile(longest.c_str()), 0);
+  EXPECT_FALSE(Resource(100, 2000));
+  EXPECT_EQ(AsText(Resource(101, 2000).bytes()), "numbered");
+
+  const std::string too_long = files.Write(std::string(255 - directory.size(), 'a'), file);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(kvs_resLoadFile(too_long.c_str()), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "RES MGR : Failed to open Res File " + too_long + "\n");
+  EXPECT_FALSE(Resource(101, 2000));
+}
+
 }  // namespace
 }  // namespace kvcg::test
