@@ -86,6 +86,14 @@ TEST(PackedBlock, InterleavesThePlanesOfALut) {
     EXPECT_EQ(Unpack(as_lut(Hex(head + "'abA'"))), Outcome(-300));
   }
   EXPECT_EQ(Unpack(as_lut(Hex("'KV............155...none'"))), Outcome(-300));
+
+  // Eight nodes of four bytes on a grid of 2 x 2 x 2.
+  const std::string cube =
+      "'KV............155...' 'clut' 1C000000 'clut' 03 04 00 020202 00000000 000000000000";
+  EXPECT_EQ(Unpack(as_lut(Hex(cube + "A0A1A2A3A4A5A6A7 B0B1B2B3B4B5B6B7 C0C1C2C3C4C5C6C7"
+                                     "D0D1D2D3D4D5D6D7"))),
+            Outcome(Hex(cube + "A0B0C0D0 A1B1C1D1 A2B2C2D2 A3B3C3D3 A4B4C4D4 A5B5C5D5"
+                               "A6B6C6D6 A7B7C7D7")));
 }
 
 }  // namespace
