@@ -332,7 +332,9 @@ typedef struct tagHTSTRUCT3_5 {
   uint16_t version;
   int32_t color_correction; /* 0 P, 2 G, 4 NONE, 5 E_P, 6 ERGB, 7 MGZT, 10 AT, 11 AT2 */
   int32_t doRotation;
-  int32_t halftone_type; /* 3 ordered dither; 5 and 6 error diffusion */
+  /* 0 NONE, 1 DIFF, 2 CLUST, 3 DISPERS (ordered dither); 5 error diffusion, 6 the same with a
+   * thread per ink */
+  int32_t halftone_type;
   int32_t brightness;
   int32_t contrast;
   int32_t saturation;
