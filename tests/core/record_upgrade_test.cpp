@@ -46,6 +46,11 @@ TEST(RecordUpgrade, FillsWhatOlderVersionsLack) {
   EXPECT_EQ(first.quality_type, 1);
   EXPECT_EQ(first.lpRemoteCmd, nullptr);
   EXPECT_EQ(Upgrade(GetPRTSTRUCT3, 12, sizeof(PRTSTRUCT3))->lpCheckFunc, nullptr);
+  PRTSTRUCT3 checked{};
+  checked.version = 12;
+  checked.src_format = -1;
+  checked.lpCheckFunc = [](void*, void*, void*) { return 1; };
+  EXPECT_EQ(GetPRTSTRUCT3(&checked)->lpCheckFunc, checked.lpCheckFunc);
 
   const MEDIAOPT fourth = *Upgrade(GetMEDIAOPT, 4, sizeof(MEDIAOPT));
   EXPECT_EQ(fourth.field, 0x111u);

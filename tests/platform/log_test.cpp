@@ -20,6 +20,15 @@ TEST(DebugLog, WritesCaptionedEntriesAndCutsLongOnes) {
                                  std::string(2047, 'x'));
 }
 
+TEST(DebugLog, ExportsOnlyThroughAStoredHook) {
+  _DEBUG_SET_FUNCTION(nullptr);
+  int seven = 7;
+  EXPECT_EQ(_DEBUG_EXPORT(&seven, nullptr, nullptr), 0);
+  _DEBUG_SET_FUNCTION([](void* first, void*, void*) { return *static_cast<int*>(first); });
+  EXPECT_EQ(_DEBUG_EXPORT(&seven, nullptr, nullptr), 7);
+  _DEBUG_SET_FUNCTION(nullptr);
+}
+
 TEST(DebugLog, BatchKeepsEveryEntryAndNoticesARemovedFileAfterwards) {
   const PrivateLogs logs;
   std::string expected;
