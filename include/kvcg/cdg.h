@@ -89,6 +89,8 @@ typedef struct _CDG_CID_PARAM {
   const void* correction_ids; /* the printer's identification block, or null */
 } CDG_CID_PARAM;
 
+/* A new instance, which allocates only through `callbacks`: CDG_OK, CDG_ERR_PARAMETER when an
+ * argument or a memory or text function is missing, or CDG_ERR_EXHAUSTED. */
 uint32_t CDG_CreateInstance(CDG_HANDLE* handle, const CDG_CALLBACK_FUNC* callbacks);
 
 /* Frees everything that the instance holds. Null is ignored. */
@@ -101,6 +103,7 @@ uint32_t CDG_GenerateData(CDG_HANDLE handle, CDG_MODE language, uint32_t mode,
 /* The last product, which the instance keeps until it is released or replaced. */
 uint32_t CDG_GetData(CDG_HANDLE handle, const void** data, uint32_t* size);
 
+/* Frees the last product. Null is ignored. */
 void CDG_ReleaseData(CDG_HANDLE handle);
 
 /* CDG_OPTION_ACCUMULATED_MEMORY answers all the bytes that the instance has ever allocated. */

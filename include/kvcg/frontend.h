@@ -81,6 +81,7 @@ int kvcgGetPageAttribute(int kind, int* value);
  * 31 characters; the printer is told the decimal number that it begins with. */
 int kvcgStartJob(KVCG_PRINT_STREAM print_stream, const char* job_id);
 
+/* Opens the next page of the job. A page that the core refuses is reported on standard error. */
 int kvcgStartPage(void);
 
 /* Takes the next line of the page: R, G, B for each pixel or, when "ColorModel" is "Gray", one
