@@ -13,6 +13,9 @@ namespace {
 
 // Conversion codes above this hold a fraction, as (printer << 8) + source.
 constexpr int kLargestWholeCode = 255;
+// The halftoner writes one or two bits a dot; a caller's count beyond a byte can only be a mistake,
+// and would size the dot lines far beyond any page.
+constexpr int kMostBitsPerDot = 8;
 
 struct FractionalStep {
   int source;
@@ -56,7 +59,7 @@ COndelBuffer::COndelBuffer(int planes, int bits_per_dot, int source_left, int so
       m_lines(lines) {
   if (planes < 1) Fail(kErrIllegalParameter, "illegal parameter numPlane");
   if (source_width < 1) Fail(kErrIllegalParameter, "illegal parameter srcPrintAreaX");
-  Require(bits_per_dot >= 0 && lines >= 0);
+  Require(bits_per_dot >= 0 && bits_per_dot <= kMostBitsPerDot && lines >= 0);
 
   SetHExpansion(source_resolution.x, printer_resolution.x);
   SetHConversion(source_resolution.x, printer_resolution.x);

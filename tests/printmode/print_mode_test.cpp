@@ -290,6 +290,14 @@ TEST(ResolutionBuffer, RefusesImpossibleGeometry) {
     EXPECT_EQ(ThrownBy([&] { COndelBuffer(4, 2, 0, c.width, c.source, c.printer, 2, true); }),
               1003);
   }
+  // A count of bits that no dot has is refused before the dot lines are sized by it.
+  for (const int bits : {-1, 9, 1 << 24}) {
+    EXPECT_EQ(ThrownBy([&] {
+                COndelBuffer(4, bits, 0, 600, {360, 360}, {720, 720}, 2, true);
+              }),
+              1003)
+        << bits;
+  }
 }
 
 }  // namespace
