@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 
 #include <climits>
+#include <map>
+#include <set>
+#include <string>
 
 #include "engine/convert/workers.h"
 #include "tests/convert/fixture.h"
@@ -50,6 +53,107 @@ struct Conversion {
   int scale = 1;
   int clear_position = -1;
 };
+
+// The thirteen tables as the documentation lists them: the kind in each column, and whether the
+// one-ink row has workers. A kind's worker for N inks is named DQMColorConvert<D>D<N>C<kind>.
+struct TableKinds {
+  const char* name;
+  const WorkerTable& table;
+  int components;
+  bool one_ink;
+  std::array<std::string, 3> kinds;  // identical lines, different lines, half width
+};
+const TableKinds kTableKinds[] = {
+    {"3D", Color3DFuncTable, 3, true, {"ExpandH2NxV2", "Normal", "ReduceH"}},
+    {"3D Pd", Color3DPatternDFuncTable, 3, false, {"PdExpandH2NxV2", "PdNormal", "PdReduceH"}},
+    {"3D User", Color3DUserSpecFuncTable, 3, true, {"UserNormal", "UserNormal", "Dummy"}},
+    {"3D User Pd",
+     Color3DUserSpecPatternDFuncTable,
+     3,
+     false,
+     {"UserPdNormal", "UserPdNormal", "Dummy"}},
+    {"3D Wp", Color3DWprintFuncTable, 3, true, {"WpExpandH2NxV2", "WpNormal", "DummyWp"}},
+    {"4D", Color4DFuncTable, 4, false, {"ExpandH2NxV2", "Normal", "ReduceH"}},
+    {"4D Pd", Color4DPatternDFuncTable, 4, false, {"PdExpandH2NxV2", "PdNormal", "PdReduceH"}},
+    {"4D User", Color4DUserSpecFuncTable, 4, false, {"UserNormal", "UserNormal", "Dummy"}},
+    {"4D User Pd",
+     Color4DUserSpecPatternDFuncTable,
+     4,
+     false,
+     {"UserPdNormal", "UserPdNormal", "Dummy"}},
+    {"4D Uw",
+     Color4DUnderWhiteFuncTable,
+     4,
+     false,
+     {"UnderWhiteExpandH2NxV2", "UnderWhiteNormal", "Dummy"}},
+    {"4D Uw Pd",
+     Color4DUnderWhitePatternDFuncTable,
+     4,
+     false,
+     {"UnderWhitePdExpandH2NxV2", "UnderWhitePdNormal", "Dummy"}},
+    {"4D User Uw",
+     Color4DUserSpecUnderWhiteFuncTable,
+     4,
+     false,
+     {"UserUnderWhiteNormal", "UserUnderWhiteNormal", "Dummy"}},
+    {"4D User Uw Pd",
+     Color4DUserSpecUnderWhitePatternDFuncTable,
+     4,
+     false,
+     {"UserUnderWhitePdNormal", "UserUnderWhitePdNormal", "Dummy"}},
+};
+
+TEST(WorkerTables, HoldEveryNamedWorkerWhereItsNameSays) {
+  std::map<std::string, ColorCvtColorFunc, std::less<>> named;
+  std::set<ColorCvtColorFunc> distinct;
+  for (const NamedWorker& entry : kNamedWorkers) {
+    EXPECT_TRUE(named.emplace(entry.name, entry.worker).second) << entry.name;
+    EXPECT_TRUE(distinct.insert(entry.worker).second) << entry.name;
+  }
+  EXPECT_EQ(named.size(), 222u);
+
+  std::set<std::string> used;
+  const auto expected = [&](const TableKinds& kinds, int inks, int column) -> ColorCvtColorFunc {
+    const std::string& kind = kinds.kinds[column];
+    if (kind == "Dummy") return DQMColorConvertDummy;
+    if (kind == "DummyWp") return DQMColorConvertDummyWp;
+    const std::string name = "DQMColorConvert" + std::to_string(kinds.components) + "D" +
+                             std::to_string(inks) + "C" + kind;
+    used.insert(name);
+    const auto found = named.find(name);
+    return found == named.end() ? nullptr : found->second;
+  };
+  for (const TableKinds& kinds : kTableKinds) {
+    for (int inks = 0; inks <= kMaxOutputInks; ++inks) {
+      SCOPED_TRACE(testing::Message() << kinds.name << ", " << inks << " inks");
+      const WorkerRow& row = kinds.table[inks];
+      if (inks >= 4 || (inks == 1 && kinds.one_ink)) {
+        EXPECT_EQ(row.expand, expected(kinds, inks, 0));
+        EXPECT_EQ(row.normal, expected(kinds, inks, 1));
+        EXPECT_EQ(row.reduce, expected(kinds, inks, 2));
+        EXPECT_NE(row.normal, nullptr);
+      } else {
+        EXPECT_THAT((std::array{row.expand, row.normal, row.reduce}), Each(nullptr));
+      }
+    }
+  }
+  EXPECT_EQ(used.size(), named.size());
+}
+
+TEST(WorkerTables, TheScalePicksTheColumns) {
+  const WorkerRow& row = Color4DPatternDFuncTable[9];
+  const std::pair<int, WorkerPair> cases[] = {
+      {1, {row.normal, row.normal}},      {2, {row.normal, row.expand}},
+      {4, {row.normal, row.expand}},      {8, {row.normal, row.expand}},
+      {3, {row.normal, row.normal}},      {DQM_EXPANSION_HALF, {row.reduce, row.reduce}},
+      {0x30002, {row.reduce, row.reduce}}};
+  for (const auto& [scale, pair] : cases) {
+    EXPECT_EQ(GetColorCvtColorFunc(Color4DPatternDFuncTable, 9, scale), pair) << scale;
+  }
+  for (const int inks : {-1, 3, 13}) {
+    EXPECT_THROW(GetColorCvtColorFunc(Color4DPatternDFuncTable, inks, 1), int) << inks;
+  }
+}
 
 TEST(WorkerSelection, FollowsScaleAndOptions) {
   ColorCvtParam param;
