@@ -302,16 +302,24 @@ TEST(HandWorked, TheHoldSamplesWithAShrinkingStep) {
 }
 
 TEST(HandWorked, HalfWidthRoundsDownUnlessItDecodes) {
-  Conversion conversion(3, InkSet(4));
-  conversion.scale = DQM_EXPANSION_HALF;
-  conversion.lut().decode = DQMGetDbgDecTable({100, 100});
-  conversion.lut().encode = DQMGetDbgEncTable({100, 100});
-  conversion.lut().nodes.front() = 3;
-  conversion.lut().nodes.back() = 4;
-  const Line line = {{{0, 0, 0}}, {{255, 255, 255}}};
-  EXPECT_EQ(conversion.Convert({line}).inks[0], 3);
-  conversion.param.reduction_method = ReductionMethod::kDecodedMean;
-  EXPECT_EQ(conversion.Convert({line}).inks[0], 4);
+  // Two pixels far apart, each on a corner of the grid, merged into one position. The tables are
+  // linear, so the decoded mean rounds half up.
+  const struct {
+    int components, first, second, plain, decoded;
+  } cases[] = {{3, 3, 4, 3, 4}, {4, 3, 4, 3, 4}, {4, 255, 254, 254, 255}, {4, 0, 1, 0, 1}};
+  for (const auto& [components, first, second, plain, decoded] : cases) {
+    Conversion conversion(components, InkSet(4));
+    conversion.scale = DQM_EXPANSION_HALF;
+    conversion.lut().decode = DQMGetDbgDecTable({100, 100});
+    conversion.lut().encode = DQMGetDbgEncTable({100, 100});
+    conversion.lut().nodes.front() = first;
+    conversion.lut().nodes.back() = second;
+    const Line line = {{std::vector(components, 0)}, {std::vector(components, 255)}};
+    conversion.param.reduction_method = ReductionMethod::kInkMean;
+    EXPECT_EQ(conversion.Convert({line}).inks[0], plain) << first << " " << second;
+    conversion.param.reduction_method = ReductionMethod::kDecodedMean;
+    EXPECT_EQ(conversion.Convert({line}).inks[0], decoded) << first << " " << second;
+  }
 }
 
 TEST(HandWorked, WhiteIsWhatTheColorsLeave) {
@@ -348,6 +356,28 @@ TEST(HandWorked, UnderWhiteJudgesEachPixelUnlessTheBlockIsFlat) {
       {{full, blank, blank, kept, kept, blank}, {kept, blank, kept, kept, blank, blank}});
   EXPECT_THAT(InkLine(band, 1, 0, 6), ElementsAre(99, 0, 0, 0, 99, 99));
   EXPECT_THAT(InkLine(band, 1, 1, 6), ElementsAre(99, 0, 0, 0, 99, 99));
+}
+
+TEST(HandWorked, AFlatBlockIsBlankWhenItsRoundedMeansAre) {
+  // One component of 1 among blank pixels: its mean (1 + q) / 4 is 0 unless q, bits 23 and 24 of
+  // the block's seed, is 3.
+  Conversion conversion(4, InkSet(4));
+  conversion.param.under_white = true;
+  conversion.clear_position = 1;
+  for (uint32_t& word : conversion.lut().nodes) word = (word & ~0xFF0000u) | 99 << 16;
+  const Pixel blank{{0, 0, 0, 0}};
+  const Line top = {{{1, 0, 0, 0}}, blank};
+  std::set<int> seen;
+  RandNum random;
+  for (int y = 0; y < 64; y += 2) {
+    const uint32_t q = DQMGetRandNum(random, y / 2) >> 23 & 3;
+    IntermediateData band = conversion.Convert({top, {blank, blank}}, y);
+    const int kept = q == 3 ? 99 : 0;
+    EXPECT_THAT(InkLine(band, 1, 0, 2), Each(kept)) << y;
+    EXPECT_THAT(InkLine(band, 1, 1, 2), Each(kept)) << y;
+    seen.insert(kept);
+  }
+  EXPECT_EQ(seen.size(), 2u);
 }
 
 TEST(OneColor, InterpolatesInTheLutOfItsIntent) {

@@ -82,6 +82,18 @@ TEST(DoubleGamma, EncodeUndoesDecode) {
   }
 }
 
+TEST(DoubleGamma, AmountsBeyondSixteenBitsSaturate) {
+  const EncodeTable encode = DQMGetDbgEncTable({180, 100});
+  const uint32_t top = DQMEncodeDoubleGamma(encode, 0xFFFF);
+  EXPECT_EQ(top, (encode[255] + ((255 * (encode[256] - encode[255])) >> 8) + 16) >> 5);
+  for (const uint32_t amount : {0x10000u, 0x10001u, 0x123456u, 0xFFFFFFFFu}) {
+    EXPECT_EQ(DQMEncodeDoubleGamma(encode, amount), top) << amount;
+  }
+  DecodeTable high{};
+  high.fill(0xFFFFFF);
+  EXPECT_EQ(DQMGetMeanInkValueDecodeEncode(1, 2, high, high, encode), top);
+}
+
 // Affine in linear ink, with another slope for every ink and axis.
 double AffineAmount(int ink, const Ints& color) {
   double amount = 20 + 3 * ink;
