@@ -107,6 +107,7 @@ TEST(Schedule, AnswersTheZonesOfAHandComputedPage) {
     int method, mode_flags, shift;
     uint32_t length, unit_raster;
     uint32_t lower_start, gap, first, second;
+    uint32_t code = 0;
   };
   const Case cases[] = {
       {0, 0, 0, 100, 0, 80, 0, 13, 80},  // 74 + 5, made even
@@ -115,6 +116,10 @@ TEST(Schedule, AnswersTheZonesOfAHandComputedPage) {
       {-1, 0, 0, 100, 12, IRACD_NO_POSITION, 0, 12, IRACD_NO_POSITION},
       {1, 0, 0, 100, 0, 68, 0, 13, 80},   // the last body pass
       {1, 1, -4, 100, 0, 70, 4, 13, 80},  // just above the first bottom pass, which stands at 70
+      // The first bottom pass stands 8 rasters after the last body pass, which feeds 7: the gap
+      // comes with the failure, and the lower start stays as it was. Of that bottom pass at 75
+      // only the nozzles from 95 on print.
+      {1, 1, 1, 100, 0, 0, static_cast<uint32_t>(-1), 13, 100, 3028},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(&test - cases);
@@ -137,7 +142,7 @@ TEST(Schedule, AnswersTheZonesOfAHandComputedPage) {
     ASSERT_EQ(job.Get(IRACD_VALUE_BRS_STARTJOB, zones), 0);
     ASSERT_EQ(job.StartPage(), 0);
     ASSERT_EQ(job.Set(IRACD_SET_VALUE_LENGTH, test.length), 0);
-    ASSERT_EQ(job.Get(IRACD_VALUE_BRS_STARTPAGE, zones), 0);
+    ASSERT_EQ(job.Get(IRACD_VALUE_BRS_STARTPAGE, zones), test.code);
     ASSERT_EQ(job.Get(IRACD_VALUE_SWITCHING_POSITION, switching), 0);
     EXPECT_THAT(zones, FieldsAre(test.lower_start, 0, test.gap, 1, 1, 0));
     EXPECT_THAT(std::vector(switching.positions, switching.positions + switching.count),

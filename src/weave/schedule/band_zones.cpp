@@ -32,7 +32,13 @@ void DescribePageZones(ScheduleObject& schedule, uint32_t unit_raster, IRACS_BRS
   int32_t gap = 0;
   if (schedule.MLE_IsBRSCalculationMethod()) {
     start = schedule.MLE_BRSCorrectLowerPosition();
-    schedule.MLE_BRSPositioningGap(gap);
+    try {
+      schedule.MLE_BRSPositioningGap(gap);
+    } catch (int) {
+      // A negative gap is answered together with its failure.
+      zones.positioning_gap = gap;
+      throw;
+    }
   } else {
     start = schedule.MLE_GetHTMaskSwitchingPosition().second;
   }

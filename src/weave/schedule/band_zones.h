@@ -17,7 +17,8 @@ std::array<uint32_t, 2> RoundSwitchingRasters(const ScheduleObject& schedule,
 
 // Throws IRACD_BRS_NOT_SUPPORTED for a mode without banding correction.
 void RequireBandZones(const ScheduleObject& schedule);
-// Write the three flags; and the lower start with the gap.
+// Write the three flags; and the lower start with the gap. A gap that fails is written all the
+// same.
 void DescribeJobZones(const ScheduleObject& schedule, IRACS_BRS_INFO& zones);
 void DescribePageZones(ScheduleObject& schedule, uint32_t unit_raster, IRACS_BRS_INFO& zones);
 
