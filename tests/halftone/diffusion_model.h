@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -96,6 +97,26 @@ inline const TapTable kTall2 = {{
 }};
 // clang-format on
 
+// The two threshold curves: straight between their breakpoints, rounded half away from 0.
+inline const std::array<std::array<int32_t, 256>, 2> kPlainCurves = [] {
+  constexpr int kX[] = {0, 1, 16, 126, 127, 160, 192, 200, 224, 245, 254, 255};
+  constexpr int kY[2][12] = {{255, 0, 16, 159, 160, 203, 245, 255, 199, 214, 239, 0},
+                             {-255, -255, -255, -255, -255, -255, -127, -95, 0, 0, 0, 0}};
+  std::array<std::array<int32_t, 256>, 2> curves;
+  for (int curve = 0; curve < 2; ++curve) {
+    for (int i = 0; i < 256; ++i) {
+      int k = 1;
+      while (kX[k] < i) ++k;
+      // One division, so that a value that lies halfway is exactly that.
+      const double value =
+          static_cast<double>((kX[k] - i) * kY[curve][k - 1] + (i - kX[k - 1]) * kY[curve][k]) /
+          (kX[k] - kX[k - 1]);
+      curves[curve][i] = 64 * static_cast<int32_t>(std::lround(value));
+    }
+  }
+  return curves;
+}();
+
 struct DiffusionModel {
   const PlainMatrix& matrix;
   std::span<const uint32_t> levels;
@@ -130,7 +151,7 @@ struct DiffusionModel {
       int32_t error = static_cast<int32_t>(int64_t{errors[x]} + amount);
       int code = above;
       if (above <= own_code) {
-        code = error > kDiffusionCurves[above == own_code][(amount + 32) / 64] ? own_code : 0;
+        code = error > kPlainCurves[above == own_code][(amount + 32) / 64] ? own_code : 0;
       }
       if (code != 0) {
         error = static_cast<int32_t>(int64_t{error} - 16320);

@@ -29,12 +29,17 @@ void ExpectModel(DiffusionKernel kernel, int bits, DotCode dot, const TapTable& 
       const auto inks = RandomInks<uint8_t>(random, width, 255);
       const auto [start, end] = RandomRange(random, width);
       SCOPED_TRACE(testing::Message() << "round " << round << ", " << start << " to " << end);
-      std::vector<uint8_t> dots = random.Noise(width * bits / 8);
+      // With a guard byte after the line.
+      std::vector<uint8_t> dots = random.Noise(width * bits / 8 + 1);
       std::vector<uint8_t> expected = dots;
+      const auto line = [&](std::vector<uint8_t>& bytes) {
+        return MutableBytes(bytes).first(width * bits / 8);
+      };
       DotCounts counts{}, expected_counts{};
       DiffusionModel{plain, levels, bits, static_cast<int>(dot), taps}.Run(
-          inks.data(), start, end, y, expected, expected_counts.data(), &expected_errors[kMargin]);
-      kernel({dots, counts, start, end - start, matrix, plain.offset, levels, y}, inks.data(),
+          inks.data(), start, end, y, line(expected), expected_counts.data(),
+          &expected_errors[kMargin]);
+      kernel({line(dots), counts, start, end - start, matrix, plain.offset, levels, y}, inks.data(),
              &errors[kMargin], kDiffusionCurves);
       ASSERT_EQ(dots, expected);
       ASSERT_EQ(counts, expected_counts);
@@ -86,6 +91,7 @@ TEST(Diffusion, CurvesPassThroughKnownPoints) {
                            {1, 255, 0}};
   for (const auto& [curve, index, value] : points)
     EXPECT_EQ(kDiffusionCurves[curve][index], value) << index;
+  EXPECT_EQ(kDiffusionCurves, kPlainCurves);
 }
 
 class HybridSetup : public testing::Test {

@@ -17,13 +17,14 @@ struct PlainMatrix {
 
   DthMatrix Stored() const { return CreateDthData(shape, thresholds, {}, SystemHeap()); }
 
-  // For a range whose first byte begins at pixel x0. Nothing here is negative.
+  // For a range whose first byte begins at pixel x0. Positions are not negative; shifts may be.
   int At(int64_t x0, int64_t x, int64_t y) const {
+    const auto wrap = [](int64_t value, int64_t size) { return (value % size + size) % size; };
     const int64_t left = x0 + offset.horizontal;
     const int64_t top = y + offset.vertical;
-    const int64_t column = (top / shape.height * shape.h_shift + left) % shape.width + x - x0;
+    const int64_t column = wrap(top / shape.height * shape.h_shift + left, shape.width) + x - x0;
     const int64_t row = top + (left / shape.width + column / shape.width) * shape.v_shift;
-    return thresholds[row % shape.height * shape.width + column % shape.width];
+    return thresholds[wrap(row, shape.height) * shape.width + column % shape.width];
   }
 };
 

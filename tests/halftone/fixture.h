@@ -10,11 +10,13 @@
 
 namespace kvcg::test {
 
-// Among them matrices narrower than a group, and shifts and offsets whose products need 64 bits.
+// Among them matrices narrower than a group, negative shifts, and shifts and offsets whose products
+// need 64 bits.
 inline PlainMatrix RandomMatrix(Random& random) {
   constexpr int kSizes[] = {1, 2, 3, 6, 17, 64};
   const auto shift = [&] {
-    return random.OneIn(3) ? 0 : random.Between(0, random.OneIn(2) ? 9 : 65535);
+    const int size = random.OneIn(3) ? 0 : random.Between(0, random.OneIn(2) ? 9 : 65535);
+    return random.OneIn(4) ? -size : size;
   };
   const auto offset = [&] { return random.OneIn(8) ? INT_MAX : random.Between(0, 300); };
   PlainMatrix matrix{{kSizes[random.Between(0, 5)], kSizes[random.Between(0, 5)], shift(), shift()},
