@@ -239,6 +239,48 @@ TEST(Binarizer, RefusesWhatItCannotHalftone) {
   EXPECT_THROW(DQMSetDataShiftBinarize(job.binarizer, &hook), int);
 }
 
+TEST(DataShift, EveryLineHasOnePassAtItsOwnPositionAndTheFullRate) {
+  DataShift shift = DQMCreateDataShift();
+  EXPECT_FALSE(DQMIsDataShiftCorrection(shift));
+  DQMSetErrorInfo(0);
+  // Line, head: position and rate.
+  const auto pass = [&](int line, int head) {
+    return std::pair(DQMGetUseNozzleNumber(shift, line, 3, head),
+                     DQMGetUseSmlRate(shift, line, 3, head));
+  };
+  EXPECT_EQ(DQMGetUseHeadNum(shift, 5000, 3), 1);
+  EXPECT_EQ(pass(5000, 0), std::pair(5000, 255));
+  EXPECT_EQ(pass(5000, 1), std::pair(-1, 0));
+  EXPECT_EQ(DQMGetUseHeadNum(shift, INT_MAX, 0), 1);
+  EXPECT_EQ(pass(INT_MAX, 0), std::pair(INT_MAX, 255));
+  EXPECT_EQ(DQMGetErrorInfo(), 0);
+
+  EXPECT_EQ(DQMGetUseHeadNum(shift, -1, 0), 0);
+  EXPECT_EQ(DQMGetErrorInfo(), kErrDataShiftLine);
+  EXPECT_EQ(DQMGetUseNozzleNumber(shift, -1, 0, 0), -1);
+  EXPECT_THROW(DQMDataShiftGetCorrection(shift, -1), int);
+
+  DQM_DATA_SHIFT_FUNC hook = {[](void*, void*) { return 0; }, nullptr};
+  DQMSetDataShiftDataShift(shift, &hook);
+  hook.context = &shift;
+  EXPECT_THROW(DQMSetDataShiftDataShift(shift, &hook), int);
+  EXPECT_EQ(shift, DQMCreateDataShift());
+  DQMSetErrorInfo(0);
+}
+
+TEST(DotCounter, AddsUpIn64BitsPerColorAndSize) {
+  CountDot counter = DQMCreateCountDot();
+  const DotCounts most = {7, 0xFFFFFFFF, 1, 0, 0, 0, 2};
+  DQMAddDotCounter(counter, most, 11);
+  DQMAddDotCounter(counter, most, 11);
+  EXPECT_THAT(DQMGetDotCounter(counter, 11), ElementsAre(0x1FFFFFFFEu, 2, 0, 0, 0, 4));
+  EXPECT_THAT(DQMGetDotCounter(counter, 10), Each(0u));
+  EXPECT_THROW(DQMAddDotCounter(counter, most, 12), std::out_of_range);
+  EXPECT_THROW(DQMGetDotCounter(counter, 12), std::out_of_range);
+  DQMClearDotCounter(counter);
+  EXPECT_THAT(DQMGetDotCounter(counter, 11), Each(0u));
+}
+
 TEST(Switching, LinesTakeTheMatrixOfTheirArea) {
   // Areas 0 to 2 print this tone, area 3 does not; only area 0 prints the lighter one.
   Job job({.areas = 4});
