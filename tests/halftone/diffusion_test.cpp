@@ -16,7 +16,8 @@ constexpr int kMargin = BinarizeHybridED::kMargin;
 void ExpectModel(DiffusionKernel kernel, int bits, DotCode dot, const TapTable& taps) {
   Random random(bits + dot);
   for (int round = 0; round < 12; ++round) {
-    const int width = 8 * (round == 0 ? 140 : random.Between(1, 30));
+    const int width = round == 0 ? 1120 : random.Between(1, 240);
+    const int line_bytes = (width * bits + 7) / 8;
     const PlainMatrix plain = RandomMatrix(random);
     const DthMatrix matrix = plain.Stored();
     const auto levels = RandomLevels(random, bits, 256);
@@ -26,14 +27,14 @@ void ExpectModel(DiffusionKernel kernel, int bits, DotCode dot, const TapTable& 
     std::vector<int32_t> expected_errors = errors;
 
     for (int y = 0; y < 5; ++y) {
-      const auto inks = RandomInks<uint8_t>(random, width, 255);
+      const auto inks = RandomInks<uint8_t>(random, (width + 7) / 8 * 8, 255);
       const auto [start, end] = RandomRange(random, width);
       SCOPED_TRACE(testing::Message() << "round " << round << ", " << start << " to " << end);
       // With a guard byte after the line.
-      std::vector<uint8_t> dots = random.Noise(width * bits / 8 + 1);
+      std::vector<uint8_t> dots = random.Noise(line_bytes + 1);
       std::vector<uint8_t> expected = dots;
       const auto line = [&](std::vector<uint8_t>& bytes) {
-        return MutableBytes(bytes).first(width * bits / 8);
+        return MutableBytes(bytes).first(line_bytes);
       };
       DotCounts counts{}, expected_counts{};
       DiffusionModel{plain, levels, bits, static_cast<int>(dot), taps}.Run(

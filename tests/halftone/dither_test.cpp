@@ -26,18 +26,20 @@ void ExpectModel(ColorCvtMode mode, int bits, bool skips_blank_groups) {
   const BinarizeDither dither = DQMCreateBinarizeDither(mode, sizeof(Quantity), bits);
   Random random(bits);
   for (int round = 0; round < 300; ++round) {
-    const int width = 8 * random.Between(1, random.OneIn(4) ? 300 : 30);
+    // Lines of any width, in a band padded to whole bytes of 1-bit dots.
+    const int width = random.Between(1, random.OneIn(4) ? 2400 : 240);
+    const int line_bytes = (width * bits + 7) / 8;
     const PlainMatrix plain = RandomMatrix(random);
     const DthMatrix matrix = plain.Stored();
     // Some quantities lie beyond the last row.
     const int largest = sizeof(Quantity) == 1 ? 255 : 600;
     const auto levels = RandomLevels(random, bits, largest - random.Between(-1, 9));
-    const auto inks = RandomInks<Quantity>(random, width, largest);
+    const auto inks = RandomInks<Quantity>(random, (width + 7) / 8 * 8, largest);
     const auto [start, end] = RandomRange(random, width);
     const int y = random.Between(0, 1 << 30);
     SCOPED_TRACE(testing::Message() << "round " << round << ", " << start << " to " << end);
 
-    const std::vector<uint8_t> before = random.Noise(width * bits / 8 + 1);
+    const std::vector<uint8_t> before = random.Noise(line_bytes + 1);
     std::vector<uint8_t> expected = before;
     DotCounts expected_counts{};
     DitherModel{plain, levels, bits, skips_blank_groups}.Run(inks.data(), start, end, y, expected,
@@ -48,7 +50,7 @@ void ExpectModel(ColorCvtMode mode, int bits, bool skips_blank_groups) {
     for (int portable = 0; portable < 2; ++portable) {
       std::optional<PortableCodeOnly> scope;
       if (portable) scope.emplace();
-      const MutableBytes line = MutableBytes(dots[portable]).first(width * bits / 8);
+      const MutableBytes line = MutableBytes(dots[portable]).first(line_bytes);
       Binarize(dither,
                {line, counts[portable], start, end - start, matrix, plain.offset, levels, y},
                inks.data());
