@@ -320,7 +320,9 @@ struct Corrector {
     for (int i = 0; i < request->Count; ++i) {
       const auto [ink, line] = request->Pairs[i];
       self.asked.push_back(100 * line + ink);
-      request->Curves[i] = ink == kInkCyan && line >= 16 ? self.curve.data() : nullptr;
+      if (self.fills_slots) {
+        request->Curves[i] = ink == kInkCyan && line >= 16 ? self.curve.data() : nullptr;
+      }
     }
     request->Count += self.extra_pairs;
     return self.result;
@@ -329,6 +331,7 @@ struct Corrector {
   uint32_t sixteenths = 8;
   int extra_pairs = 0;
   int result = 0;
+  bool fills_slots = true;
   std::array<uint32_t, 256> curve;
   std::vector<int> asked;
 };
@@ -348,6 +351,10 @@ TEST(BandingCorrection, BendsTheTonesOfItsLinesAndInksOnly) {
   EXPECT_THAT(job.Tones(0), Each(100u));
   corrector.sixteenths = 4;  // other values at the same address
   EXPECT_THAT(job.Tones(16), ElementsAre(25, 100, 100, 100));
+  // The curves of the line before are not taken for the slots that were left alone.
+  corrector.fills_slots = false;
+  EXPECT_THAT(job.Tones(16), Each(100u));
+  corrector.fills_slots = true;
   DQMSetBrsBinarize(job.binarizer, nullptr);
   EXPECT_THAT(job.Tones(16), Each(100u));
 }
