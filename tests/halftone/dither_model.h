@@ -42,25 +42,30 @@ struct DitherModel {
   int bits;
   bool skips_blank_groups;
 
-  // Adds the dots to counts[code].
+  // Adds the dots to counts[code]. Whole bytes are dithered: their pixels outside the range count
+  // where they get no dot.
   template <class Quantity>
   void Run(const Quantity* inks, int start, int end, int y, std::span<uint8_t> line,
            uint32_t* counts) const {
+    const int per_byte = 8 / bits;
     const size_t sizes = bits == 1 ? 1 : 3;
     const size_t last_row = levels.size() / sizes - 1;
-    const int x0 = start - start % (8 / bits);
-    for (int x = start; x < end; ++x) {
+    const int x0 = start - start % per_byte;
+    const int x_end = (end + per_byte - 1) / per_byte * per_byte;
+    for (int x = x0; x < x_end; ++x) {
       const Quantity* group = inks + x / 4 * 4;
+      const bool blank = skips_blank_groups && !(group[0] || group[1] || group[2] || group[3]);
       int code = 0;
-      if (!skips_blank_groups || group[0] || group[1] || group[2] || group[3]) {
+      if (!blank) {
         const uint32_t threshold = matrix.At(x0, x, y);
         const size_t row = std::min<size_t>(inks[x], last_row);
         for (size_t size = 0; size < sizes; ++size) code += levels[row * sizes + size] > threshold;
       }
-      SetDot(line, bits, x, code);
-      ++counts[code];
+      const bool inside = x >= start && x < end;
+      if (!blank && (inside || code == 0)) ++counts[code];
+      if (inside) SetDot(line, bits, x, code);
+      if (x >= end) SetDot(line, bits, x, 0);
     }
-    for (int x = end; x % (8 / bits) != 0; ++x) SetDot(line, bits, x, 0);
   }
 };
 

@@ -57,9 +57,8 @@ void ExpectModel(ColorCvtMode mode, int bits, bool skips_blank_groups) {
     }
     ASSERT_EQ(dots[0], expected);
     ASSERT_EQ(dots[1], expected);
-    ASSERT_EQ(counts[0], counts[1]);
-    expected_counts[kNoDot] = counts[0][kNoDot];
     ASSERT_EQ(counts[0], expected_counts);
+    ASSERT_EQ(counts[1], expected_counts);
   }
 }
 
