@@ -52,6 +52,24 @@ TEST(Instance, TakesItsStepsInOrderOnly) {
   EXPECT_EQ(DQM_GetSlut(host.handle, &tables, sizes), 0);
 }
 
+TEST(Instance, TakesBandingCorrectionButNoDataShiftHook) {
+  EngineHost host;
+  DQM_DATA_SHIFT_FUNC hook = {[](void*, void*) { return 0; }, &host};
+  const DQM_BRS_FUNC brs = {[](void*, BRSCORES_GET_CORRECTION_INFO_tag*) { return 0u; }, &host};
+  EXPECT_EQ(DQM_SetDataShiftFunc(nullptr, &hook), 401);
+  EXPECT_EQ(DQM_SetBRSFunc(nullptr, &brs), 301);
+  ASSERT_EQ(host.Create(), 0);
+  EXPECT_EQ(DQM_SetDataShiftFunc(host.handle, &hook), 403);
+  EXPECT_EQ(DQM_SetBRSFunc(host.handle, &brs), 303);
+  ASSERT_EQ(DQM_StartJob(host.handle), 0);
+  EXPECT_EQ(DQM_SetDataShiftFunc(host.handle, &hook), 402);
+  hook.context = nullptr;
+  EXPECT_EQ(DQM_SetDataShiftFunc(host.handle, &hook), 0);
+  EXPECT_EQ(DQM_SetDataShiftFunc(host.handle, nullptr), 0);
+  EXPECT_EQ(DQM_SetBRSFunc(host.handle, &brs), 0);
+  EXPECT_EQ(DQM_SetBRSFunc(host.handle, nullptr), 0);
+}
+
 TEST(Instance, NamesTheStepThatFailedAndItsCause) {
   static const Block kOddPrinterId = Hex("41 01 00");
   static const Block kThreeInkColors = Hex("03 00 0100 010203");
