@@ -103,6 +103,53 @@ TEST(Language2, EverySourceFormatReachesTheEngineInItsOrder) {
   }
 }
 
+// A converter that ran twice over the white line would colour the gaps.
+TEST(Language2, GapsStayPaperInEveryFormat) {
+  const struct {
+    int source;
+    int engine;
+  } cases[] = {{2, 1}, {3, 3}, {7, 3}, {8, 3}, {8, 8}};
+  for (const auto [source, engine] : cases) {
+    Job job;
+    job.setup.nPrtFormat = source;
+    job.setup.input_format = engine;
+    job.setup.halftone_blank = true;
+    const Image picture = Picture();
+    PrintPage(job.intent(), picture, job.setup, {4});
+    EXPECT_EQ(job.output.dots, picture) << source << " to " << engine;
+    EXPECT_EQ(job.intent().GetVPos(), 45u);
+  }
+}
+
+// Paper is what the format calls white, X bytes aside, whatever the size of its pixels.
+TEST(Language2, AHybridTopSkipEndsAtTheFirstInkInEveryFormat) {
+  const struct {
+    int source;
+    int engine;
+  } cases[] = {{0, 7}, {3, 3}, {4, 4}, {7, 7}, {8, 8}, {104, 104}};
+  for (const auto [source, engine] : cases) {
+    for (int variant = 0; variant < 3; ++variant) {
+      SCOPED_TRACE(testing::Message() << source << " to " << engine << ", variant " << variant);
+      Job job({1, 2});
+      job.page.halftone_type = DQM_HT_HYBRID;
+      job.setup.top_skip = true;
+      job.setup.nPrtFormat = source;
+      job.setup.input_format = engine;
+      job.setup.b16BitColorMode = variant == 1;
+      job.setup.bPlanarFormat = variant == 2;
+      Image picture = Image::Filled(kSize.x, kSize.y, 4, 0);
+      std::fill_n(&At(picture, 13, 9, 0), 3, 255);  // black, or three full inks
+      SourceBand band(picture, 0, 20, job.setup);
+      job.intent().StartPage();
+      ASSERT_EQ(job.intent().BandOut(band.band, &band.bitmap, nullptr, band.band, nullptr), 0);
+      EXPECT_EQ(job.output.skip, 18);
+      EXPECT_EQ(job.output.dots, Remap(picture, {21, 90}, [](int x, int y) {
+                  return POINT{x, y / 2};
+                }));
+    }
+  }
+}
+
 TEST(Language2, MonochromeAndCompositeBlackPrintTheGrey) {
   for (const int source : {0, 2, 3, 7, 8}) {
     for (int variant = 0; variant < 16; ++variant) {

@@ -184,6 +184,22 @@ TEST(Language3, BlankPageEndsLeaveTheSheetWhereItWas) {
             }));
 }
 
+TEST(Language3, ABandThatStartsAboveTheLastEndOwesNoBlankRows) {
+  Job job;
+  job.setup.halftone_blank = true;
+  const Image picture = Picture();
+  for (const auto& [top, bottom] : {std::pair{0, 16}, {12, 24}, {30, 38}}) {
+    SourceBand source(picture, top, bottom, job.setup);
+    EXPECT_EQ(job.intent().BandOut(source.clip, &source.bitmap, nullptr, source.band, nullptr), 0);
+  }
+  job.intent().EmptyPageEndOut(true);
+  job.intent().EmptyPageEndFlush(false);
+  job.encoder.bFlushENCODEBuff();
+  for (int y = 0; y < kSize.y; ++y) {
+    EXPECT_EQ(job.encoder.times_sent[y], y >= 12 && y < 16 ? 2 : 1) << y;
+  }
+}
+
 TEST(Language3, SendsTablesAndQualityOnceAndOpensEachPage) {
   Job job;
   job.setup.raster_section = AsBytes("raster ");
