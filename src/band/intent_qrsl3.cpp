@@ -25,6 +25,12 @@ bool ReachesEncoder(const BandPlacement& placed) {
   return placed.height > 0 && extent.left < extent.right && extent.top <= extent.bottom;
 }
 
+// A page that gets ink everywhere has no blank rows. One that is turned over gets its leading rows
+// last, when those below them have been placed already.
+bool LeavesOutLeadingBlankRows(const tagHTINITSTRUCT& setup) {
+  return setup.skip_leading_blank && !setup.halftone_blank && !setup.flip_v;
+}
+
 }  // namespace
 
 CIntentX_QRSL3::CIntentX_QRSL3(const tagHTINITSTRUCT& setup, bool rotate, uint16_t overprint)
@@ -33,7 +39,7 @@ CIntentX_QRSL3::CIntentX_QRSL3(const tagHTINITSTRUCT& setup, bool rotate, uint16
       m_bRotate(rotate),
       m_nOverprint(overprint),
       m_bCompositeBK(setup.composite_black || setup.output_type == kPrtFormatMono),
-      m_bSkipLeadingBlank(setup.skip_leading_blank),
+      m_bSkipLeadingBlank(LeavesOutLeadingBlankRows(setup)),
       m_bEncode8bitGray(m_encoder.bCanInput8bitGray()) {
   SendPrintQuality(*setup.lpHTStruct);
   if (!m_encoder.bInitEncodeBuffa(std::max(setup.src_resolution.x, setup.src_resolution.y),

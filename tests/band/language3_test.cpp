@@ -151,12 +151,27 @@ TEST(Language3, RotatesAQuarterTurn) {
 }
 
 TEST(Language3, LeadingBlankRowsCanBeLeftOut) {
-  Job job;
-  job.setup.skip_leading_blank = true;
   const Image picture = Picture();
-  EXPECT_EQ(job.Print(picture, {8}), Remap(picture, kSize, [](int x, int y) {
-              return POINT{x, y + 11};
-            }));
+  for (int variant = 0; variant < 4; ++variant) {
+    SCOPED_TRACE(variant);
+    const auto print = [&](bool skip_leading_blank) {
+      Job job;
+      job.setup.skip_leading_blank = skip_leading_blank;
+      job.setup.halftone_blank = variant & 1;
+      job.setup.flip_v = variant & 2;
+      const Image sheet = job.Print(picture, {8});
+      return std::pair{sheet, job.encoder.times_sent};
+    };
+    // Paper that gets ink is not blank, and a page that is turned over ends with its top.
+    const auto printed = print(true);
+    if (variant == 0) {
+      EXPECT_EQ(printed.first, Remap(picture, kSize, [](int x, int y) {
+                  return POINT{x, y + 11};
+                }));
+    } else {
+      EXPECT_EQ(printed, print(false));
+    }
+  }
 }
 
 TEST(Language3, BlankPageEndsLeaveTheSheetWhereItWas) {
