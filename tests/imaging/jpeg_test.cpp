@@ -1,5 +1,6 @@
 // The JPEG encoder, against the DCT's definition and decoders that others wrote.
 #include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -172,6 +173,40 @@ TEST(JpegEncoder, TheJpegProgramReadsTwelveBitStreams) {
     const Image decoded = DecodeWithJpegProgram(stream);
     EXPECT_LE(MaxError(decoded, image), error) << image.width;
     EXPECT_LE(MaxError(decoded, tools::DecodeStrip(stream, image.width)), 1) << image.width;
+  }
+}
+
+// How many failures the action reports, kept away from the test that runs it.
+int FailuresOf(const std::function<void()>& action) {
+  ::testing::TestPartResultArray failures;
+  {
+    const ::testing::ScopedFakeTestPartResultReporter reporter(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    action();
+  }
+  return failures.size();
+}
+
+// The decoders above would pass anything if their complaints went unheard.
+TEST(JpegEncoder, TheOtherDecodersNoticeDamage) {
+  Random random(10);
+  const Image image = NoisePicture(random, 300, 16, 3);
+  for (const bool twelve_bits : {false, true}) {
+    SCOPED_TRACE(twelve_bits);
+    const Chunks chunks = EncodeJpeg(image, twelve_bits ? ExtendedPattern() : BaselinePattern());
+    const std::vector<uint8_t> whole = Join(chunks);
+    const auto decode = [&](Bytes stream) {
+      return twelve_bits ? DecodeWithJpegProgram(stream) : DecodeWithLibjpeg(stream);
+    };
+    ASSERT_EQ(FailuresOf([&] { decode(whole); }), 0);
+
+    const size_t header = chunks.front().size();
+    std::vector<uint8_t> without_end = whole, with_marker = whole;
+    without_end.resize(header + (whole.size() - header) / 2);
+    const std::vector<uint8_t> marker = {0xFF, 0xD3};
+    with_marker.insert(with_marker.begin() + header + 100, marker.begin(), marker.end());
+    EXPECT_GE(FailuresOf([&] { decode(without_end); }), 1) << "a stream cut short";
+    EXPECT_GE(FailuresOf([&] { decode(with_marker); }), 1) << "a marker among the data";
   }
 }
 
