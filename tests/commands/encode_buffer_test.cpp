@@ -4,11 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include "commands/qrsl3_commands.h"
 #include "commands/spooler.h"
 #include "imaging/jpeg/errors.h"
 #include "imaging/pixel_format.h"
 #include "printmode/print_info.h"
+#include "tests/support/jpeg_support.h"
 #include "tests/support/pictures.h"
 #include "tests/support/private_logs.h"
 #include "tools/printer/pages.h"
@@ -136,6 +139,54 @@ TEST(EncodeBuffer, Rhv2PagesComeBackExactly) {
 TEST(EncodeBuffer, JpegPagesComeBack) {
   ExpectPagesComeBack<CEncodeJpegPlusBuffer>(kPixelRgbx, kColour, {0, 1, 2}, 9);
   ExpectPagesComeBack<CEncodeJpegBuffer>(kPixelBgrx, kColour, {2, 1, 0}, 9);
+}
+
+// Decoders that others wrote read each object, from the strip or straight from a band, in several
+// pieces.
+TEST(EncodeBuffer, OtherDecodersReadItsJpegObjects) {
+  constexpr int kWidth = 2001;
+  // Objects of rows 0-7 from the strip, 8-23 from the third band, then 24-31, 32-39 and 40-44.
+  constexpr int kBands[] = {3, 5, 20, 2, 7, 8};
+  const int height = std::accumulate(std::begin(kBands), std::end(kBands), 0);
+  Random random(2);
+  const Image page = NoisePicture(random, kWidth, height, 3);
+  const auto check = [&](auto&& rig, bool bgr, Image (*decode)(Bytes)) {
+    for (int top = 0; const int rows : kBands) {
+      Image band = Image::Filled(kWidth, rows, 4, 0);
+      for (size_t i = 0; i < band.pixels.size(); ++i) {
+        if (i % 4 < 3)
+          band.pixels[i] = page.pixels[top * page.pitch() + i / 4 * 3 + (bgr ? 2 - i % 4 : i % 4)];
+      }
+      ASSERT_TRUE(rig.Write(band, top));
+      top += rows;
+    }
+    ASSERT_TRUE(rig.buffer.bFlushENCODEBuff());
+
+    std::vector<uint8_t> data;
+    std::vector<int> heights;
+    size_t pieces = 0;
+    int first_row = 0;
+    const tools::Stream stream = rig.Stream();
+    for (const tools::Command& command : stream.commands()) {
+      if (command.name == "mkim") first_row = command.fields.at('J');
+      if (command.name != "dsnd") continue;
+      data.insert(data.end(), command.data.begin(), command.data.end());
+      ++pieces;
+      if (command.fields.at('S') == 0) continue;
+      const Image decoded = decode(data);
+      Image expected = Image::Filled(kWidth, decoded.height, 3, 0);
+      const size_t start = first_row * page.pitch();
+      ASSERT_LE(start + expected.pixels.size(), page.pixels.size());
+      std::copy_n(&page.pixels[start], expected.pixels.size(), expected.pixels.begin());
+      EXPECT_LE(MaxError(decoded, expected), 9) << "rows from " << first_row;
+      EXPECT_GT(std::exchange(pieces, 0), 3u) << "the header, two chunks at least, and the end";
+      heights.push_back(decoded.height);
+      data.clear();
+    }
+    EXPECT_THAT(heights, ElementsAre(8, 16, 8, 8, 5));
+  };
+  check(Rig<CEncodeJpegBuffer>(kPixelBgrx), true, DecodeWithLibjpeg);
+  check(Rig<CEncodeJpegPlusBuffer>(kPixelRgbx), false, DecodeWithJpegProgram);
 }
 
 TEST(EncodeBuffer, GathersRowsIntoStripsOfEight) {

@@ -8,7 +8,7 @@
 #include <numbers>
 
 #include "platform/cpu.h"
-#include "tests/imaging/jpeg_support.h"
+#include "tests/support/jpeg_support.h"
 #include "tests/support/pictures.h"
 #include "tools/printer/strip_decoder.h"
 

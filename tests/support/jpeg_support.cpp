@@ -1,4 +1,4 @@
-#include "tests/imaging/jpeg_support.h"
+#include "tests/support/jpeg_support.h"
 
 #include <gtest/gtest.h>
 #include <jpeglib.h>
