@@ -69,6 +69,13 @@ TEST(CoreEntries, InitJobRefusesBadRecordsAndLogsWhy) {
         DebugLog(),
         testing::EndsWith("failed to InitJob()\t\t\tErrorCode = " + std::to_string(code) + "\n\n"));
   }
+
+  PRTSTRUCT3 prt = Records().job;
+  HONDEL3 handle = &prt;
+  EXPECT_EQ(InitJob(&handle, &prt, nullptr), -60);
+  EXPECT_EQ(handle, nullptr);
+  EXPECT_THAT(DebugLog(),
+              HasSubstr("illegal parameter (lpPRT or lpOPT) = NULL\t\t\tErrorCode = -60"));
 }
 
 TEST(CoreEntries, InitJobRefusesPrintersThatItDoesNotKnow) {
@@ -122,11 +129,24 @@ TEST(CoreEntries, APageSurvivesCallsThatAreRefused) {
   EXPECT_EQ(TerminatePageEx(handle, &from_the_future), -1);
 
   const RECT empty{5, 0, 5, 2};
+  const RECT beyond{-5, 0, 100, 2};
   EXPECT_EQ(BandOut(handle, &empty, &bitmap, nullptr, &rect, nullptr), 0);
+  const auto warnings = [] {
+    const std::string log = DebugLog();
+    size_t count = 0;
+    for (size_t at = 0; (at = log.find("Warning: Optimized Parameter\n", at)) != log.npos; ++at) {
+      ++count;
+    }
+    return count;
+  };
+  const size_t earlier = warnings();
   EXPECT_EQ(BandOut(handle, &rect, &bitmap, nullptr, &rect, nullptr), 0);
+  EXPECT_EQ(warnings(), earlier);
+  EXPECT_EQ(BandOut(handle, &beyond, &bitmap, nullptr, &rect, nullptr), 0);
+  EXPECT_EQ(warnings(), earlier + 1);
   EXPECT_EQ(TerminatePage(handle), 0);
   EXPECT_EQ(job.End(), 0);
-  EXPECT_EQ(job.stream().All("dsnd").size(), 2u);
+  EXPECT_EQ(job.stream().All("dsnd").size(), 4u);
 }
 
 TEST(CoreEntries, ClipIsKeptInsideItsBand) {

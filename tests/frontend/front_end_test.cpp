@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "frontend/filter_heap.h"
+#include "frontend/front_end.h"
 #include "kvcg/frontend.h"
 #include "tests/support/sample_job.h"
 
@@ -227,6 +228,28 @@ TEST_F(FrontEndTest, EachFailedAllocationIsReportedOrHarmless) {
     EXPECT_THAT(code, testing::AnyOf(KVCG_OK, KVCG_ERR_MEMORY, KVCG_ERR_FAILED)) << n;
     EXPECT_TRUE(code != KVCG_OK || filter.output == whole) << n;
   }
+}
+
+// No option of these models asks for it, so the handler here is one that does.
+TEST_F(FrontEndTest, AReleaseThatOwesAnEmptyJobPrintsOne) {
+  static frontend::OptionHandler handler;
+  frontend::wwEnableOptionHander(&handler);
+  static const frontend::OptionHandler real = handler;
+  handler.init_print_param = [](frontend::PrintParameters& parameters) {
+    real.init_print_param(parameters);
+    parameters.page.empty_job = true;
+  };
+  std::vector<uint8_t> pageless;
+  {
+    frontend::FrontEnd front(handler);
+    front.SetResourcePath(sample.path());
+    ASSERT_EQ(front.OpenJob(Write, "7"), KVCG_OK);
+    ASSERT_EQ(front.CloseJob(), KVCG_OK);
+    pageless = std::exchange(filter.output, {});
+  }
+  EXPECT_FALSE(pageless.empty());
+  EXPECT_TRUE(filter.output == pageless);
+  EXPECT_TRUE(Pages().empty());
 }
 
 TEST_F(FrontEndTest, RefusesBadArgumentsAndCallsOutOfOrder) {
