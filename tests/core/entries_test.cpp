@@ -102,6 +102,25 @@ TEST(CoreEntries, InitJobRefusesPrintersThatItDoesNotKnow) {
   }
 }
 
+TEST(CoreEntries, APrintModeWithoutAUnitFailsAsSoonAsItIsNeeded) {
+  const tools::ResourceWriter resources = tools::SampleResources({.names_unit = false});
+  for (const PrinterLanguage language : {PrinterLanguage::kLanguage2, PrinterLanguage::kLanguage3,
+                                         PrinterLanguage::kPage, PrinterLanguage::kRaster}) {
+    const tools::CoreRecords records = Records(language);
+    SampleJob job(resources);
+    const ERR_CODE started = job.Start(records.job);
+    if (language == PrinterLanguage::kLanguage2) {
+      EXPECT_EQ(started, -400);
+    } else {
+      ASSERT_EQ(started, 0);
+      EXPECT_EQ(job.StartPage(records.page), -400);
+      EXPECT_EQ(job.End(), 0);
+    }
+    EXPECT_THAT(DebugLog(), HasSubstr("illegal parameter m_lpCPrtMode->m_PRTInfo.ModeData.wIRACUnit"
+                                      "\t\t\tErrorCode = -400"));
+  }
+}
+
 TEST(CoreEntries, APageSurvivesCallsThatAreRefused) {
   const tools::CoreRecords records = Records();
   tools::Image image = test::NoiseImage(80, 2, 3);

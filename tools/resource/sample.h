@@ -11,6 +11,7 @@ enum class StripEncoding { kJpeg12 = 0, kRhv2 = 1, kJpeg8 = 2 };
 struct SampleOptions {
   StripEncoding encoding = StripEncoding::kJpeg12;
   bool count_dots = false;
+  bool names_unit = true;  // of the printer, which the weave engine and the calibration need
 };
 
 // Still open, so that a test can replace or remove single resources.

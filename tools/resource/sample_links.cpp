@@ -97,7 +97,7 @@ class SampleLinks {
         {11007, byte(capabilities, 2)},
         {11008, byte(capabilities, 1)},
         {11009, byte(capabilities, 0)},
-        {11025, kSampleWeaveUnit},
+        {11025, m_options.names_unit ? kSampleWeaveUnit : 0xFFFF},
         Inks(),
     };
   }
