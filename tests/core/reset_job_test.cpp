@@ -66,6 +66,19 @@ TEST(ResetJob, StartsANewDocumentOnlyForAChangeThatPrints) {
   }
 }
 
+TEST(ResetJob, ABannerThatIsCutAlwaysStartsANewDocument) {
+  for (const uint32_t options : {KVCG_EX_BR, KVCG_EX_AC, KVCG_EX_BR | KVCG_EX_AC}) {
+    AllRecords records;
+    records.prt.ex_option |= options;
+    SampleJob job;
+    ASSERT_EQ(job.Start(records.prt), 0);
+    job.output.clear();
+    ASSERT_EQ(job.Reset(records.prt), 0);
+    EXPECT_EQ(!job.output.empty(), options == (KVCG_EX_BR | KVCG_EX_AC)) << options;
+    ASSERT_EQ(job.End(), 0);
+  }
+}
+
 TEST(ResetJob, TheNewDocumentIsThatOfANewJob) {
   CoreRecords second = MakeCoreRecords(PrinterLanguage::kLanguage3, {20, 9});
   second.job.src_format = 135;  // RGBX of 16 bits
