@@ -170,5 +170,32 @@ TEST_F(OptionHandlerTest, AppliesSpeedCutAndDensity) {
   EXPECT_FALSE(Convert({{"MediaType", "Papyrus"}}));
 }
 
+TEST(PageAttributes, FollowTheFlagsOfThePageInformation) {
+  struct Case {
+    bool empty_job, parity;
+    int32_t page_counter, second, third;
+    int attribute_2, attribute_3;
+  };
+  constexpr Case kCases[] = {
+      {false, false, 1, 0, 0, 0, 0}, {false, false, 1, 5, 0, 1, 1}, {false, false, 2, 0, 1, 0, 1},
+      {false, false, 1, 0, 2, 0, 0}, {true, false, 2, 0, 0, 1, 1},  {true, false, 3, 9, 0, 0, 0},
+      {true, true, 2, 0, 0, 0, 0},   {true, true, 4, 0, 1, 0, 1},
+  };
+  for (const Case& c : kCases) {
+    PageInfo page{.page_width = 7,
+                  .page_height = 8,
+                  .empty_job = c.empty_job,
+                  .parity = c.parity,
+                  .page_counter = c.page_counter,
+                  .second_attribute = c.second,
+                  .third_attribute = c.third};
+    EXPECT_EQ(converter_get_page_attribute(page, KVCG_PAGE_FLAG_2), c.attribute_2) << &c - kCases;
+    EXPECT_EQ(converter_get_page_attribute(page, KVCG_PAGE_FLAG_3), c.attribute_3) << &c - kCases;
+    EXPECT_EQ(converter_get_page_attribute(page, KVCG_PAGE_WIDTH), 7);
+    EXPECT_EQ(converter_get_page_attribute(page, KVCG_PAGE_HEIGHT), 8);
+    EXPECT_EQ(converter_get_page_attribute(page, 4), std::nullopt);
+  }
+}
+
 }  // namespace
 }  // namespace kvcg::frontend
