@@ -48,8 +48,7 @@ void LogRecord(CISVLog& job_log, const RecordText& record) {
 
 ERR_CODE RefuseHandle(const Entry& entry) {
   const LoggedCall call(nullptr);
-  _DEBUG_MESSAGE_X(entry.caption, "Illegal Ondel3 handle\t\t\tErrorCode = %d\n\n",
-                   kErrIllegalHandle);
+  _DEBUG_MESSAGE_X(entry.caption, "Illegal Ondel3 handle");
   CISVLog::_STATIC_MESSAGE_X(entry.caption, "Illegal HONDEL3 handle   ErrorCode=%d\n\n",
                              kErrIllegalHandle);
   return kErrIllegalHandle;
@@ -147,7 +146,7 @@ ERR_CODE InitJob(HONDEL3* handle, const PRTSTRUCT3* lpPRT, const ONDELOPT* lpOPT
     return kOk;
   };
   return Guard(kFailures, start, [&](ERR_CODE code) {
-    _DEBUG_MESSAGE_X(kInitJob.caption, "failed to InitJob()\t\t\tErrorCode = %d\n\n", code);
+    _DEBUG_MESSAGE_X(kInitJob.caption, "failed to InitJob()");
     if (log) log->_MESSAGE_X(kInitJob.caption, "failed to InitJob()   ErrorCode=%d\n\n", code);
   });
 }

@@ -47,7 +47,7 @@ ERR_CODE COndel::ResetJob(const PRTSTRUCT3& next, const SourceLayout& source,
     return OndelLog(kErrIllegalCall, kResetJob, "illegal call");
   }
   const ResetStatus status = IsEnableInstanceCache(next, source);
-  _DEBUG_MESSAGE_X(kResetJob, "IsEnableInstanceCache = %s\n", kStatusNames[status]);
+  _DEBUG_MESSAGE_X(kResetJob, "IsEnableInstanceCache = %s", kStatusNames[status]);
   if (status == RESET_STATUS_SKIP_INITIALIZE) return kOk;
   if (status == RESET_STATUS_ERROR) return kErrInternal;
 

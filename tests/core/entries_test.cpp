@@ -21,6 +21,8 @@ tools::CoreRecords Records(PrinterLanguage language = PrinterLanguage::kRaster) 
 std::string DebugLog() { return test::ReadText(DebugLogFile().path()); }
 
 TEST(CoreEntries, RefuseANullHandle) {
+  const std::filesystem::path job_logs = std::string(GetOndelTempPath()) + "kvhrlog";
+  create_directory(job_logs);
   const tools::CoreRecords records = Records();
   HONDEL3 none = nullptr;
   EXPECT_THAT(
@@ -29,6 +31,21 @@ TEST(CoreEntries, RefuseANullHandle) {
                    BandOut(none, nullptr, nullptr, nullptr, nullptr, nullptr), TerminatePage(none),
                    TerminatePageEx(none, nullptr), DestroyJob(none), GetInkAmount(none, nullptr)}),
       testing::Each(-5));
+
+  EXPECT_THAT(DebugLog(), HasSubstr("<< NARVAPI2::DestroyJob() >>--------------------\n"
+                                    "Illegal Ondel3 handle\n"));
+  EXPECT_THAT(DebugLog(), testing::EndsWith("<< NARVAPI2::GetInkAmount() >>--------------------\n"
+                                            "Illegal Ondel3 handle"));
+  // Each refusal has a job log of its own.
+  int job_log_count = 0;
+  for (const auto& file : std::filesystem::directory_iterator(job_logs)) {
+    EXPECT_THAT(
+        test::ReadText(file.path()),
+        testing::EndsWith(">>--------------------\nIllegal HONDEL3 handle   ErrorCode=-5\n\n"));
+    ++job_log_count;
+  }
+  EXPECT_EQ(job_log_count, 9);
+  remove_all(job_logs);
 }
 
 TEST(CoreEntries, InitJobRefusesBadRecordsAndLogsWhy) {
@@ -65,9 +82,8 @@ TEST(CoreEntries, InitJobRefusesBadRecordsAndLogsWhy) {
     EXPECT_EQ(InitJob(&handle, &prt, &option), code) << text;
     EXPECT_EQ(handle, nullptr);
     EXPECT_THAT(DebugLog(), HasSubstr(text));
-    EXPECT_THAT(
-        DebugLog(),
-        testing::EndsWith("failed to InitJob()\t\t\tErrorCode = " + std::to_string(code) + "\n\n"));
+    EXPECT_THAT(DebugLog(), HasSubstr("ErrorCode = " + std::to_string(code) + "\n\n"));
+    EXPECT_THAT(DebugLog(), testing::EndsWith(">>--------------------\nfailed to InitJob()"));
   }
 
   PRTSTRUCT3 prt = Records().job;

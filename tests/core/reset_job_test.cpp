@@ -1,5 +1,7 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/debug_log.h"
 #include "tests/support/sample_job.h"
 
 namespace kvcg {
@@ -61,6 +63,12 @@ TEST(ResetJob, StartsANewDocumentOnlyForAChangeThatPrints) {
       job.output.clear();
       ASSERT_EQ(job.Reset(records.prt), 0);
       EXPECT_EQ(!job.output.empty(), restarts);
+      const std::string log = test::ReadText(DebugLogFile().path());
+      const std::string status = log.substr(log.rfind("<< COndel::ResetJob() >>"));
+      EXPECT_THAT(status,
+                  testing::StartsWith(std::string("<< COndel::ResetJob() >>--------------------\n"
+                                                  "IsEnableInstanceCache = RESET_STATUS_") +
+                                      (restarts ? "NEED_INITIALIZE" : "SKIP_INITIALIZE")));
     }
     ASSERT_EQ(job.End(), 0);
   }
