@@ -56,11 +56,13 @@ RCIndexEntry ModeResources::getIMSIndexInfo(const CDG_PRINT_MODE_INFO& mode) con
   return {CDG_GetIMSIndexResDutyResID(table, mode), 0, {}};
 }
 
-MicroInfo ModeResources::LoadMicroInfo() const {
+MicroResParser ModeResources::LoadMicroTable() const {
   const ResourceKey key = m_raster ? kRCMicroTable : kIMSMicroTable;
-  return CDG_GetMicroResData(
-      m_resources.Load(key, m_code_range + kNoMicroTable, CDG_CreateMicroResParser),
-      m_micro_name.data());
+  return m_resources.Load(key, m_code_range + kNoMicroTable, CDG_CreateMicroResParser);
+}
+
+MicroInfo ModeResources::MicroInfoIn(const MicroResParser& table) const {
+  return CDG_GetMicroResData(table, m_micro_name.data());
 }
 
 ModeDutyTable ModeResources::LoadDutyTable() const {

@@ -35,7 +35,10 @@ class ModeResources {
   ResourceKey head_ratios_key() const { return {m_ids.head_ratio_id, ResourceKind::kHeadRatios}; }
   Bytes table_levels() const { return m_ids.levels; }
 
-  MicroInfo LoadMicroInfo() const;
+  MicroInfo LoadMicroInfo() const { return MicroInfoIn(LoadMicroTable()); }
+  MicroResParser LoadMicroTable() const;
+  // The entry of the mode's micro name.
+  MicroInfo MicroInfoIn(const MicroResParser& table) const;
   ModeDutyTable LoadDutyTable() const;
 
  private:

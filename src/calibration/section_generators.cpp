@@ -9,10 +9,21 @@ namespace {
 constexpr int kErrNoHeadRatios = 6150;
 constexpr int kErrNoInkSet = 6391;
 
-InkSettings LoadInkSettings(const ModeResources& found, Bytes inks) {
-  InkSettings settings{inks, found.LoadMicroInfo(), {}};
-  const ModeDutyTable duties = found.LoadDutyTable();
-  for (size_t i = 0; i < inks.size(); ++i) settings.duty[i] = duties.LimitOf(inks[i]);
+// A section's resources are all read before anything is looked up in them, so that a missing or
+// malformed one is reported ahead of a mode or an ink that they lack.
+struct SettingsTables {
+  MicroResParser micros;
+  ModeDutyTable duties;
+};
+
+SettingsTables LoadSettingsTables(const ModeResources& found) {
+  MicroResParser micros = found.LoadMicroTable();
+  return {micros, found.LoadDutyTable()};
+}
+
+InkSettings InkSettingsOf(const ModeResources& found, const SettingsTables& tables, Bytes inks) {
+  InkSettings settings{inks, found.MicroInfoIn(tables.micros), {}};
+  for (size_t i = 0; i < inks.size(); ++i) settings.duty[i] = tables.duties.LimitOf(inks[i]);
   return settings;
 }
 
@@ -23,15 +34,19 @@ void CDG_RCGenerateSlut(RCSlutGenerator& generator, const CDG_PRINT_MODE_INFO& m
   const ModeResources found(resources, mode, Calibration::kRaster, kRCSlutCodes);
   const HeadRatios ratios =
       resources.Load(found.head_ratios_key(), kErrNoHeadRatios, CDG_CreateRCHeadResParser);
+  const SettingsTables tables = LoadSettingsTables(found);
+  // An ink without head ratios is the first thing that the section's contents can lack.
+  for (const uint8_t ink : ratios.inks) CDG_GetRCHeadResTableID(ratios, ink);
   generator.product = WriteRCSection(
-      resources.heap(), {LoadInkSettings(found, ratios.inks), ratios, found.table_levels()});
+      resources.heap(), {InkSettingsOf(found, tables, ratios.inks), ratios, found.table_levels()});
 }
 
 void CDG_IMSGenerateSlut(IMSSlutGenerator& generator, const CDG_PRINT_MODE_INFO& mode) {
   ResourceManager& resources = generator.resources;
   const ModeResources found(resources, mode, Calibration::kIMS, kIMSSlutCodes);
-  generator.product =
-      WriteIMSSection(resources.heap(), LoadInkSettings(found, InksOf(mode, kErrNoInkSet)));
+  const SettingsTables tables = LoadSettingsTables(found);
+  const Bytes inks = InksOf(mode, kErrNoInkSet);
+  generator.product = WriteIMSSection(resources.heap(), InkSettingsOf(found, tables, inks));
 }
 
 }  // namespace kvcg::calibration

@@ -143,6 +143,24 @@ TEST(Generator, RefusesDataThatItCannotUse) {
          micros({"weave-on", 0, Block(7)});
        }},
       {{0, 0, 0, 1510, 0, 1510, 0}, [&] { host->blocks[Host::kImsDuty][9] = 77; }},
+      // A section's resources are all read before the mode's entries are looked up in them.
+      {{1610, 0, 6140, 1610, 0, 6340, 0},
+       [&] {
+         micros({"weave-o", 0, {1}});
+         host->blocks.erase(Host::kRasterDuty);
+         host->blocks.erase(Host::kImsDuty);
+       }},
+      {{6036, 6036, 6130, 6230, 6230, 6330, 6430},
+       [&] {
+         host->mode.output_type = 32;
+         host->blocks.erase(kRasterMicroBlock);
+         host->blocks.erase(kImsMicroBlock);
+       }},
+      {{1610, 0, 2111, 1610, 0, 1610, 0},
+       [&] {
+         ++host->blocks[Host::kHeadRatios][31];
+         micros({"weave-o", 0, {1}});
+       }},
       {{6040, 6040, 0, 6240, 6240, 0, 6440}, [&] { dots([](auto& s) { s.gradations = 255; }); }},
       {{6040, 6040, 0, 6240, 6240, 0, 6440},
        [&] { dots([](auto& s) { s.rate = [](int, int level) { return 16 * level + 1; }; }); }},
