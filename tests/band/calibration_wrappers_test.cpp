@@ -82,6 +82,11 @@ TEST_F(BandingWrapper, ABannerOnARollHasNoEndAndItsTableMayComeFromAFile) {
 TEST_F(BandingWrapper, SaysWhyItCannotStart) {
   weave_answer = IRACD_BRS_NOT_SUPPORTED;
   EXPECT_EQ(CBRS(init).StartBRS(), -5603);
+  weave_answer = 0;
+  std::vector<uint8_t> newer = table;
+  newer[8] = 3;  // the version
+  init.table = newer;
+  EXPECT_EQ(CBRS(init).StartBRS(), -5212);
   init.table = Bytes(table).first(table.size() - 1);
   EXPECT_EQ(CBRS(init).StartBRS(), -5208);
   init.weave = nullptr;
