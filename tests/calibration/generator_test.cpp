@@ -1,6 +1,7 @@
 // The generator's instance, its table sections, and what it answers for bad data.
 #include <gtest/gtest.h>
 
+#include "calibration/ink_order.h"
 #include "calibration/memory_manager.h"
 #include "calibration/mode_resources.h"
 #include "tests/calibration/host.h"
@@ -274,6 +275,16 @@ TEST(Generator, CountsTheMemoryThatItHoldsAndHasHeld) {
   EXPECT_EQ(memory->CDGGetMemSize(second), 20u);
   EXPECT_EQ(memory->CDGGetAllMemSize(), 32u + 52);
   EXPECT_EQ(memory->CDGGetAccumulateMemSize(), 32u + 42 + 52);
+}
+
+TEST(Generator, KnowsTheInksOfEachInkSet) {
+  using calibration::CDGGetDitherColorOrder;
+  EXPECT_EQ(ToVector(CDGGetDitherColorOrder(0)), Block{0});
+  EXPECT_EQ(ToVector(CDGGetDitherColorOrder(22)), Hex("80 84 85 83 90"));
+  EXPECT_EQ(ToVector(CDGGetDitherColorOrder(50)), Hex("00 01 02 03 04 05 07 0B 0E 0F 09 17"));
+  for (const uint32_t missing : {32u, 36u, 39u, 44u, 49u, 51u, 256u + 50}) {
+    EXPECT_TRUE(CDGGetDitherColorOrder(missing).empty()) << missing;
+  }
 }
 
 TEST(Generator, ListsTheModesOfItsTables) {
