@@ -240,6 +240,12 @@ TEST_F(RHExport, RefusesTablesThatItsFormCannotHold) {
       3, {1, 4, 2, 5, 3, 0}, tools::EvenGrid(9), [](const Ints&) { return Ints(6); })});
   EXPECT_EQ(host.Start(), 20209);
 
+  // Its LUT has no place for the fifth ink.
+  host.halftone = {26, 1, 0, tools::kSampleRgbSubType, DQM_HT_HYBRID, 600, 600, 2, 0, 1, 1};
+  host.blocks[tools::kSampleThreeDotSizes] = tools::DotSizeBlock(ThreeDotSizes({1, 2, 3, 0, 18}));
+  EXPECT_EQ(host.Start(), 20209);
+  EXPECT_EQ(DQM_GetErrorInfo(nullptr), 7201);
+
   host.flags = DQM_CREATE_QRSL2;
   EXPECT_EQ(host.Start(), 0);
   EXPECT_EQ(DQM_GetRHData(host.handle, &data, &size), 1702);

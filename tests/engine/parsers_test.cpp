@@ -265,6 +265,10 @@ TEST(Dithers, NarrowRowsRunOnThroughSeveralTilesAndRowsCanBePaired) {
   const DthMatrix narrow =
       CreateDthData({2, 3, 0, 65533}, values, {.threshold_addition = 0}, SystemHeap());
   EXPECT_THAT(std::span(narrow.thresholds).last(6), ElementsAre(4, 5, 0, 1, 2, 3));
+  // Unit-block dithers may be shifted upward.
+  const DthMatrix upward =
+      CreateDthData({2, 3, 0, -1}, values, {.threshold_addition = 0}, SystemHeap());
+  EXPECT_THAT(std::span(upward.thresholds).first(6), ElementsAre(0, 1, 4, 5, 2, 3));
 
   const DthLayout pairs = {.order = DthLayout::Order::kRowPairs, .threshold_addition = 1};
   EXPECT_THAT(CreateDthData({2, 2, 0, 0}, {values, 4}, pairs, SystemHeap()).thresholds,
