@@ -109,6 +109,16 @@ TEST(DotSizes, BandingCorrectionActsOnceOnTopOfTheDuty) {
   EXPECT_EQ(DQMCalibPatternDitherUpperValue(manager, 30, 0, kInkBlack), 40u);
 }
 
+TEST(DotSizes, ADutyRoundsEachWeightAndLimitsFollowIt) {
+  // With a factor of 1.5 the weights run 0, 2, 3, 5: 4 lies as close to level 2 as to level 3.
+  for (const auto& [duty, at_101, limit_of_4] : {std::array{512, 51, 7}, {1536, 152, 3}}) {
+    QRSL2SmlDataMgr manager = BlackOnly(Table(1, [](int level) { return Ints{level}; }));
+    DQMExecMultyDutyFactor(manager, {duty});
+    EXPECT_THAT(Row(CorrectedSmlTable(manager, 0), 101), ElementsAre(at_101));
+    EXPECT_EQ(DQMCalibPatternDitherUpperValue(manager, 4, 0, kInkBlack), limit_of_4);
+  }
+}
+
 TEST(DotSizes, ABandingCurveThatDipsIsFollowedDownward) {
   QRSL2SmlDataMgr manager = BlackOnly(Table(1, [](int level) { return Ints{16 * level}; }));
   DQMExecMultyDutyFactor(manager, {512});

@@ -95,8 +95,9 @@ TEST(PrinterTables, LeaveIdentifiersToThePrinterAndCarryDutyInTheLevelIndex) {
   mode.dither = 41;
   host.SetModes({mode});
   host.blocks[40] = tools::RateBlock({{0, {{{1, 2, 3, 4}}, {}, {}}}});
-  host.blocks[41] = tools::DitherSwitchBlock({{30, 30, 30, 42}, {42, 30, 30, 30}});
+  host.blocks[41] = tools::DitherSwitchBlock({{30, 30, 30, 42}, {42, 30, 30, 43}});
   host.blocks[42] = tools::MatrixDitherBlock({3, 1, {7, 8, 9}, 2});
+  host.blocks[43] = tools::UnitBlockDitherBlock({4, 2, {1, 2, 3, 4, 5, 6, 7, 8}, 4, -2}, 4, 2);
   std::vector<Ints> positions(12, {1});
   positions[1] = {0, -1, 1};
   host.blocks[991] = tools::ConfigBlock({{1, 2, "", "", positions}}, 2);
@@ -114,10 +115,13 @@ TEST(PrinterTables, LeaveIdentifiersToThePrinterAndCarryDutyInTheLevelIndex) {
 
   EXPECT_EQ(tables.Body(0x40011),
             Hex("01000000 0300 0100 01 02 0200 00000000 0700 0800 0900 0000"));
+  // Shifted both ways, it names no shift.
+  EXPECT_EQ(tables.Body(0x40012),
+            Hex("01000000 0400 0200 01 00000000 0100 0200 0300 0400 0500 0600 0700 0800 000000"));
   const auto by_area = [&](int id) {
     return Ints{tables.Body(id)[4], tables.Body(id + 1)[4], tables.Body(id + 2)[4]};
   };
-  EXPECT_THAT(by_area(0x40130), ElementsAre(1, 0, 1));
+  EXPECT_THAT(by_area(0x40130), ElementsAre(1, 2, 1));
   EXPECT_THAT(by_area(0x40140), ElementsAre(0, 1, 0));
 }
 

@@ -112,6 +112,14 @@ TEST(Instance, NamesTheStepThatFailedAndItsCause) {
        },
        20205, 4152},
       {second_mode(&tools::IndexMode::rate), 20205, 4154},
+      {[](EngineHost& h) {
+         tools::IndexMode first = EngineHost::Mode();
+         first.rate = 40;
+         h.blocks[40] = tools::RateBlock({{1, {{{0, 0, 255, 255}}}}});
+         h.SetModes({first, EngineHost::Mode(4)});  // the second without rates
+         h.option.intchg_intent_type = 4;
+       },
+       0, 0},
       {second_mode(&tools::IndexMode::dither), 20205, 4154},
       {[](EngineHost& h) { h.halftone.output_type = 21; }, 20205, 9012},
       {[](EngineHost& h) { h.blocks.erase(tools::kSampleDither); }, 20205, 0},
@@ -322,6 +330,14 @@ TEST(Instance, DutyAndCorrectionsScaleTheInk) {
       {[](EngineHost& h) { DQM_SetDutyFactorValue(&h.option, 768); }, 0.75, 0.75},
       {[](EngineHost& h) { h.option.printer_id = kPrinterId.data(); }, 0.75, 1},
       {[](EngineHost& h) { h.option.printer_id = kUnmeasured.data(); }, 1, 1},
+      // Factors stay between 0.5 and 1.496.
+      {[](EngineHost& h) {
+         h.option.printer_id = kPrinterId.data();
+         const std::array high = {0, 300, 255, 300};
+         const std::array low = {0, -200, 255, -200};
+         h.blocks[40] = tools::RateBlock({{1, {high, high, high}}, {2, {low, low, low}}});
+       },
+       98048.0 / 65536, 0.5},
       {[](EngineHost& h) {
          h.option.printer_id = kPrinterId.data();
          h.option.calib_table = kCalibration.data();

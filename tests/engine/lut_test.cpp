@@ -94,6 +94,17 @@ TEST(DoubleGamma, AmountsBeyondSixteenBitsSaturate) {
   EXPECT_EQ(DQMGetMeanInkValueDecodeEncode(1, 2, high, high, encode), top);
 }
 
+TEST(LutGrid, PreTablesPlaceLevelsInTheirCells) {
+  const PreTable three = DQMGetPreTable(64, 3);
+  EXPECT_THAT((std::vector{three[0], three[2], three[5], three[254], three[255]}),
+              ElementsAre(0, 256 - 768 / 5, 256, 63 * 256 - 128, 63 * 256));
+  const PreTable four = DQMGetPreTable(32, 4);
+  EXPECT_THAT((std::vector{four[3], four[5]}), ElementsAre(256 - 64, 512 - 1024 / 5));
+  EXPECT_EQ(DQMGetRebuildGridPos(256, 1)[200], 200);
+  for (const auto& refused : {std::pair{17, 3}, {64, 4}, {256, 1}})
+    EXPECT_NE(ThrownBy([&] { DQMGetPreTable(refused.first, refused.second); }), 0) << refused.first;
+}
+
 // Affine in linear ink, with another slope for every ink and axis.
 double AffineAmount(int ink, const Ints& color) {
   double amount = 20 + 3 * ink;
@@ -229,6 +240,27 @@ TEST(ColorAdjust, CurvesNeverFall) {
       AdjustContrast(curve, contrast);
       ASSERT_TRUE(std::ranges::is_sorted(curve)) << brightness << ", " << contrast;
     }
+  }
+}
+
+TEST(ColorAdjust, CurvesKeepTheirIntegerForm) {
+  const struct {
+    void (*adjust)(ToneCurve&, int);
+    int setting;
+    std::array<int, 7> at_0_50_75_100_128_200_255;
+  } cases[] = {
+      {AdjustBrightness, -20, {0, 9, 30, 61, 96, 186, 254}},
+      {AdjustBrightness, 30, {0, 71, 106, 142, 181, 250, 255}},
+      {AdjustContrast, 30, {0, 18, 52, 88, 128, 231, 255}},
+      {AdjustContrast, -30, {38, 73, 90, 108, 128, 178, 216}},
+  };
+  for (const auto& test : cases) {
+    ToneCurve curve;
+    std::iota(curve.begin(), curve.end(), 0);
+    test.adjust(curve, test.setting);
+    const std::array<int, 7> at = {curve[0],   curve[50],  curve[75], curve[100],
+                                   curve[128], curve[200], curve[255]};
+    EXPECT_EQ(at, test.at_0_50_75_100_128_200_255) << test.setting;
   }
 }
 
