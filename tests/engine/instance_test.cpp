@@ -298,6 +298,29 @@ TEST(Instance, ServesEveryKindOfInput) {
   EXPECT_NEAR(InkOf(host.Print({90, 90, 90}), 3), gray[3] / 255.0, 0.005);
 }
 
+TEST(Instance, SwitchesInkPlanesOffByTheClearFlag) {
+  // C M Y K R V and the clear ink, whose plane comes last.
+  const Ints inks = {1, 2, 3, 0, 8, 9, 10};
+  const struct {
+    int flag;
+    bool colors;
+    bool clear;
+  } cases[] = {{0, true, true}, {2, true, false}, {4, false, true}};
+  for (const auto& expected : cases) {
+    EngineHost host;
+    host.blocks[tools::kSampleThreeDotSizes] = tools::DotSizeBlock(ThreeDotSizes(inks));
+    host.blocks[tools::kSampleDitherOffsets] =
+        tools::DitherOffsetBlock(std::vector(7, std::array{0, 1, 0, 0, 1, 0}));
+    host.image.input_type = DQM_INPUT_INKS + 7;
+    host.halftone.output_type = 7;
+    host.option.clear_flag = expected.flag;
+    ASSERT_EQ(host.Start(), 0);
+    const std::vector<uint64_t> counts = host.Print(std::vector<uint8_t>(7, 100), 7);
+    EXPECT_EQ(InkOf(counts, 0) > 0, expected.colors) << expected.flag;
+    EXPECT_EQ(InkOf(counts, 6) > 0, expected.clear) << expected.flag;
+  }
+}
+
 TEST(Instance, ChoosesTheLutByTheIntentByte) {
   EngineHost host;
   const Block user_colors = Hex("04 00 0200 01020304 05060708");
@@ -441,6 +464,8 @@ TEST(Instance, ConvertsForAnInkSetWhoseLutLacksAnInk) {
   host.halftone.intent_type = DQM_INTENT_MGZT;
   ASSERT_EQ(host.Start(), 0);
   EXPECT_THAT(host.Convert({250, 250, 250}, 7), ElementsAre(1, 2, 3, 4, 250, 0, 0));
+  // Its values are 16-bit, and so are counted in bytes.
+  EXPECT_EQ(host.ConvertLine({250, 250, 250}, 7)[4], Ints(EngineHost::kWidth, 250));
 }
 
 TEST(Instance, PutsWhiteWhereTheColoursLeaveRoom) {

@@ -97,6 +97,12 @@ std::vector<Format> Formats() {
   const auto lut = [](Bytes block) { DQMCreateLutResParser(block); };
   const auto dither = [](Bytes block) { DQMCreateDthResParser(block); };
   const std::array line = {0, 0, 255, 255};
+  const Block photo = tools::LutBlock(
+      {tools::PhotoLutChunk(kCmyk, 220, flat), tools::InkLimitChunk(300), tools::ToningChunk(9)});
+  const std::string_view toning_id = "ctcn";
+  const int toning = static_cast<int>(
+      std::find_end(photo.begin(), photo.end(), toning_id.begin(), toning_id.end()) -
+      photo.begin());
   return {
       {tools::LutBlock({tools::ColorLutChunk(3, kCmyk, {0, 9, 255}, flat)}),
        lut,
@@ -106,10 +112,10 @@ std::vector<Format> Formats() {
            {tools::ValueChunk("gama", {220}), tools::GrayLutChunk(kCmyk, {0, 255}, 220, flat)}),
        lut,
        {{44, 200, 4453}, {57, 4, 4459}, {65, 254, 4460}}},
-      {tools::LutBlock({tools::PhotoLutChunk(kCmyk, 220, flat), tools::InkLimitChunk(300),
-                        tools::ToningChunk(9)}),
+      // In the toning chunk the first type is at byte 8 and its rates from 65; the third must be 0.
+      {photo,
        lut,
-       {{52, 2, 4459}, {60, 4, kRefused}}},
+       {{52, 2, 4459}, {60, 4, kRefused}, {toning + 8, 6, kRefused}, {toning + 69, 1, kRefused}}},
       {tools::DotSizeBlock({{1,
                              {5, 9},
                              [](int level) {
