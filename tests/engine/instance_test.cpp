@@ -296,6 +296,14 @@ TEST(Instance, ServesEveryKindOfInput) {
   EXPECT_THAT(host.Convert({90, 90, 90}),
               ElementsAre(gray[0] << 8, gray[1] << 8, gray[2] << 8, gray[3] << 8));
   EXPECT_NEAR(InkOf(host.Print({90, 90, 90}), 3), gray[3] / 255.0, 0.005);
+
+  // A second intent without a photo table of its own prints with the first's.
+  host.blocks[tools::kSampleVividLut] =
+      LutWith({tools::ColorLutChunk(3, kCmyk, {0, 255}, [](const Ints&) { return Ints(4, 9); })});
+  host.option.intchg_intent_type = 6;
+  host.image.intent_offset = 1;
+  ASSERT_EQ(host.Start(), 0);
+  EXPECT_EQ(host.Convert({90, 90, 90}, 4, 1), host.Convert({90, 90, 90}, 4, 0));
 }
 
 TEST(Instance, SwitchesInkPlanesOffByTheClearFlag) {
