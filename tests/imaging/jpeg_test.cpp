@@ -87,6 +87,25 @@ TEST(JpegHeader, HasTheBytesThatThePrinterReads) {
   EXPECT_EQ(extended.substr(716), Text(Hex("FFE1 0004 0000" + scan)));
 }
 
+TEST(JpegHeader, ExtendsOnlyImagesOfFewerThan1440Blocks) {
+  const struct {
+    int width, height;
+    Sampling sampling;
+    int frame_width;
+  } cases[] = {
+      {11512, 8, Sampling::k1x1, 11512 + 2 * 8},
+      {11520, 8, Sampling::k1x1, 11520},
+      {800, 16, Sampling::k1x1, 800 + 621 * 8},
+      {800, 8, Sampling::k2x1, 800 + 1341 * 16},
+  };
+  for (const auto& [width, height, sampling, frame_width] : cases) {
+    SDataPattern pattern = BaselinePattern();
+    pattern.sampling = sampling;
+    const Image image = Image::Filled(width, height, 3, 0);
+    EXPECT_EQ(DecodeWithLibjpeg(Join(EncodeJpeg(image, pattern))).width, frame_width) << width;
+  }
+}
+
 TEST(JpegHeader, EndsOnAUnitWhateverTheApplicationData) {
   std::vector<uint8_t> out(3072);
   for (size_t length = 1; length <= 16; ++length) {
@@ -222,6 +241,7 @@ TEST(JpegEncoder, CompressesTheToneRangeOfColourOnly) {
     if (channels == 1) pattern.order = Order::kGrey;
     const Chunks chunks = EncodeJpeg(Image::Filled(8, 8, channels, sample), pattern);
     EXPECT_EQ(DecodeWithLibjpeg(Join(chunks)).pixels[0], expected) << mode << " " << sample;
+    EXPECT_THAT(Text(chunks.front()), HasSubstr("/Col0" + std::to_string(mode) + "/"));
   }
 }
 
