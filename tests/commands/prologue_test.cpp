@@ -39,6 +39,7 @@ TEST(Prologue, EachFlagBringsItsCommands) {
     std::string expected;
   } cases[] = {
       {{}, ""},
+      {{.pre = 4}, ""},
       {{.post = 0x408, .ex = 0x5001}, "DP 0001, IR 0001"},
       {{.post = 0x408, .ex = 0x1000}, "DP 0000, IR 0003"},
       {{.field = 0x8000}, "MI 00012122"},
