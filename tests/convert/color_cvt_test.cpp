@@ -301,6 +301,37 @@ TEST(HandWorked, TheHoldSamplesWithAShrinkingStep) {
   EXPECT_THAT(InkLine(band, 0, 0, 12), ElementsAre(50, 50, 50, 50, 30, 30, 30, 30, 10, 10, 10, 10));
 }
 
+TEST(HandWorked, TheHoldContinuesWhereTheKeyMatches) {
+  // Ink 0 is 8 x the grid point of the first component. The first block, 50 beside three of 70,
+  // has means of 65, which lie at 9 + 114 / 256; its sample, at offsets 16, 80, 144 and 208, holds
+  // 76. A second block that continues keeps 76. One that samples anew uses offsets 4, 68, 132 and
+  // 196: 74 at 65, and 60 at 50, which lies at 7 + 171 / 256. The key is the first pixel of the
+  // block before, but its means at half width.
+  const struct {
+    int scale, second, held;
+  } cases[] = {
+      {1, 50, 76}, {1, 65, 74}, {DQM_EXPANSION_HALF, 50, 60}, {DQM_EXPANSION_HALF, 65, 76}};
+  for (const auto& [scale, second, held] : cases) {
+    Conversion conversion(4, InkSet(4));
+    conversion.scale = scale;
+    conversion.param.pattern_dither_upper[0][0] = 1;
+    Vector<uint32_t>& nodes = conversion.lut().nodes;
+    for (size_t i = 0; i < nodes.size(); ++i) nodes[i] = static_cast<uint32_t>(i >> 15) * 8;
+    conversion.lut().pattern_dither_upper = {255};
+    const auto gray = [](int value) { return Pixel{std::vector(4, value)}; };
+    const Line top = {gray(50), gray(70), gray(second), gray(second)};
+    const Line bottom = {gray(70), gray(70), gray(second), gray(second)};
+    for (int y = 0; y < 16; y += 2) {
+      IntermediateData band = conversion.Convert({top, bottom}, y);
+      const std::vector expected =
+          scale == 1 ? std::vector{76, 76, held, held} : std::vector{76, held};
+      for (int line = 0; line < 2; ++line) {
+        EXPECT_EQ(InkLine(band, 0, line, std::ssize(expected)), expected) << scale << " " << second;
+      }
+    }
+  }
+}
+
 TEST(HandWorked, HalfWidthRoundsDownUnlessItDecodes) {
   // Two pixels far apart, each on a corner of the grid, merged into one position. The tables are
   // linear, so the decoded mean rounds half up.
