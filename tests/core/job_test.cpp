@@ -125,6 +125,35 @@ TEST(CoreJob, AnAbortDoesNotOutliveItsPage) {
   EXPECT_EQ(job.stream().All("endp").size(), 1u);
 }
 
+TEST(CoreJob, APageAnnouncesThePagesThatFollowIt) {
+  const struct {
+    uint32_t page_option;
+    int remaining_pages;
+    std::vector<uint8_t> announced;
+  } cases[] = {
+      {0, 5, {}},
+      {HTSTRUCT3_NEXTPAGE, 5, {1}},
+      {HTSTRUCT3_NEXTPAGE | HTSTRUCT3_REMAINING_PAGES, 5, {5}},
+      {HTSTRUCT3_REMAINING_PAGES, 7, {7}},
+      {HTSTRUCT3_NEXTPAGE | HTSTRUCT3_REMAINING_PAGES, 0, {}},
+  };
+  for (const auto& c : cases) {
+    CoreRecords records = Records(PrinterLanguage::kLanguage2);
+    records.job.ex_option |= KVCG_EX_NP;
+    records.page.page_option = c.page_option;
+    records.page.remaining_pages = c.remaining_pages;
+    SampleJob job;
+    ASSERT_EQ(job.Start(records.job), 0);
+    job.Print(records.page, NoiseImage(kArea.x, 4, 3));
+    ASSERT_EQ(job.End(), 0);
+    std::vector<uint8_t> announced;
+    for (const tools::Command& command : job.stream().All("ESC ( j")) {
+      announced.insert(announced.end(), command.parameters.begin(), command.parameters.end());
+    }
+    EXPECT_EQ(announced, c.announced) << c.page_option << ", " << c.remaining_pages;
+  }
+}
+
 TEST(CoreJob, PagesOfABannerLieBelowEachOtherWithTheirGaps) {
   constexpr int kFirstGap = tools::kSampleFirstPageGap * 300 / 254;
   constexpr int kNextGap = tools::kSampleNextPageGap * 300 / 254;
