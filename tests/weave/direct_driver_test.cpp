@@ -1,4 +1,6 @@
 // The direct driver, through the entry points.
+#include <gmock/gmock.h>
+
 #include "tests/support/data.h"
 #include "tests/weave/rig.h"
 #include "tools/printer/dot_page.h"
@@ -7,6 +9,7 @@
 namespace kvcg::test {
 namespace {
 
+using testing::ElementsAre;
 using tools::Block;
 using Lines = std::vector<Block>;
 
@@ -154,6 +157,32 @@ TEST(DirectDriver, SendsBlankBandsWhenAsked) {
   // The gap at its full width, the blank line as one byte.
   EXPECT_EQ(platform.sent,
             Hex("1B'i' 00 01 01 0400 0200 FD00 FD00 0D  1B'i' 00 00 01 0100 0100 00 0D"));
+}
+
+TEST(DirectDriver, SendsABandAsSoonAsItsLastLineHasCome) {
+  TestPlatform platform;  // eight lines to a band
+  DirectJob job(platform);
+  job.print_data.length = 20;
+  job.StartWith(1);
+  ASSERT_EQ(job.StartPage(), 0);
+  const Lines lines(20, Block(16, 0x11));
+  // The lines of each image sent since the last look.
+  const auto images = [&] {
+    const Block sent = std::exchange(platform.sent, {});
+    const tools::Stream stream(sent);
+    std::vector<int> counts;
+    for (const tools::Command& image : stream.All("ESC i"))
+      counts.push_back(image.parameters[5] | image.parameters[6] << 8);
+    return counts;
+  };
+  ASSERT_EQ(job.Draw(0, std::span(lines).first(7)), 0);
+  EXPECT_THAT(images(), ElementsAre());
+  ASSERT_EQ(job.Draw(7, std::span(lines).subspan(7, 1)), 0);
+  EXPECT_THAT(images(), ElementsAre(8, 8, 8, 8));
+  ASSERT_EQ(job.Draw(8, std::span(lines).subspan(8)), 0);
+  EXPECT_THAT(images(), ElementsAre(8, 8, 8, 8));
+  ASSERT_EQ(job.EndPage(), 0);
+  EXPECT_THAT(images(), ElementsAre(4, 4, 4, 4));
 }
 
 TEST(DirectDriver, RefusesBadStarts) {
