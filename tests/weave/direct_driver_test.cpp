@@ -247,6 +247,21 @@ TEST(DirectDriver, FollowsItsStates) {
   EXPECT_EQ(job.StartPage(), 7221);
 }
 
+// A model without a minimum length has none to answer, rather than a length of 0.
+TEST(DirectDriver, AnswersTheModelsMinimumLength) {
+  for (const int minimum : {54, 0}) {
+    tools::WeaveModel model;
+    model.units[0].sources[0].minimum_length = minimum;
+    TestPlatform platform(model);
+    DirectJob job(platform);
+    job.StartWith(1);
+    ASSERT_EQ(job.StartPage(), 0);
+    uint32_t answer = 0;
+    EXPECT_EQ(job.Get(IRACD_VALUE_MINIMUM_LENGTH, answer), minimum == 0 ? 3034u : 0u);
+    EXPECT_EQ(answer, static_cast<uint32_t>(minimum));
+  }
+}
+
 TEST(DirectDriver, RefusesBadPages) {
   using Change = void (*)(WeaveJob&);
   const std::pair<uint32_t, Change> cases[] = {
