@@ -36,6 +36,21 @@ TEST(HeadShares, AddUpToAHundredAndToEachHeadsRatio) {
   EXPECT_EQ(calibration::GroupShare({70, 30}, 2, 0b101), 60);
 }
 
+// Heads that lay apart would also add up, but a group lays only what its heads lay together.
+TEST(HeadShares, AGroupLaysWhatAllItsHeadsLayTogether) {
+  const struct {
+    calibration::HeadPercentages percent;
+    size_t heads;
+    std::vector<int> share_of_mask;  // from mask 1
+  } cases[] = {{{70, 30}, 2, {40, 0, 60}}, {{50, 30, 20}, 3, {20, 0, 20, 0, 0, 0, 60}}};
+  for (const auto& c : cases) {
+    for (size_t mask = 1; mask <= c.share_of_mask.size(); ++mask) {
+      EXPECT_EQ(calibration::GroupShare(c.percent, c.heads, mask), c.share_of_mask[mask - 1])
+          << c.heads << " heads, mask " << mask;
+    }
+  }
+}
+
 TEST(RasterTable, IdentityMeasurementsGiveIdentityCurvesForEveryZoneSize) {
   const struct {
     int row_pitch;
