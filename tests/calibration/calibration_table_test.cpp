@@ -71,6 +71,24 @@ TEST(CalibrationTable, EachDotSizeTakesItsOwnCurveWeightedForTheHeadsInUse) {
   }
 }
 
+TEST(CalibrationTable, AnInkBaseOrMicroValueThatWasNotMeasuredTakesTheFirstThatWas) {
+  const auto factor = [](const tools::MeasuredCurve& curve) {
+    return 0.8 + 0.03 * curve.ink + 0.2 * (curve.base - 8) - 0.07 * (curve.micro - 20);
+  };
+  auto file = ImsFile([&](auto& curve, int level) { return 16 * level * factor(curve); });
+  file.inks = {3, 0, 2};
+  file.bases = {8};
+  file.micros = {20, 22};
+  Host host;
+  host.ims_file = WriteImsMeasurements(file);
+  const Block table = host.Generate(CDG_GENERATE_IMS_DATA).product;
+  for (const uint8_t ink : Host::kInks) {
+    const uint8_t measured = ink == 1 ? 3 : ink;
+    const auto of = [&](uint8_t micro) { return factor({0, measured, 8, micro}); };
+    ExpectDotFactors(CalibrationCurve(table, ink), {of(20), of(22), of(22)});
+  }
+}
+
 TEST(CalibrationTable, ExtremeMeasurementsSaturate) {
   Host host;
   auto file = ImsFile([](auto& curve, int) { return curve.set == curve.ink % 2 ? 65535 : 0; });

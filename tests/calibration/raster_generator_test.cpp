@@ -124,6 +124,33 @@ TEST(RasterTable, EachRasterBlendsItsOwnRowsOfItsOwnInk) {
   EXPECT_EQ(host.Generate(CDG_GENERATE_RC_DATA, CDG_MODE_QRSL3).product, table);
 }
 
+TEST(RasterTable, AnInkBaseOrMicroValueThatWasNotMeasuredTakesTheFirstThatWas) {
+  const auto measure = [](const tools::MeasuredCurve& curve, int level) {
+    return level *
+           (15 + 0.1 * curve.set + 0.04 * curve.ink + 0.3 * curve.base - 0.02 * curve.micro);
+  };
+  auto lacking = RasterFile(measure);
+  lacking.inks = {3, 0, 2};
+  lacking.bases = {8};
+  lacking.micros = {20, 22};
+  // The same curves, each listed.
+  auto listed = RasterFile([&](tools::MeasuredCurve curve, int level) {
+    if (curve.ink == 1) curve.ink = 3;
+    if (curve.base == Host::kMicroBase) curve.base = 8;
+    if (curve.micro == 21) curve.micro = 20;
+    return measure(curve, level);
+  });
+  Host host;
+  auto ratios = EvenHeads();
+  ratios.percent = [](int, int, int, int) { return 70; };  // so that the first head lays alone
+  host.SetHeadRatios(ratios);
+  host.raster_file = WriteRasterMeasurements(listed);
+  const Generated expected = host.Generate(CDG_GENERATE_RC_DATA);
+  ASSERT_EQ(expected.code, 0u);
+  host.raster_file = WriteRasterMeasurements(lacking);
+  EXPECT_EQ(host.Generate(CDG_GENERATE_RC_DATA), expected);
+}
+
 TEST(RasterTable, LessInkThanTheLightestLevelLaysStaysLight) {
   Host host;
   auto dots = PlainDotSizes();
