@@ -168,6 +168,14 @@ std::vector<Format> Formats() {
       {tools::DitherSwitchBlock({{1, 2}, {3, 4}}),
        DQMCreateDthSwcResParser,
        {{4, 0, 5151}, {8, 3, 5152}, {9, 13, 5155}, {10, 7, 5156}}},
+      // Identifiers 7 and 9.
+      {Hex("30 0300 00 07 09"),
+       [](Bytes block) {
+         if (DQMCreateCrctIdParser(block).ids.size() != 2) {
+           throw std::max(DQMGetErrorInfo(), kRefused);
+         }
+       },
+       {{0, 'A', kRefused}, {1, 1, 5351}}},
       {CalibrationTable(0, 100),
        [](Bytes block) {
          if (DQMCreateClbTblParser(block).table_count == 0) throw DQMGetErrorInfo();
@@ -208,6 +216,15 @@ TEST(LutBlock, ReadsNodesThroughAFilterUpToTheEndOfTheInkList) {
   EXPECT_FALSE(DQMGetLutColor3dLut(lut, {0, 2, 0}, {}, inks));
   EXPECT_FALSE(DQMGetLutColor4dLut(lut, {}, {}, inks));
   EXPECT_FALSE(DQMGetLutMonoLut(lut, 0, inks));
+
+  // Grid positions run from 0 to 255 and never fall back; they may repeat.
+  const std::pair<Ints, int> grids[] = {
+      {{0, 0, 255}, 0}, {{0, 128, 64, 255}, 4457}, {{1, 255}, 4457}};
+  for (const auto& [grid, code] : grids) {
+    const Block table = tools::LutBlock(
+        {tools::ColorLutChunk(3, kCmyk, grid, [](const Ints&) { return Ints(4); })});
+    EXPECT_EQ(ThrownBy([&] { DQMCreateLutResParser(table); }), code) << grid[1];
+  }
 }
 
 TEST(RateBlock, FollowsTheLineOfAnInkAndDot) {
