@@ -74,6 +74,11 @@ TEST(Instance, NamesTheStepThatFailedAndItsCause) {
   static const Block kOddPrinterId = Hex("41 01 00");
   static const Block kThreeInkColors = Hex("03 00 0100 010203");
   static const Block kNoInkColors = Hex("00 00 0100");
+  static const Block kTooManyColors = [] {
+    Block colors = Hex("03 00 2C01");  // 300 entries
+    colors.resize(4 + 3 * 300);
+    return colors;
+  }();
   const auto second_mode = [](int tools::IndexMode::*field) {
     return [field](EngineHost& host) {
       tools::IndexMode second = EngineHost::Mode(4);
@@ -144,7 +149,12 @@ TEST(Instance, NamesTheStepThatFailedAndItsCause) {
       {lut(kCmyk, 2, {100, 150}), 20207, 0},
       {[](EngineHost& h) { h.option.user_spec_color = kThreeInkColors.data(); }, 20207, 6551},
       {[](EngineHost& h) { h.option.user_spec_color = kNoInkColors.data(); }, 20207, 6551},
+      {[](EngineHost& h) { h.option.user_spec_color = kTooManyColors.data(); }, 20207, 5451},
       {dot_sizes([](auto& ink) { ink.code = 9; }), 20207, 6751},
+      {[](EngineHost& h) {
+         h.blocks[tools::kSampleThreeDotSizes] = tools::DotSizeBlock(ThreeDotSizes(), 8);
+       },
+       20207, 6752},
       {dot_sizes([](auto& ink) {
          ink.weights = {35, 70};
        }),
@@ -233,6 +243,14 @@ TEST(Instance, ChecksEachValue) {
     EXPECT_EQ(DQM_SetValue(host.handle, key, value.data()), code);
     EXPECT_EQ(DQM_StartJob(host.handle), start_code);
   }
+
+  // A duty given as one factor for every ink is not replaced ink by ink.
+  EngineHost host;
+  DQM_SetDutyFactorValue(&host.option, 768);
+  ASSERT_EQ(host.Create(), 0);
+  const Ints duty(12, 512);
+  EXPECT_EQ(DQM_SetValue(host.handle, DQM_KEY_DUTY_0, duty.data()), 20107);
+  EXPECT_EQ(DQM_SetValue(host.handle, DQM_KEY_DUTY_1, duty.data()), 20108);
 }
 
 TEST(Instance, FreesEverythingWhicheverAllocationFails) {
