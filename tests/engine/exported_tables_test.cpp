@@ -135,6 +135,10 @@ TEST(PrinterTables, HaveASectionForEachKindOfLut) {
   ASSERT_EQ(two.sections.at(0x11).size(), 16 + (6u << 18));
   EXPECT_THAT(two.sections.at(0x11).At(16 + 6 * (63 << 6)).Take(6),
               ElementsAre(255, 0, 0, 0, 255, 0));
+  // A second intent of the first one's type is no second intent.
+  host.option.intchg_intent_type = host.halftone.intent_type;
+  const PrinterTables one(host);
+  EXPECT_THAT(std::span(one.ids).first(2), ElementsAre(0x10, 0x20001));
 
   host.option.intchg_intent_type = DQM_INTENT_NONE;
   host.halftone = {1, 1, DQM_INTENT_MGZT, 0, 3, 600, 600, 2, 0, 1, 1};
@@ -253,6 +257,17 @@ TEST_F(RHExport, RefusesTablesThatItsFormCannotHold) {
   host.flags = DQM_CREATE_QRSL2;
   EXPECT_EQ(host.Start(), 0);
   EXPECT_EQ(DQM_GetRHData(host.handle, &data, &size), 1702);
+  const DQM_RH_LUT_DATA* lut = nullptr;
+  EXPECT_EQ(DQM_GetRHLutData(host.handle, &lut, &size, DQM_RH_FULL_LUT), 1902);
+}
+
+TEST_F(RHExport, ServesOnlyTheFirstDither) {
+  ASSERT_EQ(host.Start(), 0);
+  const DQM_RH_DITHER_DATA* dither = nullptr;
+  DQMSetErrorInfo(0);
+  EXPECT_EQ(DQM_GetRHDitherData(host.handle, &dither, &size, 1), 2002);
+  EXPECT_EQ(DQM_GetErrorInfo(nullptr), 7241);
+  EXPECT_EQ(DQM_GetRHDitherData(host.handle, &dither, &size, 0), 0);
 }
 
 }  // namespace
