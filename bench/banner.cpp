@@ -16,6 +16,7 @@ namespace {
 
 using enum tools::PrinterLanguage;
 using tools::StripEncoding;
+using enum WeaveJob::Weaver;
 
 constexpr int kWidthMm = 841;
 constexpr int kA0LengthMm = 1189;
@@ -54,15 +55,15 @@ Road Core(tools::PrinterLanguage language, std::optional<int> halftone_type = {}
   };
 }
 
-Road HostWeaving(int line_bytes, int rasters_per_inch) {
+Road Weaving(WeaveJob::Weaver weaver, int line_bytes, int rasters_per_inch) {
   DitheredInk ink(Picture::kPhotograph);
   ink.Dither();
   tools::Image dots = tools::Image::Filled(line_bytes, kBandRows, 1, 0);
   for (int y = 0; y < dots.height; ++y) {
     for (int x = 0; x < dots.width; ++x) dots.Row(y)[x] = ink.dots.Row(y)[x % ink.dots.width];
   }
-  return [dots, rasters_per_inch](int length_mm) {
-    WeaveJob(WeaveJob::Weaver::kHost, dots, Pixels(length_mm, rasters_per_inch)).PrintPage();
+  return [weaver, dots, rasters_per_inch](int length_mm) {
+    WeaveJob(weaver, dots, Pixels(length_mm, rasters_per_inch)).PrintPage();
   };
 }
 
@@ -79,9 +80,10 @@ constexpr NamedRoad kRoads[] = {
     {"hybrid", [] { return Core(kLanguage2, DQM_HT_HYBRID); }},
     {"raster_language", [] { return Core(kRaster); }},
     {"page_language", [] { return Core(kPage); }},
-    {"host_weaving", [] { return HostWeaving(Pixels(kWidthMm, 1440) / 4, 1440); }},
+    {"host_weaving", [] { return Weaving(kHost, Pixels(kWidthMm, 1440) / 4, 1440); }},
+    {"direct_driver", [] { return Weaving(kPrinter, Pixels(kWidthMm, 1440) / 4, 1440); }},
     // So narrow and so finely fed that little but the schedule is left.
-    {"weave_schedule", [] { return HostWeaving(1, 11520); }},
+    {"weave_schedule", [] { return Weaving(kHost, 1, 11520); }},
 };
 
 struct Footprints {
