@@ -14,6 +14,7 @@
 
 KVCG_BEGIN_C
 
+/* One instance. */
 typedef void* BRSCORE_HANDLE;
 
 /* Results of the entry points. */
@@ -69,6 +70,7 @@ typedef struct BRSCORES_CORRECTION_KIND_INFO_tag {
   uint32_t PaperSource;
 } BRSCORES_CORRECTION_KIND_INFO;
 
+/* The page to be corrected. */
 typedef struct BRSCORES_INIT_INFO_tag {
   int32_t Length; /* of the page, in vertical positions */
 } BRSCORES_INIT_INFO;
@@ -76,6 +78,7 @@ typedef struct BRSCORES_INIT_INFO_tag {
 /* Shaped like IRAC_GetValue. It is asked for values 0 and 1, with an IRACS_BRS_INFO to fill. */
 typedef uint32_t (*BRSCORE_QUERY_FUNC)(IRAC_INSTANCE_DEF* handle, int32_t value_id, void* value);
 
+/* A weave engine instance, and the function that asks it where the zones lie. */
 typedef struct BRSCORES_ZONE_QUERY_tag {
   IRAC_INSTANCE_DEF* Handle;
   BRSCORE_QUERY_FUNC GetValue;
@@ -96,6 +99,7 @@ typedef struct BRSCORES_MODE_SELECTION_INFO_tag {
   const IRACS_BRS_INFO* FixedZones;
 } BRSCORES_MODE_SELECTION_INFO;
 
+/* An ink code of the table, and a vertical position on the page. */
 typedef struct BRSCORES_INK_POSITION_tag {
   int32_t InkCode;
   int32_t VPos;
@@ -109,6 +113,7 @@ typedef struct BRSCORES_GET_CORRECTION_INFO_tag {
   const uint32_t** Curves;
 } BRSCORES_GET_CORRECTION_INFO;
 
+/* A table for BRSCore_TblExpansion, and the room for its expanded form. */
 typedef struct BRSCORES_EXPANSION_INFO_tag {
   const void* Table; /* in the 8-bit form */
   void* Output;

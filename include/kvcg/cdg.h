@@ -11,6 +11,7 @@
 
 KVCG_BEGIN_C
 
+/* One instance of the generator. */
 typedef void* CDG_HANDLE;
 
 enum { CDG_OK = 0, CDG_ERR_PARAMETER = 1, CDG_ERR_EXHAUSTED = 2 };
@@ -68,6 +69,7 @@ typedef struct _CDG_PRINT_MODE_INFO {
 /* Sample forms of a banding-correction table. */
 enum { CDG_SAMPLES_16BIT = 1, CDG_SAMPLES_8BIT = 2 };
 
+/* The parameters of CDG_GENERATE_RC_DATA. */
 typedef struct _CDG_RC_PARAM {
   CDG_PRINT_MODE_INFO print_mode;
   uint32_t sample_form;
@@ -76,6 +78,7 @@ typedef struct _CDG_RC_PARAM {
   int32_t size;
 } CDG_RC_PARAM;
 
+/* The parameters of CDG_GENERATE_IMS_DATA. */
 typedef struct _CDG_IMS_PARAM {
   CDG_PRINT_MODE_INFO print_mode;
   uint32_t head_count;
@@ -84,6 +87,7 @@ typedef struct _CDG_IMS_PARAM {
   int32_t size;
 } CDG_IMS_PARAM;
 
+/* The parameters of CDG_GENERATE_CID_DATA. */
 typedef struct _CDG_CID_PARAM {
   CDG_PRINT_MODE_INFO print_mode;
   const void* correction_ids; /* the printer's identification block, or null */

@@ -400,6 +400,7 @@ typedef struct tag_CalibDataReq_1 {
 
 /* ---- Entry points ---- */
 
+/* A job, from InitJob to DestroyJob. */
 typedef void* HONDEL3;
 
 /* Starts a job and empties the debug log. On failure `*handle` is null. */

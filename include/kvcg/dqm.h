@@ -176,6 +176,7 @@ typedef struct _DQM_ADDITIONAL_LUT {
 
 enum { DQM_RH_MAX_INKS = 8, DQM_RH_MAX_DITHERS = 4, DQM_RH_MAX_DOT_RATES = 8 };
 
+/* The inks, and how each is halftoned. */
 typedef struct _DQM_RH_COMMON_DATA {
   uint8_t ink_count;
   uint16_t dither_offset[DQM_RH_MAX_INKS]; /* horizontal, per halftone colour */
@@ -183,6 +184,7 @@ typedef struct _DQM_RH_COMMON_DATA {
   uint8_t diffusion_kind[DQM_RH_MAX_INKS];
 } DQM_RH_COMMON_DATA;
 
+/* The dither matrices and the dot rates that the inks use. */
 typedef struct _DQM_RH_DITHER_DATA {
   uint8_t matrix_count;
   uint8_t matrix_index[DQM_RH_MAX_INKS]; /* per halftone colour */
@@ -233,6 +235,7 @@ typedef struct _DQM_RH_DATA {
 /* Kinds of DQM_GetRHLutData. */
 enum { DQM_RH_PRE_LUT = 0, DQM_RH_FULL_LUT = 1, DQM_RH_MGZT_LUT = 2 };
 
+/* The LUTs of one kind, with the positions and calibration that go with them. */
 typedef struct _DQM_RH_LUT_DATA {
   uint8_t intent_count;
   const uint8_t* pre_position; /* not for DQM_RH_MGZT_LUT */

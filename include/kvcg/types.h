@@ -34,6 +34,7 @@ typedef struct tagRECT {
 } RECT;
 typedef const RECT* LPCRECT;
 
+/* A value across (x) and one down (y): a point, a size or a resolution. */
 typedef struct tagPOINT {
   LONG x;
   LONG y;
