@@ -262,10 +262,10 @@ int DQM_CreateInstanceEx(DQM_HANDLE* handle, const DQM_IMAGE_INFO* image,
                          const DQM_CALLBACK_FUNC* callbacks, int32_t flags);
 
 /* Sets a value between DQM_CreateInstanceEx and DQM_StartJob. 20101, 20102: null handle, value;
- * 20103 to 20105: wrong time; 20106: unknown key; 20116: unknown ink set; or the key's codes. */
+ * 20103, 20105: wrong time; 20106: unknown key; 20116: unknown ink set; or the key's codes. */
 int DQM_SetValue(DQM_HANDLE handle, int32_t key, const void* value);
 
-/* Reads the resources and builds what the create flags ask for. 20201: null; 20202 to 20204: wrong
+/* Reads the resources and builds what the create flags ask for. 20201: null; 20202, 20204: wrong
  * time; 20205: resources; 20206: conversion or halftone type; 20207 to 20209: the part of flag 1,
  * 2, 4; 20210, 20211: data unfit for halftoning; 20217, 20218, 20220: values that do not agree. */
 int DQM_StartJob(DQM_HANDLE handle);
