@@ -9,7 +9,7 @@
  *   -1 bad page record        -2 call out of order      -5 null handle     -10, -15 internal
  *   -40, -41 text too long    -60 record missing        -61, -62, -63 record of version 0
  *   -200 to -207 bad band     -400 bad weave set-up     -5000 - n banding correction
- *   -10000 - n calibration    -20000 - n weave engine   -30000 - n colour engine
+ *   -10000 - n calibration    -20000 - n weave engine   -30000 - n, -3999 to -2201 colour engine
  *   -4 pixels not widened     601 to 603 the colour engine cannot start the page
  *   1002 out of memory        1003 illegal parameter    1004 link table missing or damaged
  *   1005 page set-up refused  1006 spool function failed
