@@ -166,7 +166,12 @@ TEST(Generator, RefusesDataThatItCannotUse) {
       {{6040, 6040, 0, 6240, 6240, 0, 6440},
        [&] { dots([](auto& s) { s.rate = [](int, int level) { return 16 * level + 1; }; }); }},
       {{5051, 5112, 0, 5251, 5312, 0, 5512},
-       [&] { dots([](auto& s) { s.weights.assign(7, 10); }); }},
+       [&] {
+         dots([](auto& s) {
+           s.weights.assign(7, 10);
+           s.rate = [](int, int level) { return level; };
+         });
+       }},
       {{6042, 6042, 0, 6242, 6242, 0, 6442}, [&] { dots([](auto& s) {
                                                      s.weights = {0, 0};
                                                    }); }},

@@ -147,7 +147,8 @@ TEST(CoreJob, APageAnnouncesThePagesThatFollowIt) {
     job.Print(records.page, NoiseImage(kArea.x, 4, 3));
     ASSERT_EQ(job.End(), 0);
     std::vector<uint8_t> announced;
-    for (const tools::Command& command : job.stream().All("ESC ( j")) {
+    const tools::Stream stream = job.stream();
+    for (const tools::Command& command : stream.All("ESC ( j")) {
       announced.insert(announced.end(), command.parameters.begin(), command.parameters.end());
     }
     EXPECT_EQ(announced, c.announced) << c.page_option << ", " << c.remaining_pages;
