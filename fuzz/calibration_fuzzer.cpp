@@ -1,4 +1,6 @@
 // The calibration data generator on edited measurement files and resources.
+#include <algorithm>
+
 #include "fuzz/support/engine_callbacks.h"
 #include "kvcg/cdg.h"
 #include "platform/block_length.h"
@@ -21,15 +23,20 @@ enum BlockNumber {
   kImsSection = 0x70001,
 };
 
+// A table coarser than the head's rows averages them: two rows in each of its rasters.
 constexpr struct {
   CDG_MODE language;
   uint32_t product;
+  bool averaging = false;
 } kSamples[] = {
-    {CDG_MODE_QRSL2, CDG_GENERATE_RC_DATA},  {CDG_MODE_QRSL2, CDG_GENERATE_RC_SLUT},
-    {CDG_MODE_QRSL2, CDG_GENERATE_IMS_DATA}, {CDG_MODE_QRSL2, CDG_GENERATE_IMS_SLUT},
-    {CDG_MODE_QRSL3, CDG_GENERATE_RC_DATA},  {CDG_MODE_QRSL3, CDG_GENERATE_IMS_DATA},
-    {CDG_MODE_QRSL3, CDG_GENERATE_CID_DATA},
+    {CDG_MODE_QRSL2, CDG_GENERATE_RC_DATA},       {CDG_MODE_QRSL2, CDG_GENERATE_RC_SLUT},
+    {CDG_MODE_QRSL2, CDG_GENERATE_IMS_DATA},      {CDG_MODE_QRSL2, CDG_GENERATE_IMS_SLUT},
+    {CDG_MODE_QRSL3, CDG_GENERATE_RC_DATA},       {CDG_MODE_QRSL3, CDG_GENERATE_IMS_DATA},
+    {CDG_MODE_QRSL3, CDG_GENERATE_CID_DATA},      {CDG_MODE_QRSL2, CDG_GENERATE_RC_DATA, true},
+    {CDG_MODE_QRSL3, CDG_GENERATE_RC_DATA, true},
 };
+constexpr int32_t kTableResolution = 300;
+constexpr int32_t kAveragingTableResolution = 150;
 
 constexpr CDG_PRINT_MODE_INFO kMode{1, 1, 0, 0, 3, 600, 600, 2, 1};
 const Block kInks = {0, 1, 2, 3};
@@ -43,7 +50,8 @@ struct Material {
   Block printer_id = {' ', 5, 0xFF, 0x10, 0x31, 0x40, 0x50};
 };
 
-Block Generate(Material& material, CDG_MODE language, uint32_t product, Edits& edits) {
+Block Generate(Material& material, CDG_MODE language, uint32_t product, int32_t table_resolution,
+               Edits& edits) {
   CDG_PRINT_MODE_INFO mode = kMode;
   KVCG_VARY(mode.output_type, 0, 3);
   KVCG_VARY(mode.media_type);
@@ -53,7 +61,7 @@ Block Generate(Material& material, CDG_MODE language, uint32_t product, Edits& e
   KVCG_VARY(mode.output_bits);
   KVCG_VARY(mode.unit);
   const auto size = [](const Block& file) { return static_cast<int32_t>(file.size()); };
-  CDG_RC_PARAM raster{mode, CDG_SAMPLES_16BIT, 300, material.raster_file.data(),
+  CDG_RC_PARAM raster{mode, CDG_SAMPLES_16BIT, table_resolution, material.raster_file.data(),
                       size(material.raster_file)};
   KVCG_VARY(raster.sample_form, CDG_SAMPLES_8BIT);
   KVCG_VARY(raster.table_resolution, 1, 150, 600);
@@ -92,7 +100,7 @@ Block InkDotSizes(bool tables) {
   return WriteInkDotSizes(spec);
 }
 
-Blocks SampleBlocks() {
+Blocks SampleBlocks(const std::array<uint32_t, 3>& head_rows) {
   IndexMode index_mode;
   index_mode.sml = kDotSizes;
   std::vector<DotSizeInk> dot_sizes;
@@ -103,9 +111,9 @@ Blocks SampleBlocks() {
   }
   HeadRatioSpec ratios;
   ratios.inks = kInks;
-  ratios.rows = {1, 2, 1};
+  ratios.rows = head_rows;
   ratios.row_pitch = 2;
-  ratios.percent = [](int, int, int row, int) { return 20 + 20 * row; };
+  ratios.percent = [](int, int, int row, int) { return std::min(20 + 20 * row, 90); };
   const Block micros = WriteMicroTable({{"other", 1, {1}}, {index_mode.micro, 9, {21, 22}}});
   return {
       {kSampleIndex, IndexBlock({index_mode})},
@@ -131,19 +139,20 @@ File Measurements() {
   return file;
 }
 
-Material SampleMaterial() {
+Material SampleMaterial(const std::array<uint32_t, 3>& head_rows) {
   auto raster = Measurements<RasterMeasurements>();
   raster.levels = {0, 128, 255};
   auto ims = Measurements<ImsMeasurements>();
   ims.levels = {{255}, {85, 170, 255}};
   ims.passes = 2;
   ims.weights = {{0b01, {1, 0}}, {0b11, {1, 2}}};
-  Material material{SampleBlocks(), WriteRasterMeasurements(raster), WriteImsMeasurements(ims)};
+  Material material{SampleBlocks(head_rows), WriteRasterMeasurements(raster),
+                    WriteImsMeasurements(ims)};
 
   // Language 3 reads what language 2 makes: each section, less its id and size.
   Edits none({});
   for (const int product : {CDG_GENERATE_RC_SLUT, CDG_GENERATE_IMS_SLUT}) {
-    const Block section = Generate(material, CDG_MODE_QRSL2, product, none);
+    const Block section = Generate(material, CDG_MODE_QRSL2, product, kTableResolution, none);
     Check(!section.empty(), "a section");
     material.blocks[product == CDG_GENERATE_RC_SLUT ? kRasterSection : kImsSection].assign(
         section.begin() + 8, section.end());
@@ -156,20 +165,23 @@ Material SampleMaterial() {
 int SampleCount() { return std::size(kSamples); }
 
 bool Run(int sample, Edits& edits) {
-  static const Material kMaterial = SampleMaterial();
+  const auto& [language, product, averaging] = kSamples[sample];
+  static const Material kMaterials[] = {SampleMaterial({1, 2, 1}), SampleMaterial({2, 2, 2})};
+  const Material& unedited = kMaterials[averaging];
   Material material{{},
-                    edits.Edited("raster_file", kMaterial.raster_file),
-                    edits.Edited("ims_file", kMaterial.ims_file),
-                    edits.Edited("printer_id", kMaterial.printer_id)};
+                    edits.Edited("raster_file", unedited.raster_file),
+                    edits.Edited("ims_file", unedited.ims_file),
+                    edits.Edited("printer_id", unedited.printer_id)};
   const int64_t missing =
       edits.Value("mode.missing_block", -1,
                   {kSampleIndex, kDotSizes, kHeadRatios, kDutyLimits, 2000, 2991, 3000, 3991,
                    kFirstInkDotSizes, kRasterSection, kImsSection});
-  for (const auto& [number, block] : kMaterial.blocks) {
+  for (const auto& [number, block] : unedited.blocks) {
     if (number == missing) continue;
     material.blocks[number] = edits.Edited("block" + std::to_string(number), block);
   }
-  return !Generate(material, kSamples[sample].language, kSamples[sample].product, edits).empty();
+  const int32_t resolution = averaging ? kAveragingTableResolution : kTableResolution;
+  return !Generate(material, language, product, resolution, edits).empty();
 }
 
 }  // namespace kvcg::fuzz
