@@ -50,6 +50,8 @@ enum Extra {
   kSwitching = 0x40,
   kPhoto = 0x80,
   kAdjusted = 0x100,
+  kTextEdges = 0x200,  // black edges of text are redrawn; needs halved pixels and two bits a dot
+  kLastExtra = kTextEdges,
 };
 
 struct Sample {
@@ -79,6 +81,7 @@ constexpr Sample kSamples[] = {
     {DQM_INPUT_INKS + 4, kCmyk, DQM_HT_HYBRID, kDots, kCorrections | kBanding | kSwitching},
     {DQM_INPUT_INKS + 7, kWithClear, DQM_HT_ERROR_DIFFUSION, kDots, 0},
     {DQM_INPUT_INKS + 12, kTwelveInks, DQM_HT_DITHER, kDots, 0},
+    {kRgb, kCmyk, DQM_HT_DITHER, kDots, kHalved | kTextEdges},
 };
 
 constexpr int kWidth = 70;
@@ -122,7 +125,7 @@ struct Job {
 
   void Describe() {
     extras = sample.extras;
-    for (int bit = 1; bit <= kAdjusted; bit *= 2) {
+    for (int bit = 1; bit <= kLastExtra; bit *= 2) {
       if (edits.Flag("extras.toggle" + std::to_string(bit))) extras ^= bit;
     }
     flags = sample.flags;
@@ -308,12 +311,14 @@ struct Job {
 
   bool SetValues() {
     constexpr int kUnset = -1;
+    constexpr int kTextEdgesOn = 3;
     bool taken = !Has(kWhitePrint) || SetWhitePrint();
     for (const int key :
          {DQM_KEY_REDUCTION_METHOD, DQM_KEY_TEXT_ENHANCE, DQM_KEY_UNDER_WHITE,
           DQM_KEY_PATTERN_DITHER_0, DQM_KEY_PATTERN_DITHER_1, DQM_KEY_DUTY_0, DQM_KEY_DUTY_1}) {
+      const int unedited = key == DQM_KEY_TEXT_ENHANCE && Has(kTextEdges) ? kTextEdgesOn : kUnset;
       const auto number =
-          static_cast<int32_t>(edits.Value("value." + std::to_string(key), kUnset, {1, 3, 200}));
+          static_cast<int32_t>(edits.Value("value." + std::to_string(key), unedited, {1, 3, 200}));
       const int32_t value[DQM_MAX_INKS] = {number, number};
       if (number != kUnset) taken &= Set(key, value);
     }
@@ -404,8 +409,13 @@ struct Job {
     const auto line_size = [&](int step) { return std::max(image.h_size_max - 1, 0) * step + 1; };
     std::vector<Block> source, intents;
     for (size_t i = 0; i < kMostLines; ++i) {
+      // Text is black on white, in each of the three components of a line alike.
+      const size_t pattern = Has(kTextEdges) ? i / 3 : i;
       source.push_back(
-          Pixels(line_size(image.pixel_offset) * image.element_size, edits.Seed() + i + y));
+          Pixels(line_size(image.pixel_offset) * image.element_size, edits.Seed() + pattern + y));
+      if (Has(kTextEdges)) {
+        for (uint8_t& value : source.back()) value = value < 128 ? 0 : 255;
+      }
       if (i < 2) intents.push_back(Pixels(line_size(image.intent_offset), edits.Seed() - i));
     }
     int32_t dot_bytes[DQM_MAX_INKS] = {}, ink_bytes = 0, start, length;
