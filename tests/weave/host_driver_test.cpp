@@ -389,6 +389,21 @@ TEST(HostDriver, ColorCorrectionsMoveTheirRows) {
   EXPECT_EQ(PrintWithHeads(model, SendPage(job, 0, lines)), job.DotsOf(lines, 0));
 }
 
+// A damaged unit may claim to leave out fewer than no rasters; the page still ends at its paper.
+TEST(HostDriver, LeavesOutNoFewerThanNoRasters) {
+  WeaveModel model = ZoneAnswersModel();
+  model.units[0].sources[0].bottom_not_printed = -1'000'000'000;
+  {
+    HostJob job(model, 65);
+    job.identifier.minor = 8;
+    EXPECT_EQ(job.StartDriver().ICM_GetValue_BasicJob().print_length, 65 - 11);
+  }
+  HostJob job(model, 65);
+  ASSERT_EQ(job.Start(), 0);
+  ASSERT_EQ(job.StartPage(), 0);
+  EXPECT_EQ(job.EndPage(), 0);
+}
+
 TEST(HostDriver, LaterInterfaceVersionsHaveFurtherValues) {
   WeaveModel model = ZoneAnswersModel();
   model.units[0].sources[0].top_not_printed = 0;

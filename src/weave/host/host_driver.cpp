@@ -98,7 +98,8 @@ bool HostDriver::UnitLeavesRastersOut() const {
 
 IRACS_IGNORE_RASTER HostDriver::Unprinted() const {
   if (!UnitLeavesRastersOut()) return m_ignored;
-  return {m_data.top_not_printed, m_data.bottom_not_printed};
+  // A unit that leaves out fewer than no rasters would stretch the page past its paper.
+  return {std::max(m_data.top_not_printed, 0), std::max(m_data.bottom_not_printed, 0)};
 }
 
 int64_t HostDriver::PrintLength(int64_t page_length) const {
