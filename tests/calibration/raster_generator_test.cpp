@@ -1,10 +1,13 @@
 // From raster measurements to the banding-correction table.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numeric>
 
+#include "calibration/formats/measurements.h"
 #include "calibration/head_shares.h"
 #include "kvcg/brs.h"
+#include "platform/byte_reader.h"
 #include "tests/calibration/host.h"
 #include "tests/support/data.h"
 
@@ -49,6 +52,97 @@ TEST(HeadShares, AGroupLaysWhatAllItsHeadsLayTogether) {
           << c.heads << " heads, mask " << mask;
     }
   }
+}
+
+// One curve of the first block of a ".BZ1" file, read as the format describes it: an offset at
+// the second level, then changes of slope in steps of one over the file's divisor.
+struct StoredCurve {
+  std::vector<double> x, y;  // y in sixteenths of a level
+  std::vector<int> slope_changes;
+};
+
+StoredCurve ReadStoredCurve(const Block& file, uint8_t ink, uint8_t base, uint8_t micro) {
+  ByteReader in = ByteReader(file).At(14);
+  const size_t groups = in.U8();
+  const size_t inks = in.U8();
+  const size_t bases = in.U8();
+  const size_t micros = in.U8();
+  const size_t levels = in.U16();
+  const double divisor = in.U8();
+  in.Skip(2 * groups);
+  const auto position = [](Bytes codes, uint8_t code) {
+    return static_cast<size_t>(std::ranges::find(codes, code) - codes.begin());
+  };
+  const size_t ink_index = position(in.Take(inks), ink);
+  const size_t base_index = position(in.Take(bases), base);
+  const size_t curve = (ink_index * bases + base_index) * micros + position(in.Take(micros), micro);
+  StoredCurve stored;
+  for (const uint8_t level : in.Take(levels)) stored.x.push_back(level);
+  in.Skip(curve * levels + 1);
+
+  stored.y = {0, 16 * stored.x[1] + in.I8()};
+  double slope = stored.y[1] / (stored.x[1] - stored.x[0]);
+  for (size_t k = 2; k < levels; ++k) {
+    stored.slope_changes.push_back(in.I8());
+    slope += stored.slope_changes.back() / divisor;
+    stored.y.push_back(stored.y.back() + (stored.x[k] - stored.x[k - 1]) * slope);
+  }
+  return stored;
+}
+
+// Each ink prints as if through a gamma of its own, so that the measured slopes bend by tens of
+// steps, one way or the other. With a single dot size a level's ink is its rate, and the table's
+// curve is the measured one, rounded, at every level.
+TEST(RasterTable, CurvedMeasurementsAreFollowedSlopeBySlope) {
+  static constexpr double kGammaOfInk[] = {0.9, 1.1, 0.95, 1.05};
+  const auto tone = [](uint8_t ink, double level) {
+    return 4080 * std::pow(level / 255, kGammaOfInk[ink]);
+  };
+  auto file = RasterFile(
+      [&](const tools::MeasuredCurve& curve, int level) { return tone(curve.ink, level); });
+  file.groups = {{0b11}};  // one group, which lays every dot
+  Host host;
+  host.raster_file = WriteRasterMeasurements(file);
+  auto dots = PlainDotSizes();
+  dots.weights = {40};
+  dots.rate = [](int, int level) { return 16 * level; };
+  host.SetDotSizes(dots);
+  const auto [code, table] = host.Generate(CDG_GENERATE_RC_DATA);
+  ASSERT_EQ(code, 0u);
+  EXPECT_EQ(host.Generate(CDG_GENERATE_RC_DATA, CDG_MODE_QRSL3).product, table);
+
+  const auto parser = calibration::CDG_RCCreateHeadCorrectParser(host.raster_file);
+  const uint8_t micro = Host::kMicroValues[0];  // that of the only dot size
+  std::vector<int> slope_changes;
+  for (size_t position = 0; position < Host::kInks.size(); ++position) {
+    const uint8_t ink = Host::kInks[position];
+    SCOPED_TRACE(ink);
+    const StoredCurve stored = ReadStoredCurve(host.raster_file, ink, Host::kMicroBase, micro);
+    slope_changes.insert(slope_changes.end(), stored.slope_changes.begin(),
+                         stored.slope_changes.end());
+    const calibration::CurvePoints decoded =
+        calibration::CDG_RCGetHeadCorrectData(parser, {0, ink, Host::kMicroBase, micro});
+    ASSERT_EQ(decoded.count, stored.x.size());
+    for (size_t k = 0; k < stored.x.size(); ++k) {
+      EXPECT_EQ(decoded.x[k], stored.x[k]);
+      EXPECT_NEAR(decoded.y[k], stored.y[k], 1e-9) << "point " << k;
+      EXPECT_NEAR(stored.y[k], tone(ink, stored.x[k]), 1) << "the file misses its tone";
+    }
+
+    Curve expected(256);
+    for (int level = 0; level < 256; ++level) {
+      const size_t k = std::ranges::upper_bound(stored.x, level) - stored.x.begin();
+      const size_t i = std::min(k, stored.x.size() - 1) - 1;
+      const double y = stored.y[i] + (level - stored.x[i]) * (stored.y[i + 1] - stored.y[i]) /
+                                         (stored.x[i + 1] - stored.x[i]);
+      expected[level] = std::clamp(static_cast<int>(std::floor(y + 0.5)), 0, 4080);
+    }
+    const auto zones = BandingZones(table);
+    for (size_t raster = 0; raster < zones[0] + zones[1] + zones[2]; ++raster)
+      ASSERT_EQ(BandingCurve(table, raster, position), expected) << "raster " << raster;
+  }
+  EXPECT_LE(std::ranges::min(slope_changes), -20);
+  EXPECT_GE(std::ranges::max(slope_changes), 20);
 }
 
 TEST(RasterTable, IdentityMeasurementsGiveIdentityCurvesForEveryZoneSize) {
