@@ -1,6 +1,7 @@
 // The engine's calibration table, from IMS measurements and from correction ids.
 #include <gtest/gtest.h>
 
+#include "calibration/formats/calibration_table.h"
 #include "tests/calibration/host.h"
 #include "tests/support/data.h"
 
@@ -41,6 +42,23 @@ TEST(CalibrationTable, NothingToCorrectGivesTheIdentityOnEveryRoad) {
   };
   host.SetDotSizes(fine);
   EXPECT_EQ(host.Generate(CDG_GENERATE_IMS_DATA).product, identity);
+}
+
+TEST(CalibrationTable, TheWriterRoundsHalvesUpAndStopsAtFullScale) {
+  const std::pair<double, int> cases[] = {{0.49, 0},         {0.5, 1},       {2.5, 3},
+                                          {1000.4999, 1000}, {1001.5, 1002}, {4079.5, 4080},
+                                          {4080.4, 4080},    {5000, 4080}};
+  calibration::ToneCurve values{};
+  for (size_t i = 0; i < std::size(cases); ++i) values[i] = cases[i].first;
+  const Block inks = {7, 2};
+  auto writer = calibration::CDGCreateCBDataFormatGenerator(SystemHeap(), inks);
+  calibration::CDGSetCBCorrectData(writer, 2, values);
+  const Block table = ToVector(calibration::CDGGetCBFormatData(std::move(writer)));
+  const Curve written = CalibrationCurve(table, 2);
+  ASSERT_EQ(written.size(), 256u);
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(written[i], cases[i].second) << cases[i].first;
+  EXPECT_EQ(CalibrationCurve(table, 7), Curve(256, 0));
 }
 
 TEST(CalibrationTable, EachDotSizeTakesItsOwnCurveWeightedForTheHeadsInUse) {
