@@ -91,6 +91,19 @@ TEST(DutyLimit, ALightCurveRisesToTheIdentityAtTheKnee) {
       EXPECT_NEAR(curve[level], 16 * level, 1e-9);
   }
 
+  // On a curved tone the bend takes its direction from the stretch that ends at the start. Worked
+  // by hand: the cubic through (97, 588.0625), (100, 625), (200, 3200) and (201, 3216), whose
+  // slopes there are 11.9211, 14.9972, 18.3373 and 15.9035.
+  ToneCurve curved;
+  for (int level = 0; level < kLevels; ++level) curved[level] = level * level / 16.0;
+  const ToneCurve before = curved;
+  CDGDutyLimitCorrect(SystemHeap(), curved, 16, {100, 200, 3000});
+  EXPECT_TRUE(std::equal(before.begin(), before.begin() + 101, curved.begin()));
+  const std::pair<int, double> bent[] = {
+      {101, 640.2845886}, {120, 1026.0849784}, {150, 1870.7485855}, {199, 3181.4086994}};
+  for (const auto& [level, value] : bent) EXPECT_NEAR(curved[level], value, 1e-6) << level;
+  EXPECT_NEAR(curved[200], 3200, 1e-9);
+
   ToneCurve curve = light;
   CDGDutyLimitCorrect(SystemHeap(), curve, 16, {150, 230, 14 * 230});
   EXPECT_EQ(curve, light);
