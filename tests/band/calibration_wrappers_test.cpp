@@ -95,7 +95,8 @@ TEST_F(BandingWrapper, SaysWhyItCannotStart) {
   EXPECT_EQ(CBRS(init).StartBRS(), -100);
 }
 
-// A generator whose product is the mode and the halftone type that it was asked for.
+// A generator whose product is the mode, the halftone type and the colour correction that it was
+// asked for.
 class GeneratorWrapper : public testing::Test {
  protected:
   GeneratorWrapper() {
@@ -104,7 +105,8 @@ class GeneratorWrapper : public testing::Test {
     binding.CDG_GenerateData = [](CDG_HANDLE, CDG_MODE, uint32_t mode, const void* parameters) {
       ++generations;
       const auto& keys = *static_cast<const CDG_PRINT_MODE_INFO*>(parameters);
-      product = {static_cast<uint8_t>(mode), static_cast<uint8_t>(keys.halftone_type)};
+      product = {static_cast<uint8_t>(mode), static_cast<uint8_t>(keys.halftone_type),
+                 static_cast<uint8_t>(keys.color_correction)};
       if (mode == CDG_GENERATE_IMS_DATA) {
         const auto& request = *static_cast<const CDG_IMS_PARAM*>(parameters);
         product.insert(product.end(), request.head_in_use,
@@ -127,7 +129,7 @@ class GeneratorWrapper : public testing::Test {
   CCDG cdg{binding, nullptr};
 };
 
-TEST_F(GeneratorWrapper, KeepsItsProductsUntilTheHalftoneChanges) {
+TEST_F(GeneratorWrapper, KeepsItsProductsUntilTheHalftoneOrTheColourCorrectionChanges) {
   const auto generate_all = [&] {
     EXPECT_EQ(cdg.GenerateRasterCalib({}), 0);
     EXPECT_EQ(cdg.GenerateRasterCalibSlut(), 0);
@@ -143,10 +145,21 @@ TEST_F(GeneratorWrapper, KeepsItsProductsUntilTheHalftoneChanges) {
   cdg.SetHalftoneInfo(5, 6);
   EXPECT_EQ(cdg.raster_calib_table().data(), nullptr);
   generate_all();
-  EXPECT_THAT(ToVector(cdg.raster_calib_table()), ElementsAre(1, 5));
-  EXPECT_THAT(ToVector(cdg.raster_calib_section()), ElementsAre(2, 3));
-  EXPECT_THAT(ToVector(cdg.ims_calib_table()), ElementsAre(3, 5, 0, 1, 1, 1, 1, 1, 1, 0));
-  EXPECT_THAT(ToVector(cdg.ims_calib_section()), ElementsAre(4, 3));
+  EXPECT_EQ(generations, 6);
+  EXPECT_THAT(ToVector(cdg.raster_calib_table()), ElementsAre(1, 5, 6));
+  EXPECT_THAT(ToVector(cdg.raster_calib_section()), ElementsAre(2, 3, 6));
+  EXPECT_THAT(ToVector(cdg.ims_calib_table()), ElementsAre(3, 5, 6, 0, 1, 1, 1, 1, 1, 1, 0));
+  EXPECT_THAT(ToVector(cdg.ims_calib_section()), ElementsAre(4, 3, 6));
+
+  // The colour correction alone is as much a new page set-up for the two tables.
+  cdg.SetHalftoneInfo(5, 8);
+  EXPECT_EQ(cdg.raster_calib_table().data(), nullptr);
+  EXPECT_EQ(cdg.ims_calib_table().data(), nullptr);
+  generate_all();
+  EXPECT_EQ(generations, 8);
+  EXPECT_THAT(ToVector(cdg.raster_calib_table()), ElementsAre(1, 5, 8));
+  EXPECT_THAT(ToVector(cdg.raster_calib_section()), ElementsAre(2, 3, 6));
+  EXPECT_THAT(ToVector(cdg.ims_calib_table()), ElementsAre(3, 5, 8, 0, 1, 1, 1, 1, 1, 1, 0));
   EXPECT_EQ(cdg.Option(), 0);
 }
 
