@@ -310,28 +310,38 @@ Block PhotoLut(int total_duty) {
 
 TEST(PhotoAdjust, EachToneSettingPullsItsOwnRangeAndKeepsTheOrder) {
   using Info = DQM_MGZT_ADJUST_INFO;
-  // Whether the shadows (grey 30) and the highlights (225) get more ink, less, or the same.
+  // The LUT lays 100 for each step of grey, so a row holds 25500 times one less its new tone. The
+  // rows are worked out by hand from each setting's curve; between them, these greys reach every
+  // piece of every curve, and the shadows (30) and the highlights (225 up) of the curves that
+  // should leave them alone.
+  static constexpr int kGrays[] = {30, 130, 225, 235, 245};
   const struct {
     int32_t Info::*setting;
-    int value, shadows, highlights;
+    int value;
+    std::array<int, std::size(kGrays)> rows;
   } cases[] = {
-      {&Info::mono_brightness, 25, -1, -1},   {&Info::mono_brightness, -25, 1, 1},
-      {&Info::mono_contrast, 25, 1, -1},      {&Info::mono_contrast, -25, -1, 1},
-      {&Info::shadow_tonality, 25, -1, 0},    {&Info::shadow_tonality, -25, 1, 0},
-      {&Info::highlight_tonality, 25, 0, -1}, {&Info::highlight_tonality, -25, 0, 1},
-      {&Info::max_od, -50, -1, -1},           {&Info::highlight_point, 1, 1, 1},
-      {&Info::mono_gamma, 300, 1, 1},
+      {&Info::mono_brightness, 0, {22500, 12500, 3000, 2000, 1000}},
+      {&Info::mono_brightness, 25, {19724, 3608, 221, 144, 73}},
+      {&Info::mono_brightness, -25, {25275, 21391, 5778, 3855, 1926}},
+      {&Info::mono_contrast, 25, {25007, 12082, 492, 255, 101}},
+      {&Info::mono_contrast, -25, {18176, 12599, 7276, 6078, 4428}},
+      {&Info::shadow_tonality, 25, {21875, 12500, 3000, 2000, 1000}},
+      {&Info::shadow_tonality, -25, {23132, 12500, 3000, 2000, 1000}},
+      {&Info::highlight_tonality, 25, {22500, 12500, 1671, 507, 97}},
+      {&Info::highlight_tonality, -25, {22500, 12500, 4292, 3475, 1877}},
+      {&Info::max_od, -50, {6854, 4761, 1286, 863, 432}},
+      {&Info::highlight_point, 1, {22617, 13009, 3882, 2921, 1960}},
+      {&Info::mono_gamma, 300, {24122, 15324, 4001, 2687, 1353}},
   };
   for (const auto& expected : cases) {
     SCOPED_TRACE(&expected - cases);
     LutJob job;
     job.option.mgzt_adjust.*expected.setting = expected.value;
     job.Build(PhotoLut(1000), LutType::kMGZT);
-    const auto change = [&](int gray) {
-      return std::clamp((job.PhotoRow(gray)[3] - 100 * (255 - gray)) / 2, -1, 1);
-    };
-    EXPECT_EQ(change(30), expected.shadows);
-    EXPECT_EQ(change(225), expected.highlights);
+    for (size_t i = 0; i < std::size(kGrays); ++i) {
+      // One either way for the order of the arithmetic.
+      EXPECT_NEAR(job.PhotoRow(kGrays[i])[3], expected.rows[i], 1) << "grey " << kGrays[i];
+    }
     for (int gray = 1; gray < 256; ++gray)
       ASSERT_LE(job.PhotoRow(gray)[3], job.PhotoRow(gray - 1)[3]);
   }
