@@ -24,10 +24,6 @@ void WritePreLutRH(HeapByteWriter& out, Bytes rows, RHInkOrder order) {
   }
 }
 
-void WriteCalTable(HeapByteWriter& out, const LevelCurve& positions) {
-  for (const uint32_t position : positions) out.U16((position + 8) >> 4);
-}
-
 bool IsUpper(int color, const ClrMgr& colors) {
   return DQMIsV6UpperColor(colors, DQMGetHalftoneColorCode(colors, color)) == 1;
 }
@@ -113,6 +109,10 @@ uint8_t DotRateKind(const SmlTable& levels) {
     if (sums[size - 1] != sums[size]) return size;
   }
   return 0;
+}
+
+void WriteCalTable(HeapByteWriter& out, const LevelCurve& positions) {
+  for (const uint32_t position : positions) out.U16((position + 8) >> 4);
 }
 
 void DQMGetRHCalTable(HeapByteWriter& out, const QRSL2SmlDataMgr& sml, int ink_code) {

@@ -36,6 +36,8 @@ void WriteDotRateTable(HeapByteWriter& out, const SmlTable& levels);
 // The smallest of three sizes that is ever printed, from 1; 0 for none or a single size.
 uint8_t DotRateKind(const SmlTable& levels);
 
+// Positions on the level curve, 8.8, rounded to sixteenths of a level.
+void WriteCalTable(HeapByteWriter& out, const LevelCurve& positions);
 void DQMGetRHCalTable(HeapByteWriter& out, const QRSL2SmlDataMgr& sml, int ink_code);
 void DQMGetRHMGZTCalTable(HeapByteWriter& out);
 

@@ -1,6 +1,7 @@
 // The two forms in which a job's tables leave the engine: the printer's block and the RH data.
 #include <gmock/gmock.h>
 
+#include "engine/rh_blocks.h"
 #include "platform/byte_reader.h"
 #include "tests/engine/engine_host.h"
 #include "tests/support/data.h"
@@ -123,6 +124,21 @@ TEST(PrinterTables, LeaveIdentifiersToThePrinterAndCarryDutyInTheLevelIndex) {
   };
   EXPECT_THAT(by_area(0x40130), ElementsAre(1, 2, 1));
   EXPECT_THAT(by_area(0x40140), ElementsAre(0, 1, 0));
+
+  // One-byte identifiers: cyan's five bytes take a zero after them, so that its two-point table
+  // starts on an even byte; black's eight need none.
+  host.blocks[991] = tools::ConfigBlock({{1, 2, "", "", positions}}, 1);
+  const PrinterTables narrow(host);
+  const struct {
+    uint32_t id;
+    Block identifiers;
+  } inks[] = {{0x10001, Hex("01 01  01 01 01  00")}, {0x10004, Hex("02 01  01 FF 00 01 01 FF")}};
+  for (const auto& ink : inks) {
+    ByteReader identifiers = narrow.DotTable(ink.id, 1);
+    const size_t first = identifiers.position();
+    EXPECT_EQ(ToVector(identifiers.Take(ink.identifiers.size())), ink.identifiers) << ink.id;
+    EXPECT_EQ(narrow.DotTable(ink.id, 2).position(), first + ink.identifiers.size()) << ink.id;
+  }
 }
 
 TEST(PrinterTables, HaveASectionForEachKindOfLut) {
@@ -259,6 +275,21 @@ TEST_F(RHExport, RefusesTablesThatItsFormCannotHold) {
   EXPECT_EQ(DQM_GetRHData(host.handle, &data, &size), 1702);
   const DQM_RH_LUT_DATA* lut = nullptr;
   EXPECT_EQ(DQM_GetRHLutData(host.handle, &lut, &size, DQM_RH_FULL_LUT), 1902);
+}
+
+// A level-curve position has eight bits below the level; the table keeps four, rounded half up.
+TEST(RHCalibration, RoundsPositionsToSixteenthsOfALevel) {
+  const std::pair<uint32_t, int> cases[] = {{0, 0},           {7, 0},         {8, 1},
+                                            {0x17, 1},        {0x18, 2},      {100 << 8, 1600},
+                                            {255 << 8, 4080}, {0xFFF7, 4095}, {0xFFFF, 4096}};
+  LevelCurve positions{};
+  for (size_t i = 0; i < std::size(cases); ++i) positions[i] = cases[i].first;
+  HeapByteWriter out(SystemHeap());
+  WriteCalTable(out, positions);
+  const Vector<uint8_t> table = out.Release();
+  ASSERT_EQ(table.size(), 512u);
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(LoadLe<uint16_t>(&table[2 * i]), cases[i].second) << cases[i].first;
 }
 
 TEST_F(RHExport, ServesOnlyTheFirstDither) {
