@@ -111,6 +111,13 @@ TEST(RasterTable, CurvedMeasurementsAreFollowedSlopeBySlope) {
   ASSERT_EQ(code, 0u);
   EXPECT_EQ(host.Generate(CDG_GENERATE_RC_DATA, CDG_MODE_QRSL3).product, table);
 
+  // The 8-bit form holds, at each of the host's gradation levels, the ratio to the plain level in
+  // 256ths about 128.
+  host.sample_form = CDG_SAMPLES_8BIT;
+  const Block narrow = host.Generate(CDG_GENERATE_RC_DATA).product;
+  const size_t narrow_samples = ByteReader(narrow).At(29).U32();
+  static constexpr int kGradations[] = {0, 100, 255};
+
   const auto parser = calibration::CDG_RCCreateHeadCorrectParser(host.raster_file);
   const uint8_t micro = Host::kMicroValues[0];  // that of the only dot size
   std::vector<int> slope_changes;
@@ -140,6 +147,14 @@ TEST(RasterTable, CurvedMeasurementsAreFollowedSlopeBySlope) {
     const auto zones = BandingZones(table);
     for (size_t raster = 0; raster < zones[0] + zones[1] + zones[2]; ++raster)
       ASSERT_EQ(BandingCurve(table, raster, position), expected) << "raster " << raster;
+    for (size_t k = 0; k < std::size(kGradations); ++k) {
+      const int level = kGradations[k];
+      const int ratio =
+          level == 0
+              ? 128
+              : static_cast<int>(std::floor((expected[level] / 16.0 / level - 1) * 256 + 128.5));
+      EXPECT_EQ(narrow[narrow_samples + 3 * position + k], ratio) << "level " << level;
+    }
   }
   EXPECT_LE(std::ranges::min(slope_changes), -20);
   EXPECT_GE(std::ranges::max(slope_changes), 20);

@@ -323,6 +323,7 @@ TEST(PhotoAdjust, EachToneSettingPullsItsOwnRangeAndKeepsTheOrder) {
       {&Info::mono_brightness, 0, {22500, 12500, 3000, 2000, 1000}},
       {&Info::mono_brightness, 25, {19724, 3608, 221, 144, 73}},
       {&Info::mono_brightness, -25, {25275, 21391, 5778, 3855, 1926}},
+      {&Info::mono_brightness, 10, {21389, 8943, 1888, 1257, 629}},  // two fifths of the way
       {&Info::mono_contrast, 25, {25007, 12082, 492, 255, 101}},
       {&Info::mono_contrast, -25, {18176, 12599, 7276, 6078, 4428}},
       {&Info::shadow_tonality, 25, {21875, 12500, 3000, 2000, 1000}},
