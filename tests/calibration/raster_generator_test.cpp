@@ -111,12 +111,14 @@ TEST(RasterTable, CurvedMeasurementsAreFollowedSlopeBySlope) {
   ASSERT_EQ(code, 0u);
   EXPECT_EQ(host.Generate(CDG_GENERATE_RC_DATA, CDG_MODE_QRSL3).product, table);
 
-  // The 8-bit form holds, at each of the host's gradation levels, the ratio to the plain level in
+  // The 8-bit form holds, at each gradation level of the mode, the ratio to the plain level in
   // 256ths about 128.
+  const Block gradations = {0, 20, 50, 80, 100, 130, 160, 200, 230, 255};
+  host.blocks[tools::kRasterIndexBlock] =
+      tools::WriteRasterIndex({{Host::kMode, Host::kRasterDuty, Host::kHeadRatios}}, gradations);
   host.sample_form = CDG_SAMPLES_8BIT;
   const Block narrow = host.Generate(CDG_GENERATE_RC_DATA).product;
   const size_t narrow_samples = ByteReader(narrow).At(29).U32();
-  static constexpr int kGradations[] = {0, 100, 255};
 
   const auto parser = calibration::CDG_RCCreateHeadCorrectParser(host.raster_file);
   const uint8_t micro = Host::kMicroValues[0];  // that of the only dot size
@@ -147,13 +149,14 @@ TEST(RasterTable, CurvedMeasurementsAreFollowedSlopeBySlope) {
     const auto zones = BandingZones(table);
     for (size_t raster = 0; raster < zones[0] + zones[1] + zones[2]; ++raster)
       ASSERT_EQ(BandingCurve(table, raster, position), expected) << "raster " << raster;
-    for (size_t k = 0; k < std::size(kGradations); ++k) {
-      const int level = kGradations[k];
+    for (size_t k = 0; k < gradations.size(); ++k) {
+      const int level = gradations[k];
       const int ratio =
           level == 0
               ? 128
               : static_cast<int>(std::floor((expected[level] / 16.0 / level - 1) * 256 + 128.5));
-      EXPECT_EQ(narrow[narrow_samples + 3 * position + k], ratio) << "level " << level;
+      EXPECT_EQ(narrow[narrow_samples + gradations.size() * position + k], ratio)
+          << "level " << level;
     }
   }
   EXPECT_LE(std::ranges::min(slope_changes), -20);
