@@ -21,6 +21,19 @@ void ExpectDotFactors(const Curve& curve, std::array<double, 3> factors) {
   }
 }
 
+// The correction-id road rounds only each corrected rate and then the ink that they lay.
+void ExpectRoundedDotFactors(const Curve& curve, std::array<double, 3> factors) {
+  ASSERT_EQ(curve.size(), 256u);
+  for (int level = 0; level < 256; ++level) {
+    double ink = 0;
+    for (int dot = 0; dot < 3; ++dot) {
+      const double rate = std::floor(Host::Rate(dot, level) * factors[dot] + 0.5);
+      ink += rate * Host::kDotWeights[dot] / 40;
+    }
+    ASSERT_EQ(curve[level], std::min(std::floor(ink + 0.5), 4080.0)) << "level " << level;
+  }
+}
+
 TEST(CalibrationTable, NothingToCorrectGivesTheIdentityOnEveryRoad) {
   Host host;
   Block identity =
@@ -151,6 +164,7 @@ TEST(CalibrationTable, CorrectionIdsScaleTheirDotSizes) {
     return CalibrationCurve(host.Generate(CDG_GENERATE_CID_DATA, CDG_MODE_QRSL3).product, 1);
   };
   ExpectDotFactors(curve(), {0.75, 1, 1});
+  ExpectRoundedDotFactors(curve(), {0.75, 1, 1});
 
   // Lines that end below, inside and above the range of the factors.
   dots.coefficients = {{40, 0, 50, 100}, {0, 0, 128, 192}, {0, 0, 10, 255}};
@@ -158,6 +172,7 @@ TEST(CalibrationTable, CorrectionIdsScaleTheirDotSizes) {
   host.SetDotSizes(dots);
   host.id_block = Hex("'0' 05 00 FF  10 31 40 50");
   ExpectDotFactors(curve(), {0.5, 0.875, 1.49609375});
+  ExpectRoundedDotFactors(curve(), {0.5, 0.875, 1.49609375});
 
   host.id_block = Hex("' ' 04 FF  10 31 40");
   ExpectDotFactors(curve(), {0.5, 0.875, 0});
