@@ -251,7 +251,7 @@ TEST_F(RHExport, MergesAPhotosLutIntoItsDotRates) {
   EXPECT_EQ(data->mgzt_lut[0][200], 200);
   EXPECT_THAT(data->dither.dot_rate_index[1], ElementsAre(0, 0, 1, 2, 3, 3, 0, 0));
   EXPECT_THAT(Words(data->dither.dot_rate[2], 3), ElementsAre(4080, 4080, 4080));
-  // The LUT has done the calibration already.
+  // The identity: a photo's LUT is merged into its dot rates.
   Ints identity(256);
   for (int level = 0; level < 256; ++level) identity[level] = 16 * level;
   EXPECT_EQ(Words(data->calibration[4], 256), identity);
