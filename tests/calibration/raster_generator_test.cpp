@@ -161,6 +161,15 @@ TEST(RasterTable, CurvedMeasurementsAreFollowedSlopeBySlope) {
   }
   EXPECT_LE(std::ranges::min(slope_changes), -20);
   EXPECT_GE(std::ranges::max(slope_changes), 20);
+
+  // Levels that start above 0 and step unevenly: the first slope runs from the first level.
+  file.levels = {16, 40, 96, 160, 255};
+  const Block raised = WriteRasterMeasurements(file);
+  const StoredCurve stored = ReadStoredCurve(raised, 2, Host::kMicroBase, micro);
+  const calibration::CurvePoints decoded = calibration::CDG_RCGetHeadCorrectData(
+      calibration::CDG_RCCreateHeadCorrectParser(raised), {0, 2, Host::kMicroBase, micro});
+  ASSERT_EQ(decoded.count, stored.y.size());
+  for (size_t k = 0; k < stored.y.size(); ++k) EXPECT_NEAR(decoded.y[k], stored.y[k], 1e-9) << k;
 }
 
 TEST(RasterTable, IdentityMeasurementsGiveIdentityCurvesForEveryZoneSize) {
