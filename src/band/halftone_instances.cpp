@@ -52,9 +52,14 @@ ERR_CODE CHalftone::GetDQMHandle(const Intents& intents) {
     return Logged(error, kTitle, "failed to CHalftone::OutputQRSL3SLUT()");
   }
   if (m_setup.banding) {
-    // The job can print without banding correction.
+    // Each instance that halftones asks for the curves of its own lines. The job can print without
+    // banding correction.
     const DQM_BRS_FUNC correction{CBRS::GetCorrection, m_setup.banding};
-    Logged(m_engine.DQM_SetBRSFunc(m_hDQM[0], &correction), kTitle, "failed to DQM_SetBRSFunc()");
+    for (const DQM_HANDLE handle : m_hDQM) {
+      if (handle) {
+        Logged(m_engine.DQM_SetBRSFunc(handle, &correction), kTitle, "failed to DQM_SetBRSFunc()");
+      }
+    }
   }
   return kOk;
 }

@@ -143,8 +143,14 @@ ERR_CODE CHalftone::SkipUpperProcess() {
   if (ERR_CODE error = output->GetSwitchingPosition(positions)) {
     return Logged(error, kTitle, "GetSwitchingPosition Error");
   }
-  return Logged(m_engine.DQM_ResetSwitchingPos(m_hDQM[0], positions.data()), kTitle,
-                "DQM_ResetSwitchingPos Error");
+  // No worker runs now: the hybrid path settles the skip between its threads' bands.
+  for (const DQM_HANDLE handle : m_hDQM) {
+    if (!handle) continue;
+    if (int status = m_engine.DQM_ResetSwitchingPos(handle, positions.data())) {
+      return Logged(status, kTitle, "DQM_ResetSwitchingPos Error");
+    }
+  }
+  return kOk;
 }
 
 }  // namespace kvcg

@@ -127,7 +127,7 @@ TEST_F(CalibratedJob, AWeakInkGetsMoreDots) {
 
 TEST_F(CalibratedJob, BandingGoesAfterASkippedTopAndOnTheWholePageAfterIt) {
   Calibrate(SampleRasterMeasurements(), {});
-  for (const int halftone_type : {3, 5}) {
+  for (const int halftone_type : {3, 5, 6}) {
     records.page.halftone_type = halftone_type;
     records.job.mw_type &= ~KVCG_MW_BRS;
     EXPECT_GT(Banding(PrintTints({0}).at(0)), 0.25);
