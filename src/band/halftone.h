@@ -66,6 +66,8 @@ class CHalftone {
   ERR_CODE PassBlankRows(int64_t rows);
   // Settles the skip at `m_nSkipVPos`, or above it if the page would become too short.
   ERR_CODE CalcSkipVPosMT();
+  // The longest skip that leaves the page long enough.
+  int64_t MostSkippable() const;
 
   tagHTINITSTRUCT m_setup;
   COndelBuffer& m_buffer;
@@ -94,7 +96,6 @@ class CHalftone {
 
   ERR_CODE CalcSkipVPos(int64_t rows);
   ERR_CODE SkipUpperProcess();
-  int64_t MostSkippable() const;
   int64_t Advance(int64_t rows);
   int OutputRows(int64_t rows) const;
 

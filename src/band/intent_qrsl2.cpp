@@ -91,9 +91,6 @@ ERR_CODE CIntentX_QRSL2::BandOut(const RECT& clip, const tagBANDBMP* lpInBmp,
   if (ERR_CODE error = CheckEmptyBand(band)) {
     return Logged(error, kBandOutTitle, "failed to CIntentX_QRSL2::CheckEmptyBand()");
   }
-  // After the gap: blank rows that get ink end the skip themselves.
-  if (ERR_CODE error = SkipUpperMT(band)) return error;
-
   InitOutBuffer();
   if (ERR_CODE error = m_setup.group_size == kMaxGroupRows ? CopyBuffer() : kOk) return error;
   return Logged(ExecBandOut(), kBandOutTitle, "failed to ExecBandOut()");
@@ -152,16 +149,21 @@ ERR_CODE CIntentX_QRSL2::ExecBandOut() {
   return ExecBandOutNormal();
 }
 
-ERR_CODE CIntentX_QRSL2::ExecBandOutNormal() {
+// Groups are counted from the band's start, and one that the clip only touches is taken whole.
+void CIntentX_QRSL2::TakeWholeGroups() {
   const int group = m_setup.group_size;
-  const int64_t ratio = m_buffer.VRatio();
   RowWalk& walk = m_walk;
-  if (ratio == 1 && walk.first < walk.end) {
-    // Groups are counted from the band's start, and one that the clip only touches is taken whole.
+  if (m_buffer.VRatio() == 1 && walk.first < walk.end) {
     walk.first -= (walk.first - walk.next) % group;
     walk.end += std::min(FloorMod(walk.next - walk.end, group), walk.count - walk.end);
   }
+}
 
+ERR_CODE CIntentX_QRSL2::ExecBandOutNormal() {
+  const int group = m_setup.group_size;
+  const int64_t ratio = m_buffer.VRatio();
+  const RowWalk& walk = m_walk;
+  TakeWholeGroups();
   if (ERR_CODE error = PassBlankRows((walk.first - walk.next) * ratio)) return error;
   for (int64_t row = walk.first * ratio; row < walk.end * ratio; row += group) {
     const auto rows = static_cast<int>(std::min<int64_t>(group, walk.end * ratio - row));

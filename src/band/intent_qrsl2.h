@@ -81,6 +81,7 @@ class CIntentX_QRSL2 : public CHalftone, public CIntentX {
   ERR_CODE ExecBandOut();
   ERR_CODE ExecBandOutNormal();
   RowWalk WalkBand() const;
+  void TakeWholeGroups();
   EngineLine PrepareRow(int index, LineBuffer& buffer);
   LineGroup NextGroup(int64_t row, int rows, std::span<LineBuffer> buffers);
   ERR_CODE GroupOut(const LineGroup& group);
@@ -94,9 +95,9 @@ class CIntentX_QRSL2 : public CHalftone, public CIntentX {
   void InitCopyBuffer() { m_CopyBuffer = {}; }
 
   // Hybrid halftoning (intent_qrsl2_hybrid.cpp).
-  ERR_CODE SkipUpperMT(const RECT& band);
+  ERR_CODE SkipUpperMT(int64_t& row, int64_t end);
   ERR_CODE ExecBandOutHybridParallel();
-  ERR_CODE ExecHybridRows(int64_t first, int64_t end);
+  ERR_CODE ExecHybridRows(int64_t first, int64_t end, bool threads);
 
   bool m_bAttribute;
   bool m_hybrid;  // by its halftone type

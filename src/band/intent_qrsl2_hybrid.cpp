@@ -41,7 +41,8 @@ class CIntentX_QRSL2::HybridBand {
     rings.dots.assign(lines * m_dot_bytes, 0);
   }
 
-  ERR_CODE Run() {
+  // Without `threads` every stage runs on the calling thread.
+  ERR_CODE Run(bool threads) {
     const int64_t groups = CeilDiv(m_rows, m_group_rows);
     HybridPipeline pipeline(
         {[this](int64_t group) { return Convert(group); },
@@ -50,7 +51,7 @@ class CIntentX_QRSL2::HybridBand {
         groups, m_channels, kRingRows / m_group_rows);
     const int64_t dots =
         std::min(m_rows, kLeastParallelDots) * Dots(m_intent.m_right - m_intent.m_left);
-    return dots < kLeastParallelDots ? pipeline.RunOnCallingThread() : pipeline.Run();
+    return threads && dots >= kLeastParallelDots ? pipeline.Run() : pipeline.RunOnCallingThread();
   }
 
  private:
@@ -59,8 +60,7 @@ class CIntentX_QRSL2::HybridBand {
     return static_cast<int>(std::min<int64_t>(m_group_rows, m_rows - group * m_group_rows));
   }
   int RingRow(int64_t group) const { return static_cast<int>(group * m_group_rows % kRingRows); }
-  // The skip may be settled while the band is under way; the engines keep to the one they began
-  // with.
+  // Only a band on the calling thread may see the skip settled, and then by its last group.
   RowPosition At(int64_t group) const {
     return {m_start.vpos + group * m_group_rows, m_start.skip};
   }
@@ -126,50 +126,63 @@ ERR_CODE CIntentX_QRSL2::ExecBandOutHybridParallel() {
   const auto blank_logged = [](ERR_CODE result) {
     return Logged(result, kOutputTitle, "failed to EmptyRasterOut()");
   };
+  TakeWholeGroups();
   const int64_t ratio = m_buffer.VRatio();
-  const int64_t first = m_walk.first * ratio;
+  int64_t first = m_walk.first * ratio;
   const int64_t end = m_walk.end * ratio;
   if (ERR_CODE error = blank_logged(PassBlankRows(first - m_walk.next * ratio))) return error;
-
-  // White rows of the clip may still lie in the skipped top. Groups count from the clip's top all
-  // the same, so the skip may leave only the rest of one.
-  const int64_t skipped = std::clamp<int64_t>(m_nSkipVPos - m_VPos, 0, end - first);
-  const int64_t whole = std::min(first + RoundUp<int64_t>(skipped, m_setup.group_size), end);
-  if (ERR_CODE error = blank_logged(EmptyRasterOut(skipped))) return error;
-  if (ERR_CODE error = ExecHybridRows(first + skipped, whole)) return error;
-  if (ERR_CODE error = ExecHybridRows(whole, end)) return error;
+  if (ERR_CODE error = SkipUpperMT(first, end)) return error;
+  if (ERR_CODE error = ExecHybridRows(first, end, true)) return error;
   return blank_logged(PassBlankRows(m_walk.count * ratio - end));
 }
 
-ERR_CODE CIntentX_QRSL2::ExecHybridRows(int64_t first, int64_t end) {
-  return first < end ? HybridBand(*this, first, end).Run() : kOk;
+ERR_CODE CIntentX_QRSL2::ExecHybridRows(int64_t first, int64_t end, bool threads) {
+  return first < end ? HybridBand(*this, first, end).Run(threads) : kOk;
 }
 
-// The workers must know the skip before they make the first dot, so here it is settled by the
-// first source row that is not blank.
-ERR_CODE CIntentX_QRSL2::SkipUpperMT(const RECT& band) {
+// The workers must know the skip before they make the first dot, and nothing that they read may
+// change while they run. So the skip ends here, where the engine's dots would end it on one thread:
+// at the first group of rows that has anything on it, or in the group that leaves the page just
+// long enough. Blank groups above it only lengthen the skip, counted from the page's top as they
+// are there. Moves `row` past what it has done.
+ERR_CODE CIntentX_QRSL2::SkipUpperMT(int64_t& row, int64_t end) {
   constexpr char kTitle[] = "CIntentX_QRSL2::SkipUpperMT()";
-  if (!IsParallel()) return kOk;
-  const auto is_blank = [&](int index) {
-    return m_lpInBmp.IsBlank(m_origin.y + m_walk.BandRow(index), m_origin.x + m_left,
-                             m_origin.x + m_right);
-  };
-  int row = m_bRasterOut ? m_walk.end : m_walk.first;
-  while (row < m_walk.end && is_blank(row)) ++row;
-  if (row == m_walk.end) {
+  if (m_bRasterOut || row >= end) {
     _DEBUG_MESSAGE_X(kTitle, "NoBlank  m_bRasterOut: %d, m_nSkipVPos %d", m_bRasterOut,
                      Saturate<int>(m_nSkipVPos));
     return kOk;
   }
-
+  const int64_t group = m_setup.group_size;
   const int64_t ratio = m_buffer.VRatio();
-  const int64_t band_start = std::max<int64_t>(int64_t{band.top} - m_nFrameY, 0) * ratio;
-  const int64_t skip = m_setup.skip_leading_blank ? (row - m_walk.first) * ratio
-                                                  : std::min(band_start, m_VPos) + row * ratio;
-  m_nSkipVPos = skip - skip % 2;
-  _DEBUG_MESSAGE_X(kTitle, "m_bRasterOut: %d, m_nSkipVPos %d, lpBandRect->top %d, m_top %d, h = %d",
-                   m_bRasterOut, Saturate<int>(m_nSkipVPos), band.top, m_top, row);
-  return CalcSkipVPosMT();
+  int index = m_walk.first;
+  while (index < m_walk.end && m_lpInBmp.IsBlank(m_origin.y + m_walk.BandRow(index),
+                                                 m_origin.x + m_left, m_origin.x + m_right)) {
+    ++index;
+  }
+  if (index == m_walk.end) {
+    _DEBUG_MESSAGE_X(kTitle, "NoBlank  m_bRasterOut: %d, m_nSkipVPos %d", m_bRasterOut,
+                     Saturate<int>(m_nSkipVPos));
+  }
+  const int64_t inked = index == m_walk.end ? end : row + (index * ratio - row) / group * group;
+  const int64_t room = std::max<int64_t>(MostSkippable() - m_VPos, 0);
+  const int64_t blank = std::min(inked - row, room / group * group);
+  if (ERR_CODE error = EmptyRasterOut(blank)) {
+    return Logged(error, kOutputTitle, "failed to EmptyRasterOut()");
+  }
+  row += blank;
+  if (row == end) return kOk;
+
+  if (row == inked) {
+    m_nSkipVPos = m_VPos;
+    _DEBUG_MESSAGE_X(kTitle, "m_bRasterOut: %d, m_nSkipVPos %d, m_top %d, h = %d", m_bRasterOut,
+                     Saturate<int>(m_nSkipVPos), m_top, index);
+    return CalcSkipVPosMT();
+  }
+  // The page would become too short below here. That group's output ends the skip.
+  const int64_t rows = std::min(group, end - row);
+  if (ERR_CODE error = ExecHybridRows(row, row + rows, false)) return error;
+  row += rows;
+  return kOk;
 }
 
 }  // namespace kvcg

@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <numeric>
 #include <thread>
 
+#include "band/brs.h"
 #include "band/intent_qrsl2.h"
+#include "calibration/formats/banding_table.h"
 #include "tests/band/rig.h"
 #include "tests/band/toy_engine.h"
+#include "tests/support/data.h"
 
 namespace kvcg::test {
 namespace {
@@ -18,8 +22,11 @@ constexpr int kInks = 6;
 void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
 
 struct ToyJob : ToyEngine, Rig {
-  explicit ToyJob(int format, POINT ratio = {1, 1})
-      : ToyEngine(kInks), Rig(kSize, kInks, Entries(), ratio) {
+  explicit ToyJob(int format, POINT ratio = {1, 1}, POINT size = kSize,
+                  std::initializer_list<RECT> boxes = {{5, 3, 200, 208}})
+      : ToyEngine(kInks),
+        Rig(size, kInks, Entries(), ratio),
+        picture(Blotches(size, kInks, boxes)) {
     page.halftone_type = DQM_HT_HYBRID;
     setup.nPrtFormat = format;
     for (size_t i = 0; format == kPixelRgbx && i < picture.pixels.size(); ++i) {
@@ -27,7 +34,7 @@ struct ToyJob : ToyEngine, Rig {
     }
   }
 
-  Image picture = Blotches(kSize, kInks, {{5, 3, 200, 208}});
+  Image picture;
 };
 
 TEST(Hybrid, NoStageOvertakesASlowOne) {
@@ -87,6 +94,126 @@ TEST(Hybrid, TheFirstFailureEndsTheBandAndTheNextBandWorks) {
       failing = false;
       EXPECT_EQ(print(), 0);
       EXPECT_EQ(job.output.dots, job.picture);
+    }
+  }
+}
+
+// Curves that differ from raster to raster and from ink to ink, so that a line corrected as
+// another, or not at all, shows.
+std::vector<uint8_t> BandingTable() {
+  using namespace calibration;
+  std::vector<uint8_t> levels(kLevels);
+  std::iota(levels.begin(), levels.end(), 0);
+  const std::vector<uint8_t> inks = {0, 1, 2, 3, 4, 5};
+  const uint8_t table_ids[] = {0};
+  auto writer = CDGCreateBRSDataFormatGenerator(
+      SystemHeap(), {SampleForm::k16Bit, 1, {0, 3, 0}, inks, levels, table_ids});
+  constexpr double kShares[] = {1, 0.55, 0.3};
+  for (int raster = 0; raster < 3; ++raster) {
+    for (const uint8_t ink : inks) {
+      std::vector<double> curve(kLevels);
+      for (int level = 0; level < kLevels; ++level) {
+        curve[level] = 16 * level * kShares[(raster + ink) % 3];
+      }
+      CDGSetBRSCorrectData(writer, 0, raster + 1, ink, curve);
+    }
+  }
+  return ToVector(CDGGetBRSFormatData(std::move(writer)));
+}
+
+struct Crossing {
+  bool skip_leading_blank;
+  int band_height;
+  bool banding;
+  bool dithered_ink;
+  bool omit_blank_bands;
+  int top_skip;  // 0 none, 1 up to the first dot, 2 also cut short by the minimum length
+  int ratio;
+};
+
+// What the printer gets of a page.
+struct Printed {
+  Image dots;
+  int length;
+  std::optional<int> skip;
+  int fed;
+  int kept;
+  ULONG first;
+  ULONG last;
+
+  bool operator==(const Printed&) const = default;
+};
+
+constexpr POINT kCrossingSize{131, 150};
+
+Printed PrintCrossing(const Crossing& c, int halftone_type, const std::vector<uint8_t>& table) {
+  // Blank above, between and below; the first ink is on an odd row.
+  ToyJob job(kPixelRgbx, {1, c.ratio}, kCrossingSize, {{4, 77, 120, 95}, {30, 101, 131, 118}});
+  job.page.halftone_type = halftone_type;
+  job.setup.skip_leading_blank = c.skip_leading_blank;
+  job.setup.top_skip = c.top_skip > 0;
+  const int rows = kCrossingSize.y * c.ratio;
+  if (c.top_skip == 2) job.output.minimum_length = rows - 59 * c.ratio;
+  if (c.dithered_ink) {
+    job.dithered_ink = 1;
+    job.output.switching_raster = 90 * c.ratio;
+  }
+
+  CBRSDLL binding("built in");
+  tagBRSINITSTRUCT init;
+  init.binding = &binding;
+  init.table = table;
+  init.page_length = rows;
+  init.weave = reinterpret_cast<IRAC_INSTANCE_DEF*>(&job);
+  init.get_value = [](IRAC_INSTANCE_DEF*, int32_t, void*) { return uint32_t{0}; };  // one zone
+  CBRS banding(init);
+  if (c.banding) {
+    EXPECT_EQ(banding.StartBRS(), 0);
+    EXPECT_EQ(banding.StartPageBRS(), 0);
+    job.setup.banding = &banding;
+  }
+
+  CIntentX_QRSL2 intent(job.setup);
+  PrintPage(intent, job.picture, job.setup, {c.band_height, 0, c.omit_blank_bands});
+  return {job.output.dots,          job.output.next_raster, job.output.skip, job.generator.fed,
+          job.generator.m_SkipVPos, intent.GetVPosFirst(),  intent.GetVPos()};
+}
+
+// Error diffusion on one thread is the plainest way to the same page: the toy engine's dots do not
+// depend on the halftone type.
+TEST(Hybrid, PrintsThePageOfOneThreadWhereverFeaturesMeet) {
+  const std::vector<uint8_t> table = BandingTable();
+  int cell = 0;
+  for (const bool skip_leading_blank : {false, true}) {
+    for (const int band_height : {1, 7, 8, 64}) {
+      for (const bool dithered_ink : {false, true}) {
+        for (const bool omit_blank_bands : {false, true}) {
+          for (const int top_skip : {0, 1, 2}) {
+            std::optional<Image> uncorrected;
+            for (const bool banding : {false, true}) {
+              const Crossing c{skip_leading_blank, band_height, banding,           dithered_ink,
+                               omit_blank_bands,   top_skip,    1 + cell++ % 2 * 2};
+              SCOPED_TRACE(testing::Message()
+                           << "leading blank left out " << skip_leading_blank << ", bands of "
+                           << band_height << ", banding " << banding << ", dithered "
+                           << dithered_ink << ", blank bands left out " << omit_blank_bands
+                           << ", top skip " << top_skip << ", ratio " << c.ratio);
+              const Printed serial = PrintCrossing(c, DQM_HT_ERROR_DIFFUSION, table);
+              ASSERT_NE(serial.dots,
+                        Image::Filled(serial.dots.width, serial.dots.height, kInks, 0));
+              if (uncorrected) {
+                EXPECT_NE(serial.dots, *uncorrected) << "the curves do nothing";
+              }
+              uncorrected = serial.dots;
+              const Printed hybrid = PrintCrossing(c, DQM_HT_HYBRID, table);
+              EXPECT_EQ(hybrid.length, serial.length);
+              EXPECT_EQ(hybrid.skip, serial.skip);
+              EXPECT_EQ(hybrid.dots, serial.dots);
+              EXPECT_TRUE(hybrid == serial);
+            }
+          }
+        }
+      }
     }
   }
 }

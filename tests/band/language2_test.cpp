@@ -98,7 +98,7 @@ TEST(Language2, EverySourceFormatReachesTheEngineInItsOrder) {
       EXPECT_EQ(job.output.dots, Remap(picture, {42, 135}, [](int x, int y) {
                   return POINT{kSize.x - 1 - x / 2, y / 3};
                 }));
-      EXPECT_EQ(job.output.skip, variant & 4 ? 32 : 33);  // a hybrid job's is even
+      EXPECT_EQ(job.output.skip, 33);
     }
   }
 }
@@ -251,16 +251,23 @@ TEST(Language2, FramesMoveThePosition) {
   }
 }
 
-TEST(Language2, AHybridSkipLeavesThePairsOfTheClipAsTheyAre) {
-  Job job;
-  job.page.halftone_type = DQM_HT_HYBRID;
-  job.setup.top_skip = true;
-  const Image picture = WithoutBlack(Blotches(kSize, 4, {{0, 4, kSize.x, 9}}));
-  SourceBand source(picture, 0, 9, job.setup);
-  job.intent().StartPage();
-  ASSERT_EQ(job.intent().BandOut({0, 1, 21, 9}, &source.bitmap, nullptr, source.band, nullptr), 0);
-  EXPECT_THAT(job.instances.back().calls, ElementsAre("1@0", "2@1", "2@3"));
-  EXPECT_EQ(job.output.dots, picture);
+// Pairs count from the band's start on every path, so a skip ends at the same pair.
+TEST(Language2, ASkipEndsAtThePairOfTheFirstInk) {
+  for (const int type : {DQM_HT_DITHER, DQM_HT_HYBRID}) {
+    Job job;
+    job.page.halftone_type = type;
+    job.setup.top_skip = true;
+    const Image picture = WithoutBlack(Blotches(kSize, 4, {{0, 5, kSize.x, 9}}));
+    SourceBand source(picture, 0, 9, job.setup);
+    job.intent().StartPage();
+    ASSERT_EQ(job.intent().BandOut({0, 1, 21, 9}, &source.bitmap, nullptr, source.band, nullptr),
+              0);
+    if (type == DQM_HT_HYBRID) {
+      EXPECT_THAT(job.instances.back().calls, ElementsAre("2@0", "2@2", "1@4"));
+    }
+    EXPECT_EQ(job.output.skip, 4) << type;
+    EXPECT_EQ(job.output.dots, picture);
+  }
 }
 
 TEST(Language2, OwedBlankRowsWaitForTheNextPageOfTheSheet) {

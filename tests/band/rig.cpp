@@ -119,11 +119,15 @@ ERR_CODE RecordingOutput::RasterOut(unsigned rows, unsigned start, uint8_t* cons
 }
 
 ERR_CODE RecordingOutput::EmptyRasterOut(unsigned rows, unsigned start) {
-  // An even skip may give back one blank row that had been passed already.
-  if (skip > 0 && next_raster == 0 && start == 1) next_raster = 1;
   EXPECT_TRUE(may_overlap || static_cast<int>(start) == next_raster)
       << start << " follows " << next_raster;
   next_raster = start + rows;
+  return 0;
+}
+
+// Positions count from the skipped top, as the engine's lines do.
+ERR_CODE RecordingOutput::GetSwitchingPosition(SwitchingPositions& positions) {
+  if (switching_raster > 0) positions[0] = switching_raster - skip.value_or(0);
   return 0;
 }
 

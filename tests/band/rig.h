@@ -57,7 +57,7 @@ class RecordingOutput : public COutModule {
   ERR_CODE RasterOut(unsigned rows, unsigned start, uint8_t* const* lines,
                      unsigned stride) override;
   ERR_CODE EmptyRasterOut(unsigned rows, unsigned start) override;
-  ERR_CODE GetSwitchingPosition(SwitchingPositions&) override { return 0; }
+  ERR_CODE GetSwitchingPosition(SwitchingPositions& positions) override;
   ERR_CODE GetMinimumLength(int32_t& length) override;
   ERR_CODE SetSkipLength(int32_t rasters) override;
 
@@ -65,6 +65,7 @@ class RecordingOutput : public COutModule {
   int next_raster = 0;
   bool may_overlap = false;
   int minimum_length = 0;
+  int switching_raster = 0;  // where the masks change on the page, if above 0
   std::optional<int> skip;
   std::function<ERR_CODE(int raster)> status = [](int) { return 0; };
 };

@@ -44,6 +44,24 @@ int Create(DQM_HANDLE* handle, const DQM_IMAGE_INFO* image, const DQM_HALFTONE_I
   return 0;
 }
 
+// Fills `curves` by line and ink, for the inks that a call halftones; null for none.
+uint32_t AskForCurves(const ToyEngine::Instance& instance, uint8_t* const* dot_lines, int y,
+                      std::vector<const uint32_t*>& curves) {
+  if (!instance.banding.function) return 0;
+  std::vector<BRSCORES_INK_POSITION> pairs;
+  for (int i = 0; i < std::ssize(curves); ++i) {
+    if (dot_lines[i]) pairs.push_back({i % engine->inks, y + i / engine->inks});
+  }
+  std::vector<const uint32_t*> answers(pairs.size());
+  BRSCORES_GET_CORRECTION_INFO request{static_cast<int32_t>(pairs.size()), pairs.data(),
+                                       answers.data()};
+  const uint32_t status = instance.banding.function(instance.banding.context, &request);
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    curves[(pairs[i].VPos - y) * engine->inks + pairs[i].InkCode] = answers[i];
+  }
+  return status;
+}
+
 int Halftone(DQM_HANDLE handle, uint8_t* const* dot_lines, int32_t* dots_written,
              const void* const* source, const uint8_t* const*, int32_t count, int32_t start,
              int32_t lines, int32_t y) {
@@ -54,10 +72,18 @@ int Halftone(DQM_HANDLE handle, uint8_t* const* dot_lines, int32_t* dots_written
   *dots_written = 0;
   instance.repeats +=
       lines == 2 && source[0] == source[instance.records.image.input_type % DQM_INPUT_INKS];
-  Convert(instance.records, source, count, start, lines, [&](int line, int dot, int amount) {
-    if (!dot_lines[line]) return;
+  std::vector<const uint32_t*> curves(lines * engine->inks);
+  if (AskForCurves(instance, dot_lines, y, curves) != 0) return 10001;
+  Convert(instance.records, source, count, start, lines, [&](int index, int dot, int amount) {
+    if (!dot_lines[index]) return;
+    const int line_y = y + index / engine->inks;
+    if (curves[index]) amount = curves[index][amount] / 16;
+    if (index % engine->inks == engine->dithered_ink) {
+      const bool turned = instance.switching > 0 && line_y >= instance.switching;
+      if ((dot + line_y + turned) % 2 != 0) amount = 0;
+    }
     instance.ink += amount;
-    uint8_t& byte = dot_lines[line][dot / 4];
+    uint8_t& byte = dot_lines[index][dot / 4];
     const int shift = 6 - dot % 4 * 2;
     byte = (byte & ~(3 << shift)) | amount >> 6 << shift;
     *dots_written |= amount >> 6 != 0;
@@ -91,8 +117,15 @@ DqmEntryPoints ToyEngine::Entries() {
     engine->instances.remove_if([=](const Instance& instance) { return &instance == handle; });
     return 0;
   };
+  entries.DQM_SetBRSFunc = [](DQM_HANDLE handle, const DQM_BRS_FUNC* banding) {
+    Of(handle).banding = banding ? *banding : DQM_BRS_FUNC{};
+    return 0;
+  };
   entries.DQM_StartPage =
-      entries.DQM_ResetSwitchingPos = [](DQM_HANDLE, const int32_t*) { return 0; };
+      entries.DQM_ResetSwitchingPos = [](DQM_HANDLE handle, const int32_t* positions) {
+        Of(handle).switching = positions[0];
+        return 0;
+      };
   entries.DQM_Halftone = Halftone;
   entries.DQM_ConvertColor = ConvertColor;
   entries.DQM_EndPage = [](DQM_HANDLE) { return 0; };

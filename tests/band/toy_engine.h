@@ -1,5 +1,9 @@
 // An engine simple enough to predict: a dot's code is the top two bits of its ink, and the first
 // three inks are what red, green and blue lack. It notes its calls and fails on request.
+//
+// Where asked, it also shows what depends on the line: banding correction bends an ink's amount
+// through the curve of its line, and one ink can be dithered, in a checkerboard that turns over at
+// the first switching position.
 #pragma once
 
 #include <functional>
@@ -8,6 +12,7 @@
 
 #include "band/dqm_dll.h"
 #include "band/engine_records.h"
+#include "kvcg/brs.h"
 
 namespace kvcg::test {
 
@@ -20,6 +25,8 @@ class ToyEngine {
     std::vector<std::string> calls;  // to DQM_Halftone: "<rows>@<y>"
     int repeats = 0;                 // calls whose two lines were the same one
     int ink = 0;                     // the sum of all amounts that it halftoned
+    DQM_BRS_FUNC banding{};
+    int switching = 0;  // the line where the dithered ink turns over, if above 0
   };
 
   // There is one at a time, because the entry points have no context.
@@ -31,6 +38,7 @@ class ToyEngine {
   int inks;
   std::list<Instance> instances;  // that are alive
   std::vector<int> tried_intents;
+  int dithered_ink = -1;
 
   // The status for a call, by its name, the instance's number and the intent or the line.
   std::function<int(std::string_view call, int instance, int value)> status =
