@@ -2,15 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <numeric>
 #include <thread>
 
-#include "band/brs.h"
 #include "band/intent_qrsl2.h"
-#include "calibration/formats/banding_table.h"
 #include "tests/band/rig.h"
 #include "tests/band/toy_engine.h"
-#include "tests/support/data.h"
 
 namespace kvcg::test {
 namespace {
@@ -98,29 +94,6 @@ TEST(Hybrid, TheFirstFailureEndsTheBandAndTheNextBandWorks) {
   }
 }
 
-// Curves that differ from raster to raster and from ink to ink, so that a line corrected as
-// another, or not at all, shows.
-std::vector<uint8_t> BandingTable() {
-  using namespace calibration;
-  std::vector<uint8_t> levels(kLevels);
-  std::iota(levels.begin(), levels.end(), 0);
-  const std::vector<uint8_t> inks = {0, 1, 2, 3, 4, 5};
-  const uint8_t table_ids[] = {0};
-  auto writer = CDGCreateBRSDataFormatGenerator(
-      SystemHeap(), {SampleForm::k16Bit, 1, {0, 3, 0}, inks, levels, table_ids});
-  constexpr double kShares[] = {1, 0.55, 0.3};
-  for (int raster = 0; raster < 3; ++raster) {
-    for (const uint8_t ink : inks) {
-      std::vector<double> curve(kLevels);
-      for (int level = 0; level < kLevels; ++level) {
-        curve[level] = 16 * level * kShares[(raster + ink) % 3];
-      }
-      CDGSetBRSCorrectData(writer, 0, raster + 1, ink, curve);
-    }
-  }
-  return ToVector(CDGGetBRSFormatData(std::move(writer)));
-}
-
 struct Crossing {
   bool skip_leading_blank;
   int band_height;
@@ -146,7 +119,7 @@ struct Printed {
 
 constexpr POINT kCrossingSize{131, 150};
 
-Printed PrintCrossing(const Crossing& c, int halftone_type, const std::vector<uint8_t>& table) {
+Printed PrintCrossing(const Crossing& c, int halftone_type) {
   // Blank above, between and below; the first ink is on an odd row.
   ToyJob job(kPixelRgbx, {1, c.ratio}, kCrossingSize, {{4, 77, 120, 95}, {30, 101, 131, 118}});
   job.page.halftone_type = halftone_type;
@@ -159,19 +132,8 @@ Printed PrintCrossing(const Crossing& c, int halftone_type, const std::vector<ui
     job.output.switching_raster = 90 * c.ratio;
   }
 
-  CBRSDLL binding("built in");
-  tagBRSINITSTRUCT init;
-  init.binding = &binding;
-  init.table = table;
-  init.page_length = rows;
-  init.weave = reinterpret_cast<IRAC_INSTANCE_DEF*>(&job);
-  init.get_value = [](IRAC_INSTANCE_DEF*, int32_t, void*) { return uint32_t{0}; };  // one zone
-  CBRS banding(init);
-  if (c.banding) {
-    EXPECT_EQ(banding.StartBRS(), 0);
-    EXPECT_EQ(banding.StartPageBRS(), 0);
-    job.setup.banding = &banding;
-  }
+  StripedBanding banding(rows);
+  if (c.banding) job.setup.banding = &banding.brs;
 
   CIntentX_QRSL2 intent(job.setup);
   PrintPage(intent, job.picture, job.setup, {c.band_height, 0, c.omit_blank_bands});
@@ -182,7 +144,6 @@ Printed PrintCrossing(const Crossing& c, int halftone_type, const std::vector<ui
 // Error diffusion on one thread is the plainest way to the same page: the toy engine's dots do not
 // depend on the halftone type.
 TEST(Hybrid, PrintsThePageOfOneThreadWhereverFeaturesMeet) {
-  const std::vector<uint8_t> table = BandingTable();
   int cell = 0;
   for (const bool skip_leading_blank : {false, true}) {
     for (const int band_height : {1, 7, 8, 64}) {
@@ -198,14 +159,14 @@ TEST(Hybrid, PrintsThePageOfOneThreadWhereverFeaturesMeet) {
                            << band_height << ", banding " << banding << ", dithered "
                            << dithered_ink << ", blank bands left out " << omit_blank_bands
                            << ", top skip " << top_skip << ", ratio " << c.ratio);
-              const Printed serial = PrintCrossing(c, DQM_HT_ERROR_DIFFUSION, table);
+              const Printed serial = PrintCrossing(c, DQM_HT_ERROR_DIFFUSION);
               ASSERT_NE(serial.dots,
                         Image::Filled(serial.dots.width, serial.dots.height, kInks, 0));
               if (uncorrected) {
                 EXPECT_NE(serial.dots, *uncorrected) << "the curves do nothing";
               }
               uncorrected = serial.dots;
-              const Printed hybrid = PrintCrossing(c, DQM_HT_HYBRID, table);
+              const Printed hybrid = PrintCrossing(c, DQM_HT_HYBRID);
               EXPECT_EQ(hybrid.length, serial.length);
               EXPECT_EQ(hybrid.skip, serial.skip);
               EXPECT_EQ(hybrid.dots, serial.dots);

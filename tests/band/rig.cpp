@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <numeric>
+
+#include "calibration/formats/banding_table.h"
 
 #include "tests/support/data.h"
 
@@ -163,6 +166,49 @@ Rig::Rig(POINT size, int inks, const DqmEntryPoints& engine, POINT ratio)
   setup.output = &output;
   setup.spooler = &spooler;
   setup.generator = &generator;
+}
+
+namespace {
+
+std::vector<uint8_t> StripedTable() {
+  using namespace calibration;
+  std::vector<uint8_t> levels(kLevels);
+  std::iota(levels.begin(), levels.end(), 0);
+  const std::vector<uint8_t> inks = {0, 1, 2, 3, 4, 5};
+  const uint8_t table_ids[] = {0};
+  auto writer = CDGCreateBRSDataFormatGenerator(
+      SystemHeap(), {SampleForm::k16Bit, 1, {0, 3, 0}, inks, levels, table_ids});
+  constexpr double kShares[] = {1, 0.55, 0.3};
+  for (int raster = 0; raster < 3; ++raster) {
+    for (const uint8_t ink : inks) {
+      std::vector<double> curve(kLevels);
+      for (int level = 0; level < kLevels; ++level) {
+        curve[level] = 16 * level * kShares[(raster + ink) % 3];
+      }
+      CDGSetBRSCorrectData(writer, 0, raster + 1, ink, curve);
+    }
+  }
+  return ToVector(CDGGetBRSFormatData(std::move(writer)));
+}
+
+tagBRSINITSTRUCT StripedInit(CBRSDLL& binding, Bytes table, int length) {
+  tagBRSINITSTRUCT init;
+  init.binding = &binding;
+  init.table = table;
+  init.page_length = length;
+  // A weave engine that answers without filling the record: one zone, from the top.
+  static int weave;
+  init.weave = reinterpret_cast<IRAC_INSTANCE_DEF*>(&weave);
+  init.get_value = [](IRAC_INSTANCE_DEF*, int32_t, void*) { return uint32_t{0}; };
+  return init;
+}
+
+}  // namespace
+
+StripedBanding::StripedBanding(int length)
+    : table(StripedTable()), brs(StripedInit(binding, table, length)) {
+  EXPECT_EQ(brs.StartBRS(), 0);
+  EXPECT_EQ(brs.StartPageBRS(), 0);
 }
 
 int Thrown(const std::function<void()>& action) {

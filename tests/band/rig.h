@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "band/band_bitmap.h"
+#include "band/brs.h"
 #include "band/dqm_dll.h"
 #include "band/intent.h"
 #include "band/out_module.h"
@@ -91,6 +92,17 @@ struct Rig {
   RecordingGenerator generator;
   HTSTRUCT3 page{};
   tagHTINITSTRUCT setup;
+};
+
+// Banding correction of a page of `length` printer rows, begun. Its curves differ from raster to
+// raster and from ink to ink of the engine's first six, so that a line corrected as another, or not
+// at all, shows.
+struct StripedBanding {
+  explicit StripedBanding(int length);
+
+  CBRSDLL binding{"built in"};
+  std::vector<uint8_t> table;
+  CBRS brs;
 };
 
 // The code that `action` throws, or 0.

@@ -30,9 +30,10 @@ class SampleEngine : public testing::Test {
     std::vector<tagSMLDATA> counts = std::vector<tagSMLDATA>(kInks);
   };
 
-  Printed Print(int halftone_type, int band_height) {
+  Printed Print(int halftone_type, int band_height, CBRS* banding = nullptr) {
     Rig rig(kSize, kInks, CDQMDLL::SetProcAddress(), kRatio);
     rig.page.halftone_type = halftone_type;
+    rig.setup.banding = banding;
     rig.setup.output_type = kSixInkSet;
     rig.setup.media_type = tools::kSampleEngineMedia;
     rig.setup.cm_sub_type = tools::kSampleSixInkSubType;
@@ -45,7 +46,7 @@ class SampleEngine : public testing::Test {
   }
 
   // The calls of a hybrid job, made one after the other.
-  Image SerialHybrid() {
+  Image SerialHybrid(CBRS* banding = nullptr) {
     Rig rig(kSize, kInks, CDQMDLL::SetProcAddress(), kRatio);
     const auto create = [&](DQM_IMAGE_INFO image, int expansion) {
       DQM_OPTION_INFO option;
@@ -64,6 +65,8 @@ class SampleEngine : public testing::Test {
                                      expansion,
                                      1};
       EXPECT_EQ(rig.binding.DQM_CreateInstance(&handle, image, output, option, nullptr, 1), 0);
+      const DQM_BRS_FUNC correction{CBRS::GetCorrection, banding};
+      EXPECT_EQ(DQM_SetBRSFunc(handle, banding ? &correction : nullptr), 0);
       const SwitchingPositions none{0, 1};
       EXPECT_EQ(DQM_StartPage(handle, none.data()), 0);
       return std::shared_ptr<void>(handle, DQM_DeleteInstance);
@@ -124,6 +127,11 @@ TEST_F(SampleEngine, HybridEqualsTheSameCallsOnOneThread) {
     EXPECT_EQ(printed.dots, serial) << band_height;
     ExpectCounted(printed);
   }
+  // Each ink's instance asks for its own curves, alongside the others.
+  StripedBanding banding(kSize.y * kRatio.y);
+  const Image corrected = SerialHybrid(&banding.brs);
+  EXPECT_NE(corrected, serial);
+  EXPECT_EQ(Print(DQM_HT_HYBRID, kSize.y, &banding.brs).dots, corrected);
 }
 
 TEST_F(SampleEngine, BandHeightsDoNotShow) {
