@@ -150,10 +150,12 @@ TEST(Hybrid, PrintsThePageOfOneThreadWhereverFeaturesMeet) {
       for (const bool dithered_ink : {false, true}) {
         for (const bool omit_blank_bands : {false, true}) {
           for (const int top_skip : {0, 1, 2}) {
+            // Every other page is three times as high in the printer.
+            const int ratio = 1 + cell++ % 2 * 2;
             std::optional<Image> uncorrected;
             for (const bool banding : {false, true}) {
-              const Crossing c{skip_leading_blank, band_height, banding,           dithered_ink,
-                               omit_blank_bands,   top_skip,    1 + cell++ % 2 * 2};
+              const Crossing c{skip_leading_blank, band_height, banding, dithered_ink,
+                               omit_blank_bands,   top_skip,    ratio};
               SCOPED_TRACE(testing::Message()
                            << "leading blank left out " << skip_leading_blank << ", bands of "
                            << band_height << ", banding " << banding << ", dithered "
