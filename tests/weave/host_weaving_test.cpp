@@ -72,6 +72,16 @@ TEST_P(EveryMode, PrintsEveryDotOnceAtEveryLength) {
   }
 }
 
+// A mask whose row moves on with the pass is read by the pass that shares its rasters as that pass
+// reads it, also on pages that are shorter than the overlap's cycle.
+TEST_P(EveryMode, PassShiftedMasksPrintEveryDotOnceFromTheShortestPage) {
+  const NamedModel& mode = GetParam();
+  const WeaveModel shifted = WithMasks(mode.model, 2, {.kind = 0x8008, .pass_count = 7});
+  for (int length = mode.shortest_page; length < mode.shortest_page + kPeriod; ++length) {
+    ASSERT_TRUE(PrintsOnce(shifted, length)) << length;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(HostWeaving, EveryMode, testing::ValuesIn(AllModels()),
                          testing::PrintToStringParamName());
 
