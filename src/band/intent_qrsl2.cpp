@@ -96,9 +96,11 @@ ERR_CODE CIntentX_QRSL2::BandOut(const RECT& clip, const tagBANDBMP* lpInBmp,
   return Logged(ExecBandOut(), kBandOutTitle, "failed to ExecBandOut()");
 }
 
-BandPlacement CIntentX_QRSL2::Place(const RECT& clip, int64_t top, POINT size, POINT frame) const {
+BandPlacement CIntentX_QRSL2::Place(const RECT& clip, int64_t top, POINT size, POINT frame,
+                                    int64_t left) const {
+  const int width = Saturate<int>(m_setup.print_width - left);
   BandPlacement placed = PlaceBand(m_setup.halftone_blank ? RECT{0, 0, size.x, size.y} : clip, top,
-                                   size, {m_setup.print_width, m_setup.page_length, frame});
+                                   size, {width, m_setup.page_length, frame});
   if (m_buffer.HConversionCode() == kHalvesSource) placed.extent.left &= ~1;
   return placed;
 }

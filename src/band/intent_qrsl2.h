@@ -30,8 +30,10 @@ class CIntentX_QRSL2 : public CHalftone, public CIntentX {
  protected:
   enum class AttributeMode { kUnset = 0, kBitmap = 1, kNone = 4 };
 
-  // Where a band goes; a job that inks blank paper takes all of it, whatever the clip.
-  BandPlacement Place(const RECT& clip, int64_t top, POINT size, POINT frame) const;
+  // Where a band goes; a job that inks blank paper takes all of it, whatever the clip. `left` is
+  // the page column of the band's first one, which lies left of the page for some rotated bands.
+  BandPlacement Place(const RECT& clip, int64_t top, POINT size, POINT frame,
+                      int64_t left = 0) const;
 
   // The blank rows from the last band to the page's end.
   int64_t BlankPageEnd(bool bWholePage, int frame) const;

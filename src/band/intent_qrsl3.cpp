@@ -26,9 +26,10 @@ bool ReachesEncoder(const BandPlacement& placed) {
 }
 
 // A page that gets ink everywhere has no blank rows. One that is turned over gets its leading rows
-// last, when those below them have been placed already.
-bool LeavesOutLeadingBlankRows(const tagHTINITSTRUCT& setup) {
-  return setup.skip_leading_blank && !setup.halftone_blank && !setup.flip_v;
+// last, when those below them have been placed already, and one that is rotated has a part of them
+// in every band.
+bool LeavesOutLeadingBlankRows(const tagHTINITSTRUCT& setup, bool rotate) {
+  return setup.skip_leading_blank && !setup.halftone_blank && !setup.flip_v && !rotate;
 }
 
 }  // namespace
@@ -39,7 +40,7 @@ CIntentX_QRSL3::CIntentX_QRSL3(const tagHTINITSTRUCT& setup, bool rotate, uint16
       m_bRotate(rotate),
       m_nOverprint(overprint),
       m_bCompositeBK(setup.composite_black || setup.output_type == kPrtFormatMono),
-      m_bSkipLeadingBlank(LeavesOutLeadingBlankRows(setup)),
+      m_bSkipLeadingBlank(LeavesOutLeadingBlankRows(setup, rotate)),
       m_bEncode8bitGray(m_encoder.bCanInput8bitGray()) {
   SendPrintQuality(*setup.lpHTStruct);
   if (!m_encoder.bInitEncodeBuffa(std::max(setup.src_resolution.x, setup.src_resolution.y),
@@ -126,7 +127,9 @@ ERR_CODE CIntentX_QRSL3::PrepareBand(PortraitBand& band) {
                                         : "failed to CIntentX_QRSL3::BandOut() b16BitColorMode");
   }
   try {
-    if (m_bRotate) GetPortraitBand(band, m_lpPortraitBuf);
+    // The caller's rows, frame and all, run from the page's right edge to its left.
+    if (m_bRotate)
+      GetPortraitBand(band, m_setup.print_width + std::max(m_nFrameX, 0), m_lpPortraitBuf);
     if (WidensGray()) Convert8BITGRAYtoCompositBK(band, m_lpCompositeBuf);
   } catch (const std::bad_alloc&) {
     return Logged(kErrIllegalBand, kBandOutTitle, "failed to allocate memory");
@@ -155,10 +158,11 @@ void CIntentX_QRSL3::GetFlipHVBand(PortraitBand& band) const {
 
 BandPlacement CIntentX_QRSL3::SetRectPos(const PortraitBand& band) {
   const int frame = std::max(m_nFrameX, 0);
-  BandPlacement placed = Place(band.clip, band.top, band.size, {frame, frame});
+  // The columns of a rotated band are the caller's rows, whose frame only the page's edges cut.
+  BandPlacement placed =
+      Place(band.clip, band.top, band.size, {m_bRotate ? 0 : frame, frame}, band.left);
   RECT& extent = placed.extent;
   extent.left = Saturate<LONG>(std::max<int64_t>(extent.left, -band.left));
-  extent.right = Saturate<LONG>(std::min<int64_t>(extent.right, m_setup.print_width - band.left));
   if (!m_bSkipLeadingBlank || !ReachesEncoder(placed)) return placed;
 
   // The page starts at its first row with data.
@@ -202,7 +206,9 @@ ERR_CODE CIntentX_QRSL3::CheckEmptyBand(const RECT& band) {
   const int64_t start = PageRowAfter(m_nLastBandBottom, frame);
   const int64_t end = std::min<int64_t>(int64_t{band.top} - frame, m_setup.page_length);
   const int64_t page_row = m_setup.flip_v ? m_setup.page_length - end : start;
-  if (ERR_CODE error = EmptyBandOut(page_row, end - start)) {
+  // The caller's rows between the bands of a rotated page are its columns, not its rows.
+  const int64_t rows = m_bRotate ? 0 : end - start;
+  if (ERR_CODE error = EmptyBandOut(page_row, rows)) {
     return Logged(error, "CIntentX_QRSL3_Portrait::CheckEmptyBand()", kEmptyBandFailed);
   }
   m_nLastBandBottom = band.bottom;
@@ -238,6 +244,8 @@ ERR_CODE CIntentX_QRSL3::ExecEmptyBandOut(int64_t page_row, int64_t rows) {
 ERR_CODE CIntentX_QRSL3::EmptyPageEndOut(bool bWholePage) {
   const int frame = std::max(m_nFrameX, 0);
   int64_t rows = BlankPageEnd(bWholePage, frame);
+  // Each band of a rotated page spans its length already.
+  if (m_bRotate && m_nLastBandBottom > 0) rows = 0;
   if (m_setup.flip_v && m_nLastBandBottom > 0) {
     // On a page that is upside down these rows are its top, which cannot be left out.
     if (ERR_CODE error = EmptyBandOut(0, std::exchange(rows, 0))) {

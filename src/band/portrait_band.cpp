@@ -42,7 +42,7 @@ void MakePlain(PortraitBand& band, uint32_t& dither_state, std::vector<uint8_t>&
   band.bitmap = plain;
 }
 
-void GetPortraitBand(PortraitBand& band, std::vector<uint8_t>& buffer) {
+void GetPortraitBand(PortraitBand& band, int64_t right_edge, std::vector<uint8_t>& buffer) {
   const PixelLayout& layout = band.bitmap.format().layout;
   const POINT size{band.size.y, band.size.x};
   const RECT clip{
@@ -55,7 +55,7 @@ void GetPortraitBand(PortraitBand& band, std::vector<uint8_t>& buffer) {
       std::copy_n(band.bitmap.At(y, size.x - 1 - x), layout.size, turned.At(x, y));
     }
   }
-  band = {turned, size, clip, band.left, band.top};
+  band = {turned, size, clip, band.left, right_edge - (band.top + band.size.y)};
 }
 
 void ConvertToCompositBK(const PortraitBand& band) {

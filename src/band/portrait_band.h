@@ -13,14 +13,15 @@ struct PortraitBand {
   POINT size;
   RECT clip;
   int64_t top;       // its first row in the caller's image
-  int64_t left = 0;  // its first column on the page; only a rotated band has one
+  int64_t left = 0;  // of its first column on the page, which may lie left of it; only when rotated
 };
 
 // Interleaves and narrows to 8 bits.
 void MakePlain(PortraitBand& band, uint32_t& dither_state, std::vector<uint8_t>& buffer);
 
-// A quarter turn clockwise. What were the band's rows on the page become its columns.
-void GetPortraitBand(PortraitBand& band, std::vector<uint8_t>& buffer);
+// A quarter turn clockwise. What were the rows of the caller's image become columns of the page,
+// row r the column `right_edge` - 1 - r, so that bands of any height make one turned page.
+void GetPortraitBand(PortraitBand& band, int64_t right_edge, std::vector<uint8_t>& buffer);
 
 // Gives red, green and blue the pixel's grey, in place.
 void ConvertToCompositBK(const PortraitBand& band);

@@ -150,6 +150,60 @@ TEST(Language3, RotatesAQuarterTurn) {
             }));
 }
 
+// Rows that the caller sends in bands of any heights become the columns of one turned page.
+TEST(Language3, ARotatedPageIsTheQuarterTurnOfTheWholePicture) {
+  Random random(5);
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    Job job;
+    job.rotate = true;
+    tagHTINITSTRUCT& setup = job.setup;
+    setup.nPrtFormat = std::array{0, 7, 8}[round % 3];
+    setup.b16BitColorMode = random.OneIn(3);
+    setup.bPlanarFormat = random.OneIn(3);
+    setup.flip_h = random.OneIn(2);
+    setup.flip_v = random.OneIn(2);
+    setup.halftone_blank = random.OneIn(3);
+    setup.skip_leading_blank = random.OneIn(2);
+    const int frame = random.OneIn(2) ? 0 : 3;
+    // Blank rows ahead and between; the lower rows have ink further left.
+    const Image picture = Blotches({kSize.y + 2 * frame, kSize.x + 2 * frame}, 3,
+                                   {{14, 2, 40, 7}, {3, 9, 31, 14}, {20, 16, 44, 21}});
+
+    // 1 to 5 bands, cut at distinct rows.
+    std::vector<int> cuts = {0, picture.height};
+    while (std::ssize(cuts) < round % 5 + 2) {
+      const int cut = random.Between(1, picture.height - 1);
+      if (std::ranges::find(cuts, cut) == cuts.end()) cuts.push_back(cut);
+    }
+    std::ranges::sort(cuts);
+    ASSERT_EQ(job.intent().StartPage(), 0);
+    const tagOSDEP3 osdep{0, 0, 0, frame, 0, 0};
+    for (size_t i = 1; i < cuts.size(); ++i) {
+      SourceBand source(picture, cuts[i - 1], cuts[i], setup);
+      if (source.clip.right == 0) continue;
+      ASSERT_EQ(job.intent().BandOut(source.clip, &source.bitmap, nullptr, source.band, &osdep), 0)
+          << cuts[i - 1];
+    }
+    ASSERT_EQ(job.intent().EmptyPageEndOut(true), 0);
+    ASSERT_EQ(job.intent().EmptyPageEndFlush(false), 0);
+    ASSERT_EQ(job.intent().EndPage(), 0);
+    job.encoder.bFlushENCODEBuff();
+
+    Image page = Remap(picture, kSize, [&](int x, int y) {
+      const int column = setup.flip_h ? kSize.x - 1 - x : x;
+      const int row = setup.flip_v ? kSize.y - 1 - y : y;
+      return POINT{frame + row, frame + kSize.x - 1 - column};
+    });
+    if (setup.nPrtFormat == kPixelGray) {
+      for (uint8_t* ink = page.pixels.data(); ink < &page.pixels.back(); ink += 3) {
+        ink[1] = ink[2] = ink[0];
+      }
+    }
+    EXPECT_EQ(job.encoder.sheet, page);
+  }
+}
+
 TEST(Language3, LeadingBlankRowsCanBeLeftOut) {
   const Image picture = Picture();
   for (int variant = 0; variant < 4; ++variant) {
