@@ -131,6 +131,10 @@ class CPCommandConv {
   Bytes SetPaperSize(uint8_t first, uint8_t second, uint16_t width, uint16_t length);
   Bytes SetTimeStamp(uint16_t year, uint8_t month, uint8_t day, uint8_t hour, uint8_t minute,
                      uint8_t second);
+  // The most text that each of these three holds, its own fields being fixed.
+  static constexpr size_t kJobStartRoom = kCapacity - 6;
+  static constexpr size_t kJobUserNameRoom = kCapacity - 5;
+  static constexpr size_t kJobHostNameRoom = kCapacity - 10;
   Bytes JobStart(Bytes text);
   Bytes JobUserName(Bytes text);
   Bytes JobHostName(Bytes name, uint8_t name_type, uint32_t job_id);

@@ -18,8 +18,10 @@ constexpr int kMaxThickness = 150;  // hundredths of a millimetre
 enum UserSetting : uint8_t { kMarginSetting, kPlatenGapSetting, kThirdSetting };
 enum HostData : uint8_t { kVendorData = 1, kSystemData = 2, kMediaData = 4 };
 
-// The texts of "JS" and "JU" open with two zero bytes.
-std::vector<uint8_t> Prefixed(Bytes text) { return ByteWriter().U16(0).Append(text).Release(); }
+// The texts of "JS" and "JU" open with two zero bytes, and are cut to what the record holds.
+std::vector<uint8_t> Prefixed(Bytes text, size_t room) {
+  return ByteWriter().U16(0).Append(text.first(std::min(text.size(), room - 2))).Release();
+}
 
 }  // namespace
 
@@ -87,12 +89,13 @@ void CMWCmd::SendJobStart(bool with_owner) {
   if (m_job != nullptr && m_job->version == 0) return;
 
   const JobInformation job(m_job);
-  SendCom(m_encoder.JobStart(Prefixed(job.document)));
+  SendCom(m_encoder.JobStart(Prefixed(job.document, CPCommandConv::kJobStartRoom)));
   if (Has(Capability::kHostName) && job.IdentifiesHost()) {
-    SendCom(m_encoder.JobHostName(job.host, job.host_name_type, job.id));
+    const Bytes host = job.host.first(std::min(job.host.size(), CPCommandConv::kJobHostNameRoom));
+    SendCom(m_encoder.JobHostName(host, job.host_name_type, job.id));
   }
   if (Has(PreSysEx::kLargeFormat) && with_owner) {
-    SendCom(m_encoder.JobUserName(Prefixed(job.owner)));
+    SendCom(m_encoder.JobUserName(Prefixed(job.owner, CPCommandConv::kJobUserNameRoom)));
   }
   SendHostData(kVendorData, job.vendor, kVendorTextSize);
   SendHostData(kSystemData, job.system, kSystemTextSize);

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "commands/printer_settings.h"
-#include "platform/text.h"
 
 namespace kvcg {
 namespace {
@@ -34,11 +33,12 @@ constexpr RecordKind kRecordKinds[] = {
     {JobTag::kPrintedLength, 2},
 };
 
-// A size may count the text's terminator, but never reaches beyond it.
+// A size may count the text's terminator, but never reaches beyond it. Each command cuts the text
+// to what its record holds.
 Bytes Text(const char* text, int32_t size) {
   if (text == nullptr || size <= 0) return {};
   const size_t claimed = size;
-  const size_t length = strnlen(text, std::min(claimed, kMaxPath));
+  const size_t length = strnlen(text, claimed);
   return AsBytes({text, claimed == length + 1 ? claimed : length});
 }
 

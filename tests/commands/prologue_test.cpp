@@ -162,9 +162,29 @@ TEST(Prologue, TextSizesAreNotTrusted) {
   data.lpszDocName = name.c_str();
   job.Make<CMWCmd_QRSL3>()->SendStartDocCmd(0);
   EXPECT_EQ(job.Take().First("JX").parameters.size(), 4u + 96);
-  job.mode.ModeData.dwBitField = Flags<Capability>(4);
-  job.Make<CMWCmd_QRSL3>()->SendStartDocCmd(0);
-  EXPECT_EQ(job.Take().First("JS").parameters.size(), 4u + 260);
+}
+
+// Each text goes as far as it is stored and its record has room, whatever the path limit.
+TEST(Prologue, JobStartTextsFillTheirRecords) {
+  GeneratorJob job({.pre = 0x8000, .field = 0x2004});
+  JOBDATA data = SomeJob();
+  job.parameters.lpJobData = &data;
+  const auto sizes = [&](size_t length, int32_t claimed) {
+    const std::string text(length, 't');
+    data.lpszDocName = data.lpszOwnerName = data.lpszHostName = text.c_str();
+    data.DocNameSize = data.OwnerNameSize = data.HostNameSize = claimed;
+    job.Make<CMWCmd_QRSL3>()->SendStartDocCmd(0);
+    const auto sent = job.Take();
+    // Behind each length: the fixed bytes, then the text.
+    return std::array{sent.First("JS").parameters.size() - 4,
+                      sent.First("JU").parameters.size() - 3,
+                      sent.First("JH").parameters.size() - 6};
+  };
+  EXPECT_THAT(sizes(300, 300), testing::ElementsAre(300, 300, 300));
+  EXPECT_THAT(sizes(300, 100000), testing::ElementsAre(300, 300, 300));
+  EXPECT_THAT(sizes(450, 420), testing::ElementsAre(420, 420, 420));
+  // A whole command is 512 bytes.
+  EXPECT_THAT(sizes(600, 601), testing::ElementsAre(504, 505, 502));
 }
 
 TEST(Prologue, SendsTheWeaveResourceIfItIsThereAndFits) {
