@@ -178,6 +178,28 @@ TEST(CalibrationTable, CorrectionIdsScaleTheirDotSizes) {
   ExpectDotFactors(curve(), {0.5, 0.875, 0});
 }
 
+TEST(CalibrationTable, CorrectionLinesReadTheSameFromEitherEnd) {
+  Host host;
+  auto dots = PlainDotSizes();
+  dots.id_offsets = {{0, 1}, {2, 2}, {3, 1}};
+  host.id_block = Hex("' ' 05 FF  10 31 40 50");
+  const auto curve = [&] {
+    host.SetDotSizes(dots);
+    return host.Generate(CDG_GENERATE_CID_DATA, CDG_MODE_QRSL3);
+  };
+  // Average ids 32, 64 and 64 on lines through (0, 0) and (200, 255): 0.5 + y / 256.
+  const auto factor = [](int id) { return 0.5 + id * 255.0 / 200 / 256; };
+  const std::array<double, 3> factors = {factor(32), factor(64), factor(64)};
+  dots.coefficients.assign(3, {0, 0, 200, 255});
+  ExpectDotFactors(CalibrationCurve(curve().product, 1), factors);
+  dots.coefficients.assign(3, {200, 255, 0, 0});
+  ExpectDotFactors(CalibrationCurve(curve().product, 1), factors);
+
+  // A line without a run is refused as the ink's dot sizes.
+  dots.coefficients[1] = {70, 0, 70, 255};
+  EXPECT_EQ(curve().code, 5512u);
+}
+
 TEST(CalibrationTable, AChangeTableMovesTheCurveOntoThePrintersScale) {
   Host host;
   auto dots = PlainDotSizes();

@@ -22,11 +22,20 @@ void ReadIdOffsets(ByteReader in, SlutSmlResParser& sml) {
   sml.id_offsets = in.Take(sml.merge_count, sml.dot_count, sml.id_offset_width);
 }
 
+// A line through two points of one id holds no factor, as an empty table holds none.
 void ReadCoefficients(ByteReader in, SlutSmlResParser& sml) {
   sml.coefficient_lines = in.U8() != 0;
   in.Skip(1);
   sml.coefficients =
       in.Take(sml.dot_count, sml.coefficient_lines ? kValuesPerLine : kLevels, kValueSize);
+  if (!sml.coefficient_lines) return;
+  ByteReader lines(sml.coefficients);
+  for (size_t dot = 0; dot < sml.dot_count; ++dot) {
+    const uint16_t x0 = lines.U16();
+    lines.Skip(kValueSize);
+    Expect(lines.U16() != x0);
+    lines.Skip(kValueSize);
+  }
 }
 
 ChangeTable ReadChangeTable(ByteReader in) {
@@ -43,9 +52,8 @@ double FactorOnLine(ByteReader line, int id) {
   const int y0 = line.U16();
   const int x1 = line.U16();
   const int y1 = line.U16();
-  if (x0 == x1) return 0;
-  // The run is unsigned, which makes a line that is stored from right to left all but flat.
-  const double slope = static_cast<double>(y1 - y0) / static_cast<uint32_t>(x1 - x0);
+  // A line may be stored from either end; the parser has refused one without a run.
+  const double slope = static_cast<double>(y1 - y0) / (x1 - x0);
   return Factor(std::clamp(slope * (id - x0) + y0, 0.0, 255.0));
 }
 

@@ -34,7 +34,7 @@ struct SlutSmlResParser {
   std::optional<ChangeTable> change;
 };
 
-// Every table that the block names lies inside it.
+// Every table that the block names lies inside it, and each coefficient line has a run.
 SlutSmlResParser CDG_DQMCreateSlutSmlResParser(Bytes block);
 
 // These two answer 0 outside their tables.
