@@ -57,11 +57,12 @@ void Convert(HtController& controller, const InputBand& input, int failure) {
   });
 }
 
-// Inks that the LUT lacks get none.
+// Inks that the LUT lacks get none. A toned value beyond 16 bits is full ink, as in halftoning.
 void WritePhotoInk(Bytes grays, std::span<const uint32_t> lut, size_t ink, uint8_t* out) {
   const size_t lut_inks = lut.size() / kGrayLevels;
   for (const uint8_t gray : grays) {
-    StoreLe<uint16_t>(std::exchange(out, out + 2), ink < lut_inks ? lut[gray * lut_inks + ink] : 0);
+    const uint32_t value = ink < lut_inks ? lut[gray * lut_inks + ink] : 0;
+    StoreLe<uint16_t>(std::exchange(out, out + 2), Saturate<uint16_t>(value));
   }
 }
 

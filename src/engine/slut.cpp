@@ -2,9 +2,11 @@
 #include "engine/slut.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "engine/data/error_slot.h"
 #include "engine/data/sml_builder.h"
+#include "platform/arithmetic.h"
 #include "platform/byte_writer.h"
 
 namespace kvcg {
@@ -129,10 +131,18 @@ class SlutWriter {
   // Makes an offset field of the body point to what is written next.
   void PointHere(size_t field) { m_out.PatchLe<uint32_t>(field, m_out.size() - m_body); }
 
+  // A toned LUT value may pass 16 bits, and is full ink then, as the engine's halftoning has it.
+  // Signed values keep their 16-bit form.
   template <class Values>
   void Words(const Values& values) {
     uint8_t* out = m_out.Extend(2 * std::size(values)).data();
-    for (const auto value : values) StoreLe<uint16_t>(std::exchange(out, out + 2), value);
+    for (const auto value : values) {
+      if constexpr (std::is_unsigned_v<decltype(value)>) {
+        StoreLe<uint16_t>(std::exchange(out, out + 2), Saturate<uint16_t>(value));
+      } else {
+        StoreLe<uint16_t>(std::exchange(out, out + 2), value);
+      }
+    }
   }
 
   void DQMGetSlutLut(const QRSL2LutSlc& lut, int intent) {

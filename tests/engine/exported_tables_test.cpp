@@ -170,6 +170,28 @@ TEST(PrinterTables, HaveASectionForEachKindOfLut) {
               ElementsAre(255, 0, 9, 0));
 }
 
+// Toning may lift an ink beyond what 16 bits hold; it then keeps full ink, as halftoning does.
+TEST(PrinterTables, TonedPhotoInksSaturateAtSixteenBits) {
+  EngineHost host;
+  host.blocks[tools::kSampleStandardLut] =
+      tools::LutBlock({tools::PhotoLutChunk(kCmyk, 220, [](const Ints&) { return Ints(4, 60000); }),
+                       tools::InkLimitChunk(4 * 255), tools::ToningChunk(30)});
+  host.halftone = {1, 1, DQM_INTENT_MGZT, 0, 3, 600, 600, 2, 0, 1, 1};
+  // Cyan 65 inside the circle's edge loses 25.98 percent, and magenta gains as much: 44411 and
+  // 75588, of which 16 bits would keep 10052.
+  host.option.mgzt_adjust.circle_x = 75;
+  const PrinterTables tables(host);
+  for (const int gray : {0, 128, 255}) {
+    SCOPED_TRACE(gray);
+    const Ints row = Words(tables.sections.at(0x20).At(16 + 8 * gray), 4);
+    EXPECT_NEAR(row[0], 44411, 1);
+    EXPECT_EQ(row[1], 65535);
+    const Ints converted = host.Convert(
+        {static_cast<uint8_t>(gray), static_cast<uint8_t>(gray), static_cast<uint8_t>(gray)});
+    EXPECT_EQ(converted, row);
+  }
+}
+
 static_assert(sizeof(DQM_RH_DATA) == 600 && offsetof(DQM_RH_DATA, dither) == 240);
 static_assert(sizeof(DQM_RH_COMMON_DATA) == 26 && sizeof(DQM_RH_LUT_DATA) == 184);
 static_assert(sizeof(DQM_RH_DITHER_DATA) == 160 && sizeof(DQM_RH_UBEC_DATA) == 200);
