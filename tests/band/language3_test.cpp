@@ -165,6 +165,8 @@ TEST(Language3, ARotatedPageIsTheQuarterTurnOfTheWholePicture) {
     setup.flip_v = random.OneIn(2);
     setup.halftone_blank = random.OneIn(3);
     setup.skip_leading_blank = random.OneIn(2);
+    setup.composite_black = random.OneIn(3);
+    job.encoder.takes_gray = random.OneIn(2);
     const int frame = random.OneIn(2) ? 0 : 3;
     // Blank rows ahead and between; the lower rows have ink further left.
     const Image picture = Blotches({kSize.y + 2 * frame, kSize.x + 2 * frame}, 3,
@@ -195,9 +197,12 @@ TEST(Language3, ARotatedPageIsTheQuarterTurnOfTheWholePicture) {
       const int row = setup.flip_v ? kSize.y - 1 - y : y;
       return POINT{frame + row, frame + kSize.x - 1 - column};
     });
-    if (setup.nPrtFormat == kPixelGray) {
-      for (uint8_t* ink = page.pixels.data(); ink < &page.pixels.back(); ink += 3) {
+    for (uint8_t* ink = page.pixels.data(); ink < &page.pixels.back(); ink += 3) {
+      const int gray = (30 * (255 - ink[0]) + 59 * (255 - ink[1]) + 11 * (255 - ink[2])) / 100;
+      if (setup.nPrtFormat == kPixelGray) {
         ink[1] = ink[2] = ink[0];
+      } else if (setup.composite_black) {
+        std::fill_n(ink, 3, 255 - gray);
       }
     }
     EXPECT_EQ(job.encoder.sheet, page);

@@ -76,9 +76,15 @@ TEST_P(EveryMode, PrintsEveryDotOnceAtEveryLength) {
 // reads it, also on pages that are shorter than the overlap's cycle.
 TEST_P(EveryMode, PassShiftedMasksPrintEveryDotOnceFromTheShortestPage) {
   const NamedModel& mode = GetParam();
-  const WeaveModel shifted = WithMasks(mode.model, 2, {.kind = 0x8008, .pass_count = 7});
-  for (int length = mode.shortest_page; length < mode.shortest_page + kPeriod; ++length) {
-    ASSERT_TRUE(PrintsOnce(shifted, length)) << length;
+  const WeaveMaskSet sets[] = {
+      {.kind = 0x8008, .pass_count = 7},
+      {.kind = 0x8040, .pass_count = 2, .levels = {80, 160}, .threshold = {6, 0, 2}},
+  };
+  for (const WeaveMaskSet& set : sets) {
+    const WeaveModel shifted = WithMasks(mode.model, 2, set);
+    for (int length = mode.shortest_page; length < mode.shortest_page + kPeriod; ++length) {
+      ASSERT_TRUE(PrintsOnce(shifted, length)) << "kind " << set.kind << ", length " << length;
+    }
   }
 }
 
