@@ -128,8 +128,9 @@ ERR_CODE CIntentX_QRSL3::PrepareBand(PortraitBand& band) {
   }
   try {
     // The caller's rows, frame and all, run from the page's right edge to its left.
-    if (m_bRotate)
+    if (m_bRotate) {
       GetPortraitBand(band, m_setup.print_width + std::max(m_nFrameX, 0), m_lpPortraitBuf);
+    }
     if (WidensGray()) Convert8BITGRAYtoCompositBK(band, m_lpCompositeBuf);
   } catch (const std::bad_alloc&) {
     return Logged(kErrIllegalBand, kBandOutTitle, "failed to allocate memory");

@@ -13,7 +13,7 @@ struct PortraitBand {
   POINT size;
   RECT clip;
   int64_t top;       // its first row in the caller's image
-  int64_t left = 0;  // of its first column on the page, which may lie left of it; only when rotated
+  int64_t left = 0;  // page column of its first column, maybe left of the page; only when rotated
 };
 
 // Interleaves and narrows to 8 bits.
