@@ -104,6 +104,10 @@ ERR_CODE CIntentX_QRSL3::BandOut(const RECT& clip, const tagBANDBMP* lpInBmp,
   }
   if (ERR_CODE error = PortraitBandOut(portrait)) return error;
   if (!m_setup.count_dots) return kOk;
+  if (m_bRotate) {
+    CountRotatedDots(*bitmap, *size, clip, band);
+    return kOk;
+  }
 
   // The print depends neither on the count nor on the frame that it reads. Where the caller's own
   // rows were flipped, their clip has moved with them.
@@ -112,6 +116,33 @@ ERR_CODE CIntentX_QRSL3::BandOut(const RECT& clip, const tagBANDBMP* lpInBmp,
   CIntentX_QRSL2::BandOut(in_place ? portrait.clip : clip, lpInBmp, lpAtBmp, band, lpOsDep);
   m_nFrameX = frame;
   return kOk;
+}
+
+// The engine is as wide as the page, not as the caller's rows: it counts what the page shows of
+// them, turned. Its page has no frame, and each band starts at its top.
+void CIntentX_QRSL3::CountRotatedDots(const BandBitmap& source, POINT size, const RECT& clip,
+                                      const RECT& band) {
+  const int frame = std::max(m_nFrameX, 0);
+  const int64_t left = int64_t{m_setup.print_width} + frame - (int64_t{band.top} + size.y);
+  const auto within = [](int64_t value, int most) {
+    return static_cast<LONG>(std::clamp<int64_t>(value, 0, most));
+  };
+  const RECT part{within(-left, size.y), within(frame, size.x),
+                  within(m_setup.print_width - left, size.y),
+                  within(int64_t{frame} + m_setup.page_length, size.x)};
+  if (part.left >= part.right || part.top >= part.bottom) return;
+  TurnSource(source, size, part, m_turned_source);
+
+  const RECT turned_band{0, 0, part.right - part.left, part.bottom - part.top};
+  const RECT turned_clip{within(size.y - clip.bottom - part.left, turned_band.right),
+                         within(int64_t{clip.left} - part.top, turned_band.bottom),
+                         within(size.y - clip.top - part.left, turned_band.right),
+                         within(int64_t{clip.right} - part.top, turned_band.bottom)};
+  const tagOSDEP3 no_frame{};
+  const POINT kept{m_nFrameX, m_nFrameY};
+  CIntentX_QRSL2::BandOut(turned_clip, &m_turned_source.record, nullptr, turned_band, &no_frame);
+  m_nFrameX = kept.x;
+  m_nFrameY = kept.y;
 }
 
 bool CIntentX_QRSL3::WidensGray() const {

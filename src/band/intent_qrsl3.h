@@ -27,6 +27,7 @@ class CIntentX_QRSL3 : public CIntentX_QRSL2 {
   void GetFlipHVBand(PortraitBand& band) const;
   BandPlacement SetRectPos(const PortraitBand& band);
   ERR_CODE PortraitBandOut(const PortraitBand& band);
+  void CountRotatedDots(const BandBitmap& source, POINT size, const RECT& clip, const RECT& band);
   ERR_CODE CheckEmptyBand(const RECT& band);
   ERR_CODE EmptyBandOut(int64_t page_row, int64_t rows);
   ERR_CODE ExecEmptyBandOut(int64_t page_row, int64_t rows);
@@ -43,6 +44,7 @@ class CIntentX_QRSL3 : public CIntentX_QRSL2 {
   std::vector<uint8_t> m_lpPortraitBuf;
   std::vector<uint8_t> m_lpCompositeBuf;
   std::vector<uint8_t> m_lpEmptyInBuf;  // a strip of white rows
+  TurnedSource m_turned_source;         // what the engine counts of a rotated band
   uint32_t m_nNarrowState = 0;          // of the dither that narrows 16-bit samples
 
   std::optional<int64_t> m_nFirstRow;  // with data, on a page that leaves out the rows above it

@@ -58,6 +58,24 @@ void GetPortraitBand(PortraitBand& band, int64_t right_edge, std::vector<uint8_t
   band = {turned, size, clip, band.left, right_edge - (band.top + band.size.y)};
 }
 
+void TurnSource(const BandBitmap& source, POINT size, const RECT& part, TurnedSource& turned) {
+  const SourceFormat& format = source.format();
+  const size_t pixel = format.pixel_bytes();
+  const size_t pitch = pixel * (part.right - part.left);
+  const size_t plane_size = pitch * (part.bottom - part.top);
+  turned.bytes.resize(plane_size * format.planes());
+  for (int plane = 0; plane < format.planes(); ++plane) {
+    uint8_t* out = turned.planes[plane] = turned.bytes.data() + plane * plane_size;
+    for (int y = part.top; y < part.bottom; ++y) {
+      for (int x = part.left; x < part.right; ++x, out += pixel) {
+        std::copy_n(source.At(y, size.y - 1 - x, plane), pixel, out);
+      }
+    }
+  }
+  turned.record = {static_cast<uint32_t>(pitch), format.planar ? nullptr : turned.planes[0],
+                   format.planar ? turned.planes.data() : nullptr};
+}
+
 void ConvertToCompositBK(const PortraitBand& band) {
   const PixelLayout& layout = band.bitmap.format().layout;
   const auto [red, green, blue] = layout.rgb;

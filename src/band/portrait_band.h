@@ -23,6 +23,15 @@ void MakePlain(PortraitBand& band, uint32_t& dither_state, std::vector<uint8_t>&
 // row r the column `right_edge` - 1 - r, so that bands of any height make one turned page.
 void GetPortraitBand(PortraitBand& band, int64_t right_edge, std::vector<uint8_t>& buffer);
 
+// A part of a caller's band of `size`, turned as GetPortraitBand turns it, but in the caller's
+// own format. `part` is in turned pixels.
+struct TurnedSource {
+  std::vector<uint8_t> bytes;
+  PlaneRows planes{};
+  tagBANDBMP record{};
+};
+void TurnSource(const BandBitmap& source, POINT size, const RECT& part, TurnedSource& turned);
+
 // Gives red, green and blue the pixel's grey, in place.
 void ConvertToCompositBK(const PortraitBand& band);
 

@@ -133,6 +133,28 @@ TEST(Language3, CountsAllTheInkOfAFlippedBand) {
   }
 }
 
+// The engine is as wide as the page, and counts the turned rows that lie on it.
+TEST(Language3, CountsAllTheInkOfARotatedPage) {
+  for (int variant = 0; variant < 12; ++variant) {
+    SCOPED_TRACE(variant);
+    const int frame = variant & 1 ? 3 : 0;
+    // The frame has ink too.
+    const Image landscape = Blotches({kSize.y + 2 * frame, kSize.x + 2 * frame}, 3,
+                                     {{0, 0, 48, 2}, {2, 1, 44, 4}, {30, 9, 40, 21}});
+    const Image page = Remap(landscape, {kSize.y, kSize.x}, [&](int x, int y) {
+      return POINT{x + frame, y + frame};
+    });
+    Job job;
+    job.rotate = true;
+    job.setup.count_dots = true;
+    job.setup.bPlanarFormat = variant & 2;
+    job.setup.b16BitColorMode = variant & 4;
+    job.Print(landscape, {std::array{21, 8, 5}[variant % 3], frame});
+    EXPECT_EQ(job.instances.front().ink,
+              std::accumulate(page.pixels.begin(), page.pixels.end(), 0));
+  }
+}
+
 TEST(Language3, AClipWithoutRowsStillMovesDownThePage) {
   Job job;
   SourceBand source(Picture(), 0, 8, job.setup);
@@ -166,6 +188,7 @@ TEST(Language3, ARotatedPageIsTheQuarterTurnOfTheWholePicture) {
     setup.halftone_blank = random.OneIn(3);
     setup.skip_leading_blank = random.OneIn(2);
     setup.composite_black = random.OneIn(3);
+    setup.count_dots = random.OneIn(2);
     job.encoder.takes_gray = random.OneIn(2);
     const int frame = random.OneIn(2) ? 0 : 3;
     // Blank rows ahead and between; the lower rows have ink further left.

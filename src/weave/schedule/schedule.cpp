@@ -1,7 +1,5 @@
 #include "weave/schedule/schedule.h"
 
-#include <algorithm>
-
 #include "weave/schedule/alignment.h"
 #include "weave/schedule/extensions.h"
 #include "weave/schedule/footer.h"
@@ -87,13 +85,8 @@ void CountLayer(PassCounts& passes, const Layer& layer, int lowest_offset, bool 
 // ends it first: the pass that shares the rasters must read its masks as the first one does.
 int64_t OverlapPeriod(const Schedule& schedule, const Layer& overlap) {
   if (overlap.feeds.empty()) return 1;
-  // By then the phase, the raster within the pitch and the identifier have all come round.
-  const int64_t horizon =
-      std::min<int64_t>(int64_t{overlap.cycle_length()} * std::max<int64_t>(schedule.pitch(), 1) *
-                            std::max<size_t>(overlap.identifiers.size(), 1),
-                        kMaxPassesInReach);
   Pass pass = overlap.PassAt(0);
-  for (int64_t index = 1; index <= horizon; ++index) {
+  for (int64_t index = 1; index <= kMaxPassesInReach; ++index) {
     pass = overlap.PassAt(index, pass.position + overlap.FeedAt(pass.phase));
     if (pass.position != overlap.start && schedule.Congruent(pass.position, overlap.start) &&
         pass.identifiers.first == overlap.IdentifierAt(overlap.phase)) {
