@@ -21,6 +21,19 @@ BandBitmap MakeBitmap(std::vector<uint8_t>& buffer, POINT size, const PixelLayou
   return {buffer.data(), pitch, layout};
 }
 
+// Copies the pixels of `part`, in turned pixels, of a band of `size` turned a quarter clockwise,
+// into rows `pitch` bytes apart from `out`.
+void CopyTurned(const BandBitmap& source, int plane, POINT size, const RECT& part, uint8_t* out,
+                size_t pitch) {
+  const size_t pixel = source.format().pixel_bytes();
+  for (int y = part.top; y < part.bottom; ++y, out += pitch) {
+    uint8_t* to = out;
+    for (int x = part.left; x < part.right; ++x, to += pixel) {
+      std::copy_n(source.At(y, size.y - 1 - x, plane), pixel, to);
+    }
+  }
+}
+
 }  // namespace
 
 void MakePlain(PortraitBand& band, uint32_t& dither_state, std::vector<uint8_t>& buffer) {
@@ -50,10 +63,8 @@ void GetPortraitBand(PortraitBand& band, int64_t right_edge, std::vector<uint8_t
       size.x - std::clamp(band.clip.top, 0, size.x), std::clamp(band.clip.right, 0, size.y)};
   const BandBitmap turned = MakeBitmap(buffer, size, layout);
   std::ranges::fill(buffer, layout.White(layout.rgb[0]));
-  for (int y = clip.top; y < clip.bottom; ++y) {
-    for (int x = clip.left; x < clip.right; ++x) {
-      std::copy_n(band.bitmap.At(y, size.x - 1 - x), layout.size, turned.At(x, y));
-    }
+  if (clip.left < clip.right && clip.top < clip.bottom) {
+    CopyTurned(band.bitmap, 0, band.size, clip, turned.At(clip.left, clip.top), turned.pitch());
   }
   band = {turned, size, clip, band.left, right_edge - (band.top + band.size.y)};
 }
@@ -65,12 +76,8 @@ void TurnSource(const BandBitmap& source, POINT size, const RECT& part, TurnedSo
   const size_t plane_size = pitch * (part.bottom - part.top);
   turned.bytes.resize(plane_size * format.planes());
   for (int plane = 0; plane < format.planes(); ++plane) {
-    uint8_t* out = turned.planes[plane] = turned.bytes.data() + plane * plane_size;
-    for (int y = part.top; y < part.bottom; ++y) {
-      for (int x = part.left; x < part.right; ++x, out += pixel) {
-        std::copy_n(source.At(y, size.y - 1 - x, plane), pixel, out);
-      }
-    }
+    turned.planes[plane] = turned.bytes.data() + plane * plane_size;
+    CopyTurned(source, plane, size, part, turned.planes[plane], pitch);
   }
   turned.record = {static_cast<uint32_t>(pitch), format.planar ? nullptr : turned.planes[0],
                    format.planar ? turned.planes.data() : nullptr};
