@@ -79,6 +79,33 @@ Image Picture(POINT size = kSize) {
   return Blotches(size, 3, {{3, 11, 17, 16}, {0, 17, size.x, 20}, {6, 20, 9, size.y}});
 }
 
+// Any format, flip, blank handling and grey form that the encoder may meet.
+void MixSetup(Job& job, Random& random, int round) {
+  tagHTINITSTRUCT& setup = job.setup;
+  setup.nPrtFormat = std::array{0, 7, 8}[round % 3];
+  setup.b16BitColorMode = random.OneIn(3);
+  setup.bPlanarFormat = random.OneIn(3);
+  setup.flip_h = random.OneIn(2);
+  setup.flip_v = random.OneIn(2);
+  setup.halftone_blank = random.OneIn(3);
+  setup.composite_black = random.OneIn(3);
+  setup.count_dots = random.OneIn(2);
+  job.encoder.takes_gray = random.OneIn(2);
+}
+
+// The page in the colours that the encoder is given.
+Image Encoded(Image page, const tagHTINITSTRUCT& setup) {
+  for (uint8_t* ink = page.pixels.data(); ink < &page.pixels.back(); ink += 3) {
+    const int gray = (30 * (255 - ink[0]) + 59 * (255 - ink[1]) + 11 * (255 - ink[2])) / 100;
+    if (setup.nPrtFormat == kPixelGray) {
+      ink[1] = ink[2] = ink[0];
+    } else if (setup.composite_black) {
+      std::fill_n(ink, 3, 255 - gray);
+    }
+  }
+  return page;
+}
+
 TEST(Language3, EveryWayOfCuttingAndPlacingGivesThePage) {
   Random random(3);
   for (int round = 0; round < 400; ++round) {
@@ -86,32 +113,16 @@ TEST(Language3, EveryWayOfCuttingAndPlacingGivesThePage) {
     const Cutting cutting{std::array{1, 2, 7, 8, 20}[round % 5], random.OneIn(2) ? 0 : 3,
                           random.OneIn(2)};
     Job job;
-    tagHTINITSTRUCT& setup = job.setup;
-    setup.nPrtFormat = std::array{0, 7, 8}[round % 3];
-    setup.b16BitColorMode = random.OneIn(3);
-    setup.bPlanarFormat = random.OneIn(3);
-    setup.flip_h = random.OneIn(2);
-    setup.flip_v = random.OneIn(2);
-    setup.halftone_blank = random.OneIn(3);
-    setup.composite_black = random.OneIn(3);
-    setup.count_dots = random.OneIn(2);
-    job.encoder.takes_gray = random.OneIn(2);
+    MixSetup(job, random, round);
+    const tagHTINITSTRUCT& setup = job.setup;
 
     const int frame = cutting.frame;
     const Image picture = Picture({kSize.x + 2 * frame, kSize.y + 2 * frame});
-    Image page = Remap(picture, kSize, [&](int x, int y) {
+    const Image page = Remap(picture, kSize, [&](int x, int y) {
       return POINT{frame + (setup.flip_h ? kSize.x - 1 - x : x),
                    frame + (setup.flip_v ? kSize.y - 1 - y : y)};
     });
-    for (uint8_t* ink = page.pixels.data(); ink < &page.pixels.back(); ink += 3) {
-      const int gray = (30 * (255 - ink[0]) + 59 * (255 - ink[1]) + 11 * (255 - ink[2])) / 100;
-      if (setup.nPrtFormat == kPixelGray) {
-        ink[1] = ink[2] = ink[0];
-      } else if (setup.composite_black) {
-        std::fill_n(ink, 3, 255 - gray);
-      }
-    }
-    EXPECT_EQ(job.Print(picture, cutting), page);
+    EXPECT_EQ(job.Print(picture, cutting), Encoded(page, setup));
     EXPECT_EQ(job.instances.front().calls.empty(), !setup.count_dots);
     if (setup.halftone_blank) {
       EXPECT_THAT(std::span(job.encoder.times_sent).first(kSize.y), testing::Each(1));
@@ -179,17 +190,9 @@ TEST(Language3, ARotatedPageIsTheQuarterTurnOfTheWholePicture) {
     SCOPED_TRACE(round);
     Job job;
     job.rotate = true;
+    MixSetup(job, random, round);
     tagHTINITSTRUCT& setup = job.setup;
-    setup.nPrtFormat = std::array{0, 7, 8}[round % 3];
-    setup.b16BitColorMode = random.OneIn(3);
-    setup.bPlanarFormat = random.OneIn(3);
-    setup.flip_h = random.OneIn(2);
-    setup.flip_v = random.OneIn(2);
-    setup.halftone_blank = random.OneIn(3);
     setup.skip_leading_blank = random.OneIn(2);
-    setup.composite_black = random.OneIn(3);
-    setup.count_dots = random.OneIn(2);
-    job.encoder.takes_gray = random.OneIn(2);
     const int frame = random.OneIn(2) ? 0 : 3;
     // Blank rows ahead and between; the lower rows have ink further left.
     const Image picture = Blotches({kSize.y + 2 * frame, kSize.x + 2 * frame}, 3,
@@ -215,20 +218,12 @@ TEST(Language3, ARotatedPageIsTheQuarterTurnOfTheWholePicture) {
     ASSERT_EQ(job.intent().EndPage(), 0);
     job.encoder.bFlushENCODEBuff();
 
-    Image page = Remap(picture, kSize, [&](int x, int y) {
+    const Image page = Remap(picture, kSize, [&](int x, int y) {
       const int column = setup.flip_h ? kSize.x - 1 - x : x;
       const int row = setup.flip_v ? kSize.y - 1 - y : y;
       return POINT{frame + row, frame + kSize.x - 1 - column};
     });
-    for (uint8_t* ink = page.pixels.data(); ink < &page.pixels.back(); ink += 3) {
-      const int gray = (30 * (255 - ink[0]) + 59 * (255 - ink[1]) + 11 * (255 - ink[2])) / 100;
-      if (setup.nPrtFormat == kPixelGray) {
-        ink[1] = ink[2] = ink[0];
-      } else if (setup.composite_black) {
-        std::fill_n(ink, 3, 255 - gray);
-      }
-    }
-    EXPECT_EQ(job.encoder.sheet, page);
+    EXPECT_EQ(job.encoder.sheet, Encoded(page, setup));
   }
 }
 
