@@ -149,9 +149,16 @@ TEST(Language3, CountsAllTheInkOfARotatedPage) {
   for (int variant = 0; variant < 12; ++variant) {
     SCOPED_TRACE(variant);
     const int frame = variant & 1 ? 3 : 0;
-    // The frame has ink too.
-    const Image landscape = Blotches({kSize.y + 2 * frame, kSize.x + 2 * frame}, 3,
-                                     {{0, 0, 48, 2}, {2, 1, 44, 4}, {30, 9, 40, 21}});
+    // The frame has ink too, on all four sides.
+    const Image landscape = frame == 0
+                                ? Blotches({kSize.y, kSize.x}, 3, {{2, 1, 44, 4}, {30, 9, 40, 21}})
+                                : Blotches({kSize.y + 6, kSize.x + 6}, 3,
+                                           {{0, 0, 51, 2},
+                                            {2, 1, 44, 4},
+                                            {30, 9, 40, 21},
+                                            {5, 24, 20, 27},
+                                            {47, 5, 51, 9},
+                                            {0, 10, 2, 14}});
     const Image page = Remap(landscape, {kSize.y, kSize.x}, [&](int x, int y) {
       return POINT{x + frame, y + frame};
     });
