@@ -57,6 +57,19 @@ int InputType(int engine_format) {
   return engine_format > kPixelInks ? engine_format : engine_format == kPixelCmyk ? 4 : 3;
 }
 
+// Whether the engine reads amounts of ink, rather than light.
+bool TakesInks(int engine_format) {
+  return engine_format == kPixelCmyk || engine_format > kPixelInks;
+}
+
+// An engine's tables are made for inks or for light. Bands of the other kind would be read as if
+// they were of its kind, and a grey engine or composite black turns every kind into a brightness.
+void RequireColorModel(const tagHTINITSTRUCT& setup, const PixelLayout& source, int engine_format) {
+  const bool gray = engine_format == kPixelGray || setup.composite_black;
+  if (gray || source.subtractive == TakesInks(engine_format)) return;
+  throw Logged(kErrIllegalSetup, kTitle, "illegal parameter lpHTInitStruct->nPrtFormat");
+}
+
 bool AllowsCompositeBlack(int engine_format) {
   return engine_format != kPixelGray && engine_format < kPixelBgrx;
 }
@@ -110,13 +123,16 @@ EngineInput::EngineInput(const tagHTINITSTRUCT& setup, int line_width)
   if (m_composite_black && !AllowsCompositeBlack(m_engine_format)) {
     throw Logged(kErrIllegalSetup, kTitle, "illegal parameter");
   }
+  RequireColorModel(setup, m_source.layout, m_engine_format);
   auto [converter, line] = CreateCBMPFormat(m_source.layout, m_engine_format, m_composite_black);
   m_converter = std::move(converter);
   m_converter->SetFormat(setup.b16BitColorMode, setup.bPlanarFormat);
 
   const bool gray_rule = m_engine_format == (m_composite_black ? kPixelRgbx : kPixelGray);
   m_two_level = setup.two_level_gray && gray_rule && line.size == 1;
-  m_converts = !m_source.IsPlain() || line.format != m_source.layout.format || m_two_level;
+  m_gray_as_ink = m_composite_black && TakesInks(m_engine_format);
+  m_converts =
+      !m_source.IsPlain() || line.format != m_source.layout.format || m_two_level || m_gray_as_ink;
   m_nPixOffset = line.size;
 
   m_offsets = ComponentOffsets(m_engine_format, line);
@@ -136,9 +152,15 @@ void EngineInput::Grow(LineBuffer& buffer) const {
   if (m_keeps_attributes) buffer.attributes.resize(m_line_width);
 }
 
+// The byte after the line's pixels is paper too, and changes with them.
 EngineLine EngineInput::Finish(LineBuffer& buffer, int width) const {
+  const auto grays =
+      std::span(buffer.pixels).first(std::min<size_t>(width + 1, buffer.pixels.size()));
   if (m_two_level) {
-    for (uint8_t& gray : std::span(buffer.pixels).first(width)) gray = gray == 255 ? 255 : 0;
+    for (uint8_t& gray : grays.first(width)) gray = gray == 255 ? 255 : 0;
+  }
+  if (m_gray_as_ink) {
+    for (uint8_t& gray : grays) gray = 255 - gray;
   }
   return {buffer.pixels.data(), buffer.attributes.data()};
 }
@@ -159,6 +181,7 @@ EngineLine EngineInput::White() {
                    "failed to ClearRasterBuf()");
     }
     m_converter->Rearrange(white.pixels.data(), m_line_width, nullptr);
+    if (m_gray_as_ink) Finish(white, m_line_width);
     m_white = std::move(white);
   }
   return {m_white.pixels.data(), m_white.attributes.data()};

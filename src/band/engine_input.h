@@ -78,6 +78,7 @@ class EngineInput {
   int m_input_type;
   std::unique_ptr<CBMPFormat> m_converter;
   bool m_two_level;
+  bool m_gray_as_ink;  // composite black for an engine that reads inks: the grey's darkness
   bool m_converts;
   int m_nPixOffset;
   std::vector<uint8_t> m_offsets;  // of the engine's components within a pixel

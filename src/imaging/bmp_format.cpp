@@ -77,12 +77,17 @@ template <PixelFormat kFrom, PixelFormat kTo>
 void ReorderConverter<kFrom, kTo>::Rearrange(uint8_t* line, size_t pixels, uint8_t*) const {
   constexpr PixelLayout kIn = LayoutOf(kFrom);
   constexpr PixelLayout kOut = LayoutOf(kTo);
-  for (size_t x = 0; x < pixels; ++x) {
+  // Pixels that grow are moved from the end, so that none is overwritten before it is read.
+  constexpr bool kGrows = kOut.size > kIn.size;
+  for (size_t i = 0; i < pixels; ++i) {
+    const size_t x = kGrows ? pixels - 1 - i : i;
     uint8_t in[kIn.size];
     std::memcpy(in, line + x * kIn.size, sizeof in);
     uint8_t* out = line + x * kOut.size;
     for (int c = 0; c < 3; ++c) out[kOut.rgb[c]] = in[kIn.rgb[c]];
-    if constexpr (kOut.spare.has_value()) out[*kOut.spare] = in[*kIn.spare];
+    if constexpr (kOut.spare.has_value()) {
+      out[*kOut.spare] = kIn.spare.has_value() ? in[kIn.spare.value_or(0)] : 0;
+    }
   }
 }
 
@@ -95,13 +100,13 @@ void GrayConverter<kFrom>::Rearrange(uint8_t* line, size_t pixels, uint8_t* x_li
   for (size_t x = 0; x < pixels; ++x) {
     const uint8_t* in = line + x * kIn.size;
     if constexpr (kFrom == kPixelCmyk) {
-      line[x] = in[3];
+      line[x] = GrayOfInks(in);
     } else {
       line[x] = GrayOf(in[kIn.rgb[0]], in[kIn.rgb[1]], in[kIn.rgb[2]]);
     }
   }
-  // An empty line has no byte to spare.
-  if (pixels > 0) line[pixels] = kIn.White(kIn.rgb[0]);
+  // An empty line has no byte to spare. The grey is a brightness, so paper is 255 in every format.
+  if (pixels > 0) line[pixels] = 255;
 }
 
 template <Rhv2Pixel kTo>
@@ -123,6 +128,9 @@ template class ReorderConverter<kPixelBgr, kPixelRgb>;
 template class ReorderConverter<kPixelRgbx, kPixelXrgb>;
 template class ReorderConverter<kPixelBgrx, kPixelXrgb>;
 template class ReorderConverter<kPixelRgbx, kPixelRgb>;
+template class ReorderConverter<kPixelBgr, kPixelRgbx>;
+template class ReorderConverter<kPixelXrgb, kPixelRgbx>;
+template class ReorderConverter<kPixelBgrx, kPixelRgbx>;
 template class GrayConverter<kPixelRgb>;
 template class GrayConverter<kPixelBgr>;
 template class GrayConverter<kPixelXrgb>;

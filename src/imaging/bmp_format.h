@@ -49,7 +49,9 @@ class CBMPFormat {
   bool m_bPlanarFormat = false;
 };
 
-// Moves each component to its place in `kTo`, packing the line if that is the smaller pixel.
+// Moves each component to its place in `kTo`, packing the line if that is the smaller pixel and
+// spreading it if it is the larger; the line then needs room for the larger. An X that `kFrom`
+// lacks is 0.
 template <PixelFormat kFrom, PixelFormat kTo>
 class ReorderConverter final : public CBMPFormat {
  public:
@@ -57,7 +59,8 @@ class ReorderConverter final : public CBMPFormat {
   void Rearrange(uint8_t* line, size_t pixels, uint8_t* x_line) const override;
 };
 
-// Packs one grey byte per pixel (for CMYK, the K) and puts one byte of blank paper after them.
+// Packs one grey byte per pixel, 0 for black and 255 for paper, and puts one byte of paper after
+// them.
 template <PixelFormat kFrom>
 class GrayConverter final : public CBMPFormat {
  public:
@@ -84,6 +87,9 @@ using CBGRtoRGB = ReorderConverter<kPixelBgr, kPixelRgb>;
 using CRGBXtoXRGB = ReorderConverter<kPixelRgbx, kPixelXrgb>;
 using CBGRXtoXRGB = ReorderConverter<kPixelBgrx, kPixelXrgb>;
 using CRGBXtoRGB = ReorderConverter<kPixelRgbx, kPixelRgb>;
+using CBGRtoRGBX = ReorderConverter<kPixelBgr, kPixelRgbx>;
+using CXRGBtoRGBX = ReorderConverter<kPixelXrgb, kPixelRgbx>;
+using CBGRXtoRGBX = ReorderConverter<kPixelBgrx, kPixelRgbx>;
 using CRGBto8BITGRAY = GrayConverter<kPixelRgb>;
 using CBGRto8BITGRAY = GrayConverter<kPixelBgr>;
 using CXRGBto8BITGRAY = GrayConverter<kPixelXrgb>;

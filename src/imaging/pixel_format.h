@@ -74,4 +74,17 @@ constexpr uint8_t GrayOf(unsigned red, unsigned green, unsigned blue) {
   return static_cast<uint8_t>((30 * red + 59 * green + 11 * blue) / 100);
 }
 
+// How much light an ink amount and black together leave of one colour, rounded to the nearest:
+// each takes its share of what the other lets through.
+constexpr uint8_t LightLeft(unsigned ink, unsigned black) {
+  return static_cast<uint8_t>(((255 - ink) * (255 - black) + 127) / 255);
+}
+
+// The brightness of a CMYK pixel, on the scale of GrayOf: paper is 255, and full black 0 whatever
+// the other inks.
+constexpr uint8_t GrayOfInks(const uint8_t* cmyk) {
+  return GrayOf(LightLeft(cmyk[0], cmyk[3]), LightLeft(cmyk[1], cmyk[3]),
+                LightLeft(cmyk[2], cmyk[3]));
+}
+
 }  // namespace kvcg

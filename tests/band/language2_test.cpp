@@ -150,9 +150,10 @@ TEST(Language2, AHybridTopSkipEndsAtTheFirstInkInEveryFormat) {
   }
 }
 
+// The grey is a brightness, of CMYK as of RGB, and an engine that reads inks gets its darkness.
 TEST(Language2, MonochromeAndCompositeBlackPrintTheGrey) {
-  for (const int source : {0, 2, 3, 7, 8}) {
-    for (int variant = 0; variant < 16; ++variant) {
+  for (const int source : {0, 2, 3, 4, 7, 8}) {
+    for (int variant = 0; variant < 32; ++variant) {
       SCOPED_TRACE(testing::Message() << source << ", variant " << variant);
       Job job;
       job.setup.nPrtFormat = source;
@@ -161,15 +162,26 @@ TEST(Language2, MonochromeAndCompositeBlackPrintTheGrey) {
       job.setup.two_level_gray = variant & 2;
       job.setup.b16BitColorMode = job.setup.bPlanarFormat = variant & 4;
       job.page.halftone_type = variant & 8 ? DQM_HT_HYBRID : DQM_HT_DITHER;
-      job.setup.halftone_blank = true;
-      Image page = Picture();
+      job.setup.input_format = variant & 16 ? kPixelCmyk : kPixelRgbx;
+      // No white line is made of inks, so their blank paper is not halftoned.
+      job.setup.halftone_blank = source != kPixelCmyk;
+      Image page = source == kPixelCmyk
+                       ? Blotches(kSize, 4, {{3, 11, 17, 16}, {0, 27, kSize.x, 30}, {6, 30, 9, 45}})
+                       : Picture();
       PrintPage(job.intent(), page, job.setup, {7});
 
       for (uint8_t* ink = page.pixels.data(); ink < &page.pixels.back(); ink += 4) {
-        int gray = (30 * (255 - ink[0]) + 59 * (255 - ink[1]) + 11 * (255 - ink[2])) / 100;
+        const auto light = [&](int c) {
+          return std::lround((255 - ink[c]) * (255 - ink[3]) / 255.0);
+        };
+        int gray = (30 * light(0) + 59 * light(1) + 11 * light(2)) / 100;
         if (source == kPixelGray) gray = 255 - ink[0];
-        if (job.setup.two_level_gray && gray < 255) gray = 0;
+        // Composite black for an engine that reads inks knows no two-level grey.
+        const bool two_level = job.setup.two_level_gray &&
+                               (!job.setup.composite_black || job.setup.input_format == kPixelRgbx);
+        if (two_level && gray < 255) gray = 0;
         std::fill_n(ink, 3, (255 - gray) / 64 * 85);
+        ink[3] = 0;
       }
       EXPECT_EQ(job.output.dots, page);
     }
@@ -352,7 +364,10 @@ TEST(HalftoneDriver, RefusesSetupsThatItCannotServe) {
       [](Job& job) { job.setup.input_format = 5; },
       [](Job& job) { job.setup.input_format = 111; },
       [](Job& job) { job.setup.composite_black = true, job.setup.input_format = kPixelBgrx; },
-      [](Job& job) { job.setup.halftone_blank = true, job.setup.nPrtFormat = kPixelCmyk; },
+      [](Job& job) {
+        job.setup.halftone_blank = true;
+        job.setup.nPrtFormat = job.setup.input_format = kPixelCmyk;
+      },
       [](Job& job) { job.inks = 6; },
       [](Job& job) { job.setup.print_width += 1; },
   };
@@ -360,6 +375,31 @@ TEST(HalftoneDriver, RefusesSetupsThatItCannotServe) {
     Job job;
     fault(job);
     EXPECT_EQ(Thrown([&] { job.intent(); }), kErrIllegalSetup) << &fault - faults;
+  }
+}
+
+// Tables are made for light or for inks, and only a brightness crosses between the two.
+TEST(HalftoneDriver, TakesLightOnlyForLightAndInksOnlyForInks) {
+  const struct {
+    int source;
+    int engine;
+    bool composite_black;
+    bool taken;
+  } cases[] = {
+      {kPixelCmyk, kPixelRgbx, false, false},    {kPixelCmyk, kPixelBgr, false, false},
+      {kPixelCmyk, kPixelXrgb, false, false},    {kPixelRgbx, kPixelCmyk, false, false},
+      {kPixelGray, kPixelCmyk, false, false},    {kPixelBgr, kPixelInks + 4, false, false},
+      {kPixelCmyk, kPixelCmyk, false, true},     {kPixelCmyk, kPixelInks + 4, false, true},
+      {kPixelInks + 4, kPixelRgbx, false, true}, {kPixelGray, kPixelRgbx, false, true},
+      {kPixelCmyk, kPixelRgbx, true, true},      {kPixelRgbx, kPixelCmyk, true, true},
+  };
+  for (const auto [source, engine, composite_black, taken] : cases) {
+    Job job;
+    job.setup.nPrtFormat = source;
+    job.setup.input_format = engine;
+    job.setup.composite_black = composite_black;
+    EXPECT_EQ(Thrown([&] { job.intent(); }), taken ? 0 : kErrIllegalSetup)
+        << source << " to " << engine;
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -35,16 +36,43 @@ TEST(BmpFormat, LineConverters) {
       {std::make_shared<CBGRto8BITGRAY>(), "C89664 000000", "8C 00 FF", "EE EE"},
       {std::make_shared<CRGBXto8BITGRAY>(), "6496C807 FFFFFF09", "8C FF FF", "07 09"},
       {std::make_shared<CBGRXto8BITGRAY>(), "C8966407 00000009", "8C 00 FF", "07 09"},
-      {std::make_shared<CCMYKto8BITGRAY>(), "01020304 05060708", "04 08 00", "EE EE"},
+      {std::make_shared<CCMYKto8BITGRAY>(), "00000000 14141414", "FF D9 FF", "EE EE"},
+      {std::make_shared<CBGRtoRGBX>(), "010203 040506", "03020100 06050400", "EE EE"},
+      {std::make_shared<CXRGBtoRGBX>(), "01020304 05060708", "02030401 06070805", "EE EE"},
+      {std::make_shared<CBGRXtoRGBX>(), "01020304 05060708", "03020104 07060508", "EE EE"},
       {std::make_shared<CRGBXtoKXforRHV2>(true), "01020304 05060708", "01020304", "EE EE"},
   };
   for (const auto& [converter, text, start, expected_x] : cases) {
     Buffer line = Hex(text);
+    line.resize(std::max(line.size(), Hex(start).size()));  // room for pixels that grow
     Buffer x_line(2, 0xEE);
     converter->Convert(line.data(), 2, x_line.data());
     line.resize(Hex(start).size());
     EXPECT_EQ(line, Hex(start)) << text;
     EXPECT_EQ(x_line, Hex(expected_x)) << text;
+  }
+}
+
+// Each colour keeps what its ink and black let through, rounded to the nearest, and the grey of
+// that is taken as for RGB.
+TEST(BmpFormat, TheGreyOfInksIsTheirBrightness) {
+  const struct {
+    const char* cmyk;
+    uint8_t gray;
+  } cases[] = {
+      {"00000000", 255},  // paper
+      {"000000FF", 0},   {"FFFFFF00", 0},
+      {"FFFFFFFF", 0},   {"FF000000", 178},  // cyan leaves green and blue: (59 + 11) x 255 / 100
+      {"00FF0000", 104}, {"0000FF00", 226},
+      {"14141414", 217},  // 235 x 235 / 255 = 216.6 for each colour
+      {"01020304", 249},  // 250, 249 and 248 of light
+      {"00000080", 127},  // half black: 255 x 127 / 255
+  };
+  for (const auto& [cmyk, gray] : cases) {
+    Buffer line = Hex(cmyk);
+    CCMYKto8BITGRAY().Convert(line.data(), 1);
+    EXPECT_EQ(line[0], gray) << cmyk;
+    EXPECT_EQ(line[1], 0xFF) << "paper after the line";
   }
 }
 
