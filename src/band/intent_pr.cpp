@@ -4,13 +4,37 @@
 #include <algorithm>
 
 #include "band/band_errors.h"
+#include "imaging/widener.h"
 
 namespace kvcg {
 namespace {
 
 constexpr char kBandOutTitle[] = "CIntentX_PR::BandOut()";
 
-constexpr SourceFormat kSource{LayoutOf(kPixelRgbx)};
+template <class Converter>
+std::unique_ptr<CBMPFormat> Make() {
+  return std::make_unique<Converter>();
+}
+
+// The grey is widened by itself; the other formats of light are put in order, and RGBX samples
+// only narrowed or woven together where they need it.
+constexpr struct {
+  PixelFormat from;
+  std::unique_ptr<CBMPFormat> (*make)();
+} kToRgbx[] = {
+    {kPixelBgr, Make<CBGRtoRGBX>},
+    {kPixelXrgb, Make<CXRGBtoRGBX>},
+    {kPixelBgrx, Make<CBGRXtoRGBX>},
+    {kPixelRgbx, [] { return std::make_unique<CBMPFormat>(LayoutOf(kPixelRgbx).size); }},
+};
+
+SourceFormat SourceOf(const tagQRSLR_DATA& data) {
+  const auto layout = FindPixelLayout(data.pixel_format);
+  if (!layout || layout->subtractive) {
+    throw Logged(kErrIllegalSetup, "CIntentX_PR::CIntentX_PR()", "illegal parameter nPrtFormat");
+  }
+  return {*layout, data.wide_samples ? 2 : 1, data.planar};
+}
 
 // The part of a band that the printer wants.
 RECT WantedPart(CMWCmd_QRSLR::DataLayout layout, const RECT& clip, POINT size) {
@@ -21,11 +45,36 @@ RECT WantedPart(CMWCmd_QRSLR::DataLayout layout, const RECT& clip, POINT size) {
 
 }  // namespace
 
-bool CIntentX_PR::TakesSource() const { return m_data.bytes_per_pixel == kSource.pixel_bytes(); }
+CIntentX_PR::CIntentX_PR(const tagQRSLR_DATA& data) : m_data(data), m_source(SourceOf(data)) {
+  if (m_source.layout.format == kPixelRgbx && m_source.IsPlain()) return;
+  for (const auto& row : kToRgbx) {
+    if (row.from == m_source.layout.format) m_converter = row.make();
+  }
+  if (m_converter) {
+    m_converter->SetFormat(m_source.sample_bytes == 2, m_source.planar);
+  } else if (m_source.layout.format != kPixelGray) {
+    throw Logged(kErrIllegalSetup, "CIntentX_PR::CIntentX_PR()", "illegal parameter nPrtFormat");
+  }
+}
 
 void CIntentX_PR::GetFlipHBand(const tagBANDBMP* lpInBmp, const tagBANDBMP*, const RECT& band,
                                RECT& clip) {
-  if (TakesSource()) MirrorBand(lpInBmp, kSource, band, clip);
+  MirrorBand(lpInBmp, m_source, band, clip);
+}
+
+uint8_t* CIntentX_PR::RgbxLine(const PlaneRows& row, int width) {
+  const bool gray = m_source.layout.format == kPixelGray;
+  if (!gray && !m_converter) return row[0];
+  // Room for the source's pixels, which may be wider than RGBX before they are narrowed.
+  const int bytes = LayoutOf(kPixelRgbx).size * std::max(m_source.sample_bytes, 1);
+  m_line.resize(std::max<size_t>(size_t{1} * width * bytes, 1));
+  if (width == 0) return m_line.data();
+  if (gray) {
+    WidenGray(row[0], m_line.data(), width);
+  } else {
+    m_converter->ConvertCopy(row.data(), m_line.data(), width);
+  }
+  return m_line.data();
 }
 
 BandPlacement CIntentX_PR::SetRectPos(const RECT& clip, int top, POINT size) const {
@@ -47,16 +96,18 @@ ERR_CODE CIntentX_PR::BandOut(const RECT& clip, const tagBANDBMP* lpInBmp, const
   const RECT wanted = WantedPart(m_data.generator->data_layout(), clip, *size);
   const BandPlacement placed = SetRectPos(wanted, band.top, *size);
   const RECT& extent = placed.extent;
-  const auto bitmap = BandBitmap::Of(lpInBmp, kSource, placed.reach());
-  if (!bitmap || !TakesSource()) return refuse("illegal parameter lpInBmp");
+  const auto bitmap = BandBitmap::Of(lpInBmp, m_source, placed.reach());
+  if (!bitmap) return refuse("illegal parameter lpInBmp");
   if (extent.right < extent.left || extent.bottom < extent.top) {
     return refuse("illegal parameter lpClipRect");
   }
   for (int y = extent.top; y < extent.bottom; ++y) {
     // Rows without a pixel are sent too, and may start outside the bitmap.
-    uint8_t* line =
-        bitmap->At(placed.IsEmpty() ? 0 : placed.origin.x + extent.left, placed.origin.y + y);
-    m_data.generator->MakeCommand_RGBData(extent.right - extent.left, extent.left,
+    const int width = extent.right - extent.left;
+    uint8_t* line = RgbxLine(
+        bitmap->Row(placed.IsEmpty() ? 0 : placed.origin.x + extent.left, placed.origin.y + y),
+        width);
+    m_data.generator->MakeCommand_RGBData(width, extent.left,
                                           static_cast<uint32_t>(placed.page_row + y), line, false);
   }
   return kOk;

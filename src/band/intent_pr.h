@@ -1,6 +1,9 @@
 // The band processor of the raster language, whose printer does all colour work itself.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "band/band_bitmap.h"
 #include "band/band_placement.h"
 #include "band/intent.h"
@@ -8,10 +11,12 @@
 
 namespace kvcg {
 
-// Takes only interleaved pixels of four bytes.
+// Hands the generator RGBX rows, whatever the layout of the caller's pixels.
 class CIntentX_PR : public CIntentX {
  public:
-  explicit CIntentX_PR(const tagQRSLR_DATA& data) : m_data(data) {}
+  // Throws kErrIllegalSetup for pixels of inks, which have no colour without the tables of a
+  // print mode.
+  explicit CIntentX_PR(const tagQRSLR_DATA& data);
 
   ERR_CODE BandOut(const RECT& clip, const tagBANDBMP* lpInBmp, const tagBANDBMP* lpAtBmp,
                    const RECT& band, const tagOSDEP3* lpOsDep) override;
@@ -19,10 +24,14 @@ class CIntentX_PR : public CIntentX {
                     RECT& clip) override;
 
  private:
-  bool TakesSource() const;
   BandPlacement SetRectPos(const RECT& clip, int top, POINT size) const;
+  // `width` pixels from `row` on, as RGBX; the generator may change them.
+  uint8_t* RgbxLine(const PlaneRows& row, int width);
 
   tagQRSLR_DATA m_data;
+  SourceFormat m_source;
+  std::unique_ptr<CBMPFormat> m_converter;  // none where the rows are RGBX already
+  std::vector<uint8_t> m_line;
   int m_frame = 0;  // of the last band that named one
 };
 

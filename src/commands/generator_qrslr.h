@@ -95,7 +95,9 @@ struct tagQRSLR_DATA {
   CMWCmd_QRSLR* generator = nullptr;
   POINT paper_size{};
   POINT print_area{};
-  int bytes_per_pixel = 4;
+  int pixel_format = kPixelRgbx;  // of the bands, after widening
+  bool wide_samples = false;
+  bool planar = false;
   bool whole_band = false;  // send every band whole, whatever its clip
   bool keep_frame = false;  // as whole_band, and with the frame rows above and below the page
 };

@@ -40,13 +40,6 @@ std::vector<int> HeadsInUse(CIRAC& weave) {
   return heads;
 }
 
-// From one pixel to the next in a band's line; 0 for an unknown format.
-int PixelStride(int format, const SourceLayout& source) {
-  const std::optional<PixelLayout> layout = FindPixelLayout(format);
-  if (!layout) return 0;
-  return (source.bPlanarFormat ? 1 : layout->size) * (source.b16BitColorMode ? 2 : 1);
-}
-
 }  // namespace
 
 ERR_CODE COndel::InitPage(HTSTRUCT3& page) {
@@ -180,7 +173,9 @@ std::unique_ptr<CIntentX> COndel::CreateIntent(const tagHTINITSTRUCT& setup) {
           .generator = static_cast<CMWCmd_QRSLR*>(m_parts->generator.get()),
           .paper_size = prt().src_paper_size,
           .print_area = prt().src_print_area_ex,
-          .bytes_per_pixel = PixelStride(setup.nPrtFormat, m_source),
+          .pixel_format = setup.nPrtFormat,
+          .wide_samples = m_source.b16BitColorMode,
+          .planar = m_source.bPlanarFormat,
       });
     default:
       return std::make_unique<CIntentX_QRSL2>(setup);

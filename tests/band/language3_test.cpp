@@ -355,10 +355,10 @@ TEST(Language3, PacksRowsToPaddedGrey) {
 }
 
 struct RasterJob : Rig {
-  explicit RasterJob(int bytes_per_pixel = 4)
+  explicit RasterJob(int format = kPixelRgbx)
       : Rig(kSize, 1, {}),
         raster(Parameters(), {}, spooler, media),
-        intent({&raster, kSize, kSize, bytes_per_pixel}) {}
+        intent({&raster, kSize, kSize, format}) {}
 
   static PRTSTRUCT3 Parameters() {
     PRTSTRUCT3 parameters{};
@@ -393,6 +393,37 @@ TEST(RasterLanguage, EveryWayOfCuttingAndPlacingGivesThePage) {
   }
 }
 
+// The printer takes RGB, so every layout of light is put in that order, narrowed and woven
+// together. A grey pixel is grey in all three.
+TEST(RasterLanguage, EverySourceFormatGivesTheRgbPage) {
+  const Image picture = Picture();
+  Image gray = picture;
+  for (size_t i = 0; i < gray.pixels.size(); ++i) gray.pixels[i] = picture.pixels[i / 3 * 3];
+  for (const int format : {kPixelGray, kPixelBgr, kPixelXrgb, kPixelRgbx, kPixelBgrx}) {
+    for (int variant = 0; variant < 8; ++variant) {
+      const bool wide = variant & 1, planar = variant & 2, flip = variant & 4;
+      if (wide && format != kPixelRgbx) continue;  // no other format has 16-bit samples
+      SCOPED_TRACE(testing::Message() << format << ", variant " << variant);
+      RasterJob job(format);
+      job.intent = CIntentX_PR({&job.raster, kSize, kSize, format, wide, planar});
+      job.setup.nPrtFormat = format;
+      job.setup.b16BitColorMode = wide;
+      job.setup.bPlanarFormat = planar;
+      job.setup.flip_h = flip;
+      job.raster.SendStartDocCmd(0);
+      job.raster.SendStartPageCmd(0);
+      PrintPage(job.intent, picture, job.setup, {7});
+      job.raster.SendEndPageCmd();
+
+      Image printed = tools::Render(tools::ReadPages(tools::Stream(job.stream)).at(0));
+      for (uint8_t& value : printed.pixels) value = 255 - value;
+      EXPECT_EQ(printed, Remap(format == kPixelGray ? gray : picture, kSize, [&](int x, int y) {
+                  return POINT{flip ? kSize.x - 1 - x : x, y};
+                }));
+    }
+  }
+}
+
 TEST(RasterLanguage, SendsRowsWithoutPixelsAndReportsAThrownText) {
   RasterJob job;
   SourceBand source(Picture(), 0, 8, job.setup);
@@ -416,7 +447,7 @@ TEST(RasterLanguage, SendsRowsWithoutPixelsAndReportsAThrownText) {
 }
 
 TEST(RasterLanguage, RefusesBadBands) {
-  RasterJob job, gray(1);
+  RasterJob job;
   SourceBand source(Picture(), 16, 24, job.setup);
   const auto send = [&](RasterJob& to, RECT clip, const tagBANDBMP* bitmap, int top) {
     return to.intent.BandOut(clip, bitmap, nullptr, {0, top, 21, top + 8}, nullptr);
@@ -425,7 +456,10 @@ TEST(RasterLanguage, RefusesBadBands) {
   EXPECT_EQ(send(job, source.clip, nullptr, 0), kErrIllegalBand);
   EXPECT_EQ(send(job, source.clip, &source.bitmap, 45), 0);
   EXPECT_EQ(send(job, source.clip, &source.bitmap, 46), kErrIllegalBand);
-  EXPECT_EQ(send(gray, source.clip, &source.bitmap, 0), kErrIllegalBand);
+  // Inks have no colour without the tables of a print mode, and RGB is widened before it comes.
+  for (const int inks : {int{kPixelCmyk}, kPixelInks + 4, int{kPixelRgb}}) {
+    EXPECT_EQ(Thrown([&] { RasterJob refused(inks); }), kErrIllegalSetup) << inks;
+  }
 }
 
 }  // namespace
