@@ -1,0 +1,292 @@
+// One picture in every layout that a caller may hand in, on every printer that takes it: each
+// page must be the one that the plain layout gives, and each refusal must come where it belongs.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "tests/support/sample_job.h"
+#include "tools/printer/dot_page.h"
+#include "tools/resource/sample_links.h"
+
+namespace kvcg::test {
+namespace {
+
+using tools::Image;
+using tools::PrinterLanguage;
+using tools::StripEncoding;
+
+constexpr POINT kSize{61, 30};
+constexpr int kBandLines = 7;
+
+constexpr int kPlanar = 1000;
+constexpr int kWide = 128;  // with 16-bit samples
+
+// The components of each layout in memory order: R, G, B, X, or C, M, Y, K, or grey.
+const std::map<int, std::string> kComponents = {
+    {0, "L"}, {1, "RGB"}, {2, "BGR"}, {3, "XRGB"}, {4, "CMYK"}, {7, "RGBX"}, {8, "BGRX"},
+};
+
+int LayoutOf(int src_format) { return src_format % kPlanar % kWide; }
+bool IsInks(int src_format) { return LayoutOf(src_format) == 4; }
+
+struct Printer {
+  const char* name;
+  PrinterLanguage language;
+  StripEncoding encoding = StripEncoding::kRhv2;
+  bool gray = false;
+  bool ink_tables = false;  // the print mode's tables take CMYK
+};
+
+// clang-format off
+const Printer kPrinters[] = {
+    {"Language2", PrinterLanguage::kLanguage2},
+    {"Language2Inks", PrinterLanguage::kLanguage2, StripEncoding::kRhv2, false, true},
+    {"Language2Gray", PrinterLanguage::kLanguage2, StripEncoding::kRhv2, true},
+    {"Rhv2", PrinterLanguage::kLanguage3},
+    {"Rhv2Inks", PrinterLanguage::kLanguage3, StripEncoding::kRhv2, false, true},
+    {"Rhv2Gray", PrinterLanguage::kLanguage3, StripEncoding::kRhv2, true},
+    {"Jpeg", PrinterLanguage::kLanguage3, StripEncoding::kJpeg12},
+    {"Raster", PrinterLanguage::kRaster},
+    {"RasterGray", PrinterLanguage::kRaster, StripEncoding::kRhv2, true},
+};
+
+const int kSourceFormats[] = {
+    1, 2, 3, 7, 8, 4, 0,     // RGB, BGR, XRGB, RGBX, BGRX, CMYK, grey
+    135, 132,                // RGBX and CMYK of 16-bit samples
+    1001, 1002, 1003, 1007, 1008, 1004, 1000, 1135, 1132,  // the same in planes
+};
+// clang-format on
+
+// What becomes of a job: its page, or the call that refuses it and the code.
+struct Outcome {
+  const char* call = nullptr;
+  int code = 0;
+};
+
+// The rules as a user may read them. Tables are for light or for inks, and only a grey job takes
+// both; the printer of the raster language takes light alone; language 3 sends grey, RGBX, BGRX
+// and, in RHV2, CMYK as they are; its monochrome pages are made of the grey of light.
+Outcome Expected(const Printer& printer, int src_format) {
+  const int layout = LayoutOf(src_format);
+  const bool inks = IsInks(src_format);
+  if (printer.language == PrinterLanguage::kRaster) {
+    return inks ? Outcome{"InitPage", -204} : Outcome{};
+  }
+  if (!printer.gray && inks != printer.ink_tables) return {"InitPage", -204};
+  const bool jpeg = printer.encoding != StripEncoding::kRhv2;
+  if (printer.language == PrinterLanguage::kLanguage3) {
+    if (layout == 2 || layout == 3 || (jpeg && inks)) return {"InitPage", 1003};
+    if (printer.gray && inks) return {"BandOut", -203};
+  }
+  return {};
+}
+
+uint8_t GrayOf(const uint8_t* rgb) { return (30 * rgb[0] + 59 * rgb[1] + 11 * rgb[2]) / 100; }
+
+// Patches of colour on paper, with grey ramps, black and white among them.
+Image Picture() {
+  Random random(7);
+  Image picture = PatchworkPicture(random, kSize.x, kSize.y, 3);
+  for (int y = 20; y < 26; ++y) {
+    for (int x = 0; x < kSize.x; ++x) std::fill_n(&picture.Row(y)[3 * x], 3, 255 * x / 60);
+  }
+  return picture;
+}
+
+Image Grayed(const Image& picture) {
+  Image gray = picture;
+  for (size_t i = 0; i < gray.pixels.size(); ++i)
+    gray.pixels[i] = GrayOf(&picture.pixels[i / 3 * 3]);
+  return gray;
+}
+
+// One pixel in a layout. Inks leave exactly the light of the pixel: a grey is black ink alone,
+// since (255 - K) of 255 is let through, and a colour is its three inks without black.
+std::vector<uint8_t> Components(const uint8_t* rgb, int layout, int x) {
+  const bool neutral = rgb[0] == rgb[1] && rgb[1] == rgb[2];
+  std::vector<uint8_t> pixel;
+  for (const char name : kComponents.at(layout)) {
+    const size_t color = std::string_view("RGB").find(name);
+    const size_t ink = std::string_view("CMY").find(name);
+    if (name == 'L') pixel.push_back(GrayOf(rgb));
+    if (name == 'X') pixel.push_back(0x5A ^ x);  // nobody reads it
+    if (color != std::string_view::npos) pixel.push_back(rgb[color]);
+    if (ink != std::string_view::npos) pixel.push_back(neutral ? 0 : 255 - rgb[ink]);
+    if (name == 'K') pixel.push_back(neutral ? 255 - rgb[0] : 0);
+  }
+  return pixel;
+}
+
+// The rows of a picture in one layout, for BandOut.
+struct Band {
+  Band(const Image& picture, int src_format, int top, int lines) {
+    const int layout = LayoutOf(src_format);
+    const bool planar = src_format >= kPlanar;
+    const int samples = src_format % kPlanar >= kWide ? 2 : 1;
+    const size_t components = kComponents.at(layout).size();
+    planes.resize(planar ? components : 1);
+    for (int y = top; y < top + lines; ++y) {
+      for (int x = 0; x < picture.width; ++x) {
+        const std::vector<uint8_t> pixel = Components(&picture.Row(y)[3 * x], layout, x);
+        for (size_t c = 0; c < pixel.size(); ++c) {
+          // A 16-bit sample of v * 257 narrows back to v whatever the dither.
+          planes[planar ? c : 0].insert(planes[planar ? c : 0].end(), samples, pixel[c]);
+        }
+      }
+    }
+    for (auto& plane : planes) rows.push_back(plane.data());
+    bitmap = {static_cast<uint32_t>(planes[0].size() / lines), planar ? nullptr : rows[0],
+              planar ? rows.data() : nullptr};
+  }
+
+  std::vector<std::vector<uint8_t>> planes;
+  std::vector<uint8_t*> rows;
+  BANDBMP bitmap;
+};
+
+struct Printed {
+  std::vector<uint8_t> stream;
+  Outcome outcome;
+};
+
+Printed Print(const SampleFile& sample, const Printer& printer, int src_format,
+              const Image& picture) {
+  Printed printed;
+  tools::CoreJob core(sample.path(), [&](Bytes bytes) {
+    printed.stream.insert(printed.stream.end(), bytes.begin(), bytes.end());
+    return true;
+  });
+  tools::CoreRecords records = tools::MakeCoreRecords(printer.language, kSize);
+  if (printer.gray) tools::MakeMonochrome(records);
+  if (printer.ink_tables) records.job.lut_format = tools::kSampleFourComponentLut;
+  records.job.src_format = src_format;
+
+  const auto step = [&](const char* call, int code) {
+    if (code != 0 && !printed.outcome.call) printed.outcome = {call, code};
+    return code == 0;
+  };
+  if (!step("InitJob", core.Start(records.job)) ||
+      !step("InitPage", core.StartPage(records.page))) {
+    return printed;
+  }
+  for (int top = 0; top < kSize.y; top += kBandLines) {
+    const int lines = std::min(kBandLines, kSize.y - top);
+    Band band(picture, src_format, top, lines);
+    const RECT clip{0, 0, kSize.x, lines}, rect{0, top, kSize.x, top + lines};
+    if (!step("BandOut", BandOut(core.handle(), &clip, &band.bitmap, nullptr, &rect, nullptr))) {
+      return printed;
+    }
+  }
+  step("TerminatePageEx", core.EndPage());
+  step("DestroyJob", core.End());
+  return printed;
+}
+
+// What lies on the paper: the dots of each ink, or the page's picture in RGB (CMYK stays CMYK).
+std::vector<Image> Paper(const Printer& printer, const std::vector<uint8_t>& bytes) {
+  const tools::Stream stream(bytes);
+  std::vector<Image> paper;
+  if (printer.language == PrinterLanguage::kLanguage2) {
+    const std::vector<tools::DotPage> pages = ReadDotPages(stream);
+    EXPECT_EQ(pages.size(), 1u);
+    for (const tools::DotPage& page : pages) {
+      std::set<int> colors;
+      for (const tools::DotBlock& block : page.blocks) colors.insert(block.color);
+      for (const int color : colors) paper.push_back(DotPlane(page, color));
+    }
+    return paper;
+  }
+  std::vector<tools::Page> pages = ReadPages(stream);
+  EXPECT_EQ(pages.size(), 1u);
+  for (tools::Page& page : pages) {
+    page.height = 0;  // as far as its images reach
+    Image image = Render(page);
+    if (image.channels == 1) {
+      Image rgb = Image::Filled(image.width, image.height, 3, 0);
+      for (size_t i = 0; i < rgb.pixels.size(); ++i) rgb.pixels[i] = image.pixels[i / 3];
+      image = std::move(rgb);
+    }
+    paper.push_back(std::move(image));
+  }
+  return paper;
+}
+
+// The picture in the layout that the plain road prints, as it should come back.
+Image Model(const Printer& printer, const Image& picture) {
+  if (printer.ink_tables) {
+    Image inks = Image::Filled(picture.width, picture.height, 4, 0);
+    for (int y = 0; y < picture.height; ++y) {
+      for (int x = 0; x < picture.width; ++x) {
+        const std::vector<uint8_t> pixel = Components(&picture.Row(y)[3 * x], 4, x);
+        std::ranges::copy(pixel, &inks.Row(y)[4 * x]);
+      }
+    }
+    return inks;
+  }
+  return printer.gray ? Grayed(picture) : picture;
+}
+
+class EverySourceFormat : public testing::TestWithParam<Printer> {};
+
+TEST_P(EverySourceFormat, PrintsThePlainPage) {
+  const Printer& printer = GetParam();
+  const SampleFile sample(tools::SampleResources({printer.encoding}));
+  const Image picture = Picture();
+
+  // The plain page: RGB, or CMYK for tables of inks.
+  const int plain = printer.ink_tables ? 4 : 1;
+  const Printed reference = Print(sample, printer, plain, picture);
+  ASSERT_EQ(reference.outcome.call, nullptr) << reference.outcome.code;
+  const std::vector<Image> paper = Paper(printer, reference.stream);
+  ASSERT_FALSE(paper.empty());
+  if (printer.language != PrinterLanguage::kLanguage2 && printer.encoding == StripEncoding::kRhv2) {
+    EXPECT_EQ(MaxError(paper[0], Model(printer, picture)), 0);
+  }
+  // A grey in colour is the RGB page of the grey picture.
+  const std::vector<Image> gray_paper =
+      printer.gray || printer.ink_tables
+          ? paper
+          : Paper(printer, Print(sample, printer, 1, Grayed(picture)).stream);
+
+  for (const int src_format : kSourceFormats) {
+    SCOPED_TRACE("source format " + std::to_string(src_format));
+    const Outcome expected = Expected(printer, src_format);
+    const Printed printed = Print(sample, printer, src_format, picture);
+    if (expected.call) {
+      EXPECT_STREQ(printed.outcome.call, expected.call);
+      EXPECT_EQ(printed.outcome.code, expected.code);
+      continue;
+    }
+    ASSERT_EQ(printed.outcome.call, nullptr) << printed.outcome.code;
+    EXPECT_EQ(Paper(printer, printed.stream), LayoutOf(src_format) == 0 ? gray_paper : paper);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, EverySourceFormat, testing::ValuesIn(kPrinters),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// On a grey job, blank CMYK paper gets no ink and full black the most, as RGB black does.
+TEST(GrayJobOfInks, PrintsNothingForPaperAndBlackForBlack) {
+  const SampleFile sample(tools::SampleResources({}));
+  const Printer printer{"", PrinterLanguage::kLanguage2, StripEncoding::kRhv2, true};
+  const auto dots = [&](int src_format, uint8_t value) {
+    const Printed printed =
+        Print(sample, printer, src_format, Image::Filled(kSize.x, kSize.y, 3, value));
+    EXPECT_EQ(printed.outcome.call, nullptr) << printed.outcome.code;
+    return Paper(printer, printed.stream);
+  };
+  // White in CMYK is four zeros, and black a full K.
+  for (const Image& plane : dots(4, 255)) {
+    EXPECT_THAT(plane.pixels, testing::Each(0));
+  }
+  const std::vector<Image> black = dots(1, 0);
+  ASSERT_FALSE(black.empty());
+  EXPECT_THAT(black[0].pixels, testing::Contains(testing::Ne(0)));
+  EXPECT_EQ(dots(4, 0), black);
+}
+
+}  // namespace
+}  // namespace kvcg::test
