@@ -10,6 +10,8 @@ namespace kvcg {
 namespace {
 
 constexpr char kBandOutTitle[] = "CIntentX_PR::BandOut()";
+constexpr char kConstructorTitle[] = "CIntentX_PR::CIntentX_PR()";
+constexpr char kBadFormat[] = "illegal parameter nPrtFormat";
 
 template <class Converter>
 std::unique_ptr<CBMPFormat> Make() {
@@ -17,7 +19,8 @@ std::unique_ptr<CBMPFormat> Make() {
 }
 
 // The grey is widened by itself; the other formats of light are put in order, and RGBX samples
-// only narrowed or woven together where they need it.
+// only narrowed or woven together where they need it. Inks have no row: the printer makes its own
+// from light, and CMYK has no colour without the tables of a print mode.
 constexpr struct {
   PixelFormat from;
   std::unique_ptr<CBMPFormat> (*make)();
@@ -30,9 +33,7 @@ constexpr struct {
 
 SourceFormat SourceOf(const tagQRSLR_DATA& data) {
   const auto layout = FindPixelLayout(data.pixel_format);
-  if (!layout || layout->subtractive) {
-    throw Logged(kErrIllegalSetup, "CIntentX_PR::CIntentX_PR()", "illegal parameter nPrtFormat");
-  }
+  if (!layout) throw Logged(kErrIllegalSetup, kConstructorTitle, kBadFormat);
   return {*layout, data.wide_samples ? 2 : 1, data.planar};
 }
 
@@ -53,7 +54,7 @@ CIntentX_PR::CIntentX_PR(const tagQRSLR_DATA& data) : m_data(data), m_source(Sou
   if (m_converter) {
     m_converter->SetFormat(m_source.sample_bytes == 2, m_source.planar);
   } else if (m_source.layout.format != kPixelGray) {
-    throw Logged(kErrIllegalSetup, "CIntentX_PR::CIntentX_PR()", "illegal parameter nPrtFormat");
+    throw Logged(kErrIllegalSetup, kConstructorTitle, kBadFormat);
   }
 }
 
@@ -66,7 +67,7 @@ uint8_t* CIntentX_PR::RgbxLine(const PlaneRows& row, int width) {
   const bool gray = m_source.layout.format == kPixelGray;
   if (!gray && !m_converter) return row[0];
   // Room for the source's pixels, which may be wider than RGBX before they are narrowed.
-  const int bytes = LayoutOf(kPixelRgbx).size * std::max(m_source.sample_bytes, 1);
+  const int bytes = LayoutOf(kPixelRgbx).size * m_source.sample_bytes;
   m_line.resize(std::max<size_t>(size_t{1} * width * bytes, 1));
   if (width == 0) return m_line.data();
   if (gray) {
