@@ -38,6 +38,10 @@ struct Printer {
   StripEncoding encoding = StripEncoding::kRhv2;
   bool gray = false;
   bool ink_tables = false;  // the print mode's tables take CMYK
+  bool composite_black = false;
+
+  // Whose pages are made of a grey, from light or from inks alike.
+  bool grayish() const { return gray || composite_black; }
 };
 
 // clang-format off
@@ -45,6 +49,10 @@ const Printer kPrinters[] = {
     {"Language2", PrinterLanguage::kLanguage2},
     {"Language2Inks", PrinterLanguage::kLanguage2, StripEncoding::kRhv2, false, true},
     {"Language2Gray", PrinterLanguage::kLanguage2, StripEncoding::kRhv2, true},
+    {"Language2CompositeBlack", PrinterLanguage::kLanguage2, StripEncoding::kRhv2, false, false,
+     true},
+    {"Language2CompositeBlackInks", PrinterLanguage::kLanguage2, StripEncoding::kRhv2, false, true,
+     true},
     {"Rhv2", PrinterLanguage::kLanguage3},
     {"Rhv2Inks", PrinterLanguage::kLanguage3, StripEncoding::kRhv2, false, true},
     {"Rhv2Gray", PrinterLanguage::kLanguage3, StripEncoding::kRhv2, true},
@@ -75,7 +83,7 @@ Outcome Expected(const Printer& printer, int src_format) {
   if (printer.language == PrinterLanguage::kRaster) {
     return inks ? Outcome{"InitPage", -204} : Outcome{};
   }
-  if (!printer.gray && inks != printer.ink_tables) return {"InitPage", -204};
+  if (!printer.grayish() && inks != printer.ink_tables) return {"InitPage", -204};
   const bool jpeg = printer.encoding != StripEncoding::kRhv2;
   if (printer.language == PrinterLanguage::kLanguage3) {
     if (layout == 2 || layout == 3 || (jpeg && inks)) return {"InitPage", 1003};
@@ -162,6 +170,7 @@ Printed Print(const SampleFile& sample, const Printer& printer, int src_format,
   tools::CoreRecords records = tools::MakeCoreRecords(printer.language, kSize);
   if (printer.gray) tools::MakeMonochrome(records);
   if (printer.ink_tables) records.job.lut_format = tools::kSampleFourComponentLut;
+  if (printer.composite_black) records.job.ex_option |= KVCG_EX_CB;
   records.job.src_format = src_format;
 
   const auto step = [&](const char* call, int code) {
@@ -236,8 +245,8 @@ TEST_P(EverySourceFormat, PrintsThePlainPage) {
   const SampleFile sample(tools::SampleResources({printer.encoding}));
   const Image picture = Picture();
 
-  // The plain page: RGB, or CMYK for tables of inks.
-  const int plain = printer.ink_tables ? 4 : 1;
+  // The plain page: RGB, or CMYK for tables of inks in colour.
+  const int plain = printer.ink_tables && !printer.grayish() ? 4 : 1;
   const Printed reference = Print(sample, printer, plain, picture);
   ASSERT_EQ(reference.outcome.call, nullptr) << reference.outcome.code;
   const std::vector<Image> paper = Paper(printer, reference.stream);
@@ -247,7 +256,7 @@ TEST_P(EverySourceFormat, PrintsThePlainPage) {
   }
   // A grey in colour is the RGB page of the grey picture.
   const std::vector<Image> gray_paper =
-      printer.gray || printer.ink_tables
+      printer.grayish() || printer.ink_tables
           ? paper
           : Paper(printer, Print(sample, printer, 1, Grayed(picture)).stream);
 
@@ -268,24 +277,29 @@ TEST_P(EverySourceFormat, PrintsThePlainPage) {
 INSTANTIATE_TEST_SUITE_P(, EverySourceFormat, testing::ValuesIn(kPrinters),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// On a grey job, blank CMYK paper gets no ink and full black the most, as RGB black does.
-TEST(GrayJobOfInks, PrintsNothingForPaperAndBlackForBlack) {
+// Where pages are grey, blank CMYK paper gets no ink and full black the most, as RGB black does.
+TEST(GrayPagesOfInks, PrintNothingForPaperAndBlackForBlack) {
   const SampleFile sample(tools::SampleResources({}));
-  const Printer printer{"", PrinterLanguage::kLanguage2, StripEncoding::kRhv2, true};
-  const auto dots = [&](int src_format, uint8_t value) {
-    const Printed printed =
-        Print(sample, printer, src_format, Image::Filled(kSize.x, kSize.y, 3, value));
-    EXPECT_EQ(printed.outcome.call, nullptr) << printed.outcome.code;
-    return Paper(printer, printed.stream);
-  };
-  // White in CMYK is four zeros, and black a full K.
-  for (const Image& plane : dots(4, 255)) {
-    EXPECT_THAT(plane.pixels, testing::Each(0));
+  for (const Printer& printer : kPrinters) {
+    if (printer.language != PrinterLanguage::kLanguage2 || !printer.grayish()) continue;
+    SCOPED_TRACE(printer.name);
+    const auto dots = [&](int src_format, uint8_t value) {
+      const Printed printed =
+          Print(sample, printer, src_format, Image::Filled(kSize.x, kSize.y, 3, value));
+      EXPECT_EQ(printed.outcome.call, nullptr) << printed.outcome.code;
+      return Paper(printer, printed.stream);
+    };
+    // White in CMYK is four zeros, and black a full K.
+    for (const int src_format : {1, 4}) {
+      for (const Image& plane : dots(src_format, 255)) {
+        EXPECT_THAT(plane.pixels, testing::Each(0)) << src_format;
+      }
+    }
+    const std::vector<Image> black = dots(1, 0);
+    ASSERT_FALSE(black.empty());
+    EXPECT_THAT(black[0].pixels, testing::Contains(testing::Ne(0)));
+    EXPECT_EQ(dots(4, 0), black);
   }
-  const std::vector<Image> black = dots(1, 0);
-  ASSERT_FALSE(black.empty());
-  EXPECT_THAT(black[0].pixels, testing::Contains(testing::Ne(0)));
-  EXPECT_EQ(dots(4, 0), black);
 }
 
 }  // namespace
