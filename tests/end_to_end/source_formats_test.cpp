@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <map>
 #include <set>
 
@@ -106,8 +105,9 @@ Image Picture() {
 
 Image Grayed(const Image& picture) {
   Image gray = picture;
-  for (size_t i = 0; i < gray.pixels.size(); ++i)
+  for (size_t i = 0; i < gray.pixels.size(); ++i) {
     gray.pixels[i] = GrayOf(&picture.pixels[i / 3 * 3]);
+  }
   return gray;
 }
 
