@@ -55,7 +55,9 @@ const Printer kPrinters[] = {
     {"Rhv2", PrinterLanguage::kLanguage3},
     {"Rhv2Inks", PrinterLanguage::kLanguage3, StripEncoding::kRhv2, false, true},
     {"Rhv2Gray", PrinterLanguage::kLanguage3, StripEncoding::kRhv2, true},
+    {"Rhv2CompositeBlack", PrinterLanguage::kLanguage3, StripEncoding::kRhv2, false, false, true},
     {"Jpeg", PrinterLanguage::kLanguage3, StripEncoding::kJpeg12},
+    {"JpegGray", PrinterLanguage::kLanguage3, StripEncoding::kJpeg12, true},
     {"Raster", PrinterLanguage::kRaster},
     {"RasterGray", PrinterLanguage::kRaster, StripEncoding::kRhv2, true},
 };
@@ -73,9 +75,9 @@ struct Outcome {
   int code = 0;
 };
 
-// The rules as a user may read them. Tables are for light or for inks, and only a grey job takes
+// The rules as a user may read them. Tables are for light or for inks, and only grey pages take
 // both; the printer of the raster language takes light alone; language 3 sends grey, RGBX, BGRX
-// and, in RHV2, CMYK as they are; its monochrome pages are made of the grey of light.
+// and, in RHV2, CMYK as they are; its grey pages are made of the grey of light.
 Outcome Expected(const Printer& printer, int src_format) {
   const int layout = LayoutOf(src_format);
   const bool inks = IsInks(src_format);
@@ -86,7 +88,7 @@ Outcome Expected(const Printer& printer, int src_format) {
   const bool jpeg = printer.encoding != StripEncoding::kRhv2;
   if (printer.language == PrinterLanguage::kLanguage3) {
     if (layout == 2 || layout == 3 || (jpeg && inks)) return {"InitPage", 1003};
-    if (printer.gray && inks) return {"BandOut", -203};
+    if (printer.grayish() && inks) return {"BandOut", -203};
   }
   return {};
 }
@@ -235,7 +237,7 @@ Image Model(const Printer& printer, const Image& picture) {
     }
     return inks;
   }
-  return printer.gray ? Grayed(picture) : picture;
+  return printer.grayish() ? Grayed(picture) : picture;
 }
 
 class EverySourceFormat : public testing::TestWithParam<Printer> {};
