@@ -38,6 +38,7 @@ struct Printer {
   bool gray = false;
   bool ink_tables = false;  // the print mode's tables take CMYK
   bool composite_black = false;
+  int halftone_type = 3;  // ordered dither; 6 is error diffusion on a thread per ink
 
   // Whose pages are made of a grey, from light or from inks alike.
   bool grayish() const { return gray || composite_black; }
@@ -48,6 +49,9 @@ const Printer kPrinters[] = {
     {"Language2", PrinterLanguage::kLanguage2},
     {"Language2Inks", PrinterLanguage::kLanguage2, StripEncoding::kRhv2, false, true},
     {"Language2Gray", PrinterLanguage::kLanguage2, StripEncoding::kRhv2, true},
+    {"Language2Hybrid", PrinterLanguage::kLanguage2, StripEncoding::kRhv2, false, false, false, 6},
+    {"Language2GrayHybrid", PrinterLanguage::kLanguage2, StripEncoding::kRhv2, true, false, false,
+     6},
     {"Language2CompositeBlack", PrinterLanguage::kLanguage2, StripEncoding::kRhv2, false, false,
      true},
     {"Language2CompositeBlackInks", PrinterLanguage::kLanguage2, StripEncoding::kRhv2, false, true,
@@ -174,6 +178,7 @@ Printed Print(const SampleFile& sample, const Printer& printer, int src_format,
   if (printer.ink_tables) records.job.lut_format = tools::kSampleFourComponentLut;
   if (printer.composite_black) records.job.ex_option |= KVCG_EX_CB;
   records.job.src_format = src_format;
+  records.page.halftone_type = printer.halftone_type;
 
   const auto step = [&](const char* call, int code) {
     if (code != 0 && !printed.outcome.call) printed.outcome = {call, code};
