@@ -396,13 +396,14 @@ TEST(RasterLanguage, EveryWayOfCuttingAndPlacingGivesThePage) {
 // The printer takes RGB, so every layout of light is put in that order, narrowed and woven
 // together. A grey pixel is grey in all three.
 TEST(RasterLanguage, EverySourceFormatGivesTheRgbPage) {
-  const Image picture = Picture();
-  Image gray = picture;
-  for (size_t i = 0; i < gray.pixels.size(); ++i) gray.pixels[i] = picture.pixels[i / 3 * 3];
   for (const int format : {kPixelGray, kPixelBgr, kPixelXrgb, kPixelRgbx, kPixelBgrx}) {
-    for (int variant = 0; variant < 8; ++variant) {
+    for (int variant = 0; variant < 16; ++variant) {
       const bool wide = variant & 1, planar = variant & 2, flip = variant & 4;
       if (wide && format != kPixelRgbx) continue;  // no other format has 16-bit samples
+      const int frame = variant & 8 ? 3 : 0;
+      const Image picture = Picture({kSize.x + 2 * frame, kSize.y + 2 * frame});
+      Image gray = picture;
+      for (size_t i = 0; i < gray.pixels.size(); ++i) gray.pixels[i] = picture.pixels[i / 3 * 3];
       SCOPED_TRACE(testing::Message() << format << ", variant " << variant);
       RasterJob job(format);
       job.intent = CIntentX_PR({&job.raster, kSize, kSize, format, wide, planar});
@@ -412,13 +413,13 @@ TEST(RasterLanguage, EverySourceFormatGivesTheRgbPage) {
       job.setup.flip_h = flip;
       job.raster.SendStartDocCmd(0);
       job.raster.SendStartPageCmd(0);
-      PrintPage(job.intent, picture, job.setup, {7});
+      PrintPage(job.intent, picture, job.setup, {7, frame});
       job.raster.SendEndPageCmd();
 
       Image printed = tools::Render(tools::ReadPages(tools::Stream(job.stream)).at(0));
       for (uint8_t& value : printed.pixels) value = 255 - value;
       EXPECT_EQ(printed, Remap(format == kPixelGray ? gray : picture, kSize, [&](int x, int y) {
-                  return POINT{flip ? kSize.x - 1 - x : x, y};
+                  return POINT{frame + (flip ? kSize.x - 1 - x : x), frame + y};
                 }));
     }
   }
