@@ -18,8 +18,12 @@ constexpr std::array<uint8_t, 5 + 0x7FFF> kDummyBlock = {0x1B, '(', 'd', 0xFF, 0
 
 }  // namespace
 
-COndelSpooler::COndelSpooler(bool framed, SPOOL_FUNC spool, void* parameter)
-    : m_lpSpoolFnc(spool), m_spool_parameter(parameter), m_framed(framed), m_buffer(kBufferSize) {
+COndelSpooler::COndelSpooler(bool framed, SPOOL_FUNC spool, void* parameter, CISVLog* job_log)
+    : m_lpSpoolFnc(spool),
+      m_spool_parameter(parameter),
+      m_job_log(job_log),
+      m_framed(framed),
+      m_buffer(kBufferSize) {
   if (!m_buffer) {
     _DEBUG_MESSAGE_X("COndelSpooler::COndelSpooler()", "failed to allocate memory");
     throw kErrOutOfMemory;
@@ -87,9 +91,14 @@ void COndelSpooler::SendBuffer(size_t length, uint16_t flags) {
 }
 
 void COndelSpooler::SendToSpoolFnc(Bytes block) {
+  constexpr char kTitle[] = "COndelSpooler::SendToSpoolFnc()";
+  constexpr char kFormat[] = "failed to m_lpSpoolFnc()\t\t\tErrorCode = %d\n\n";
+  if (m_failed) throw kErrSpool;
   const auto length = static_cast<uint32_t>(block.size());
   if (m_lpSpoolFnc == nullptr || m_lpSpoolFnc(m_spool_parameter, block.data(), length) == 0) {
-    _DEBUG_MESSAGE_X("COndelSpooler::SendToSpoolFnc()", "failed to m_lpSpoolFnc()");
+    m_failed = true;
+    _DEBUG_MESSAGE_X(kTitle, kFormat, kErrSpool);
+    if (m_job_log != nullptr) m_job_log->_MESSAGE_X(kTitle, kFormat, kErrSpool);
     throw kErrSpool;
   }
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "kvcg/core.h"
+#include "platform/job_log.h"
 #include "platform/memory.h"
 
 namespace kvcg {
@@ -23,12 +24,17 @@ enum class Escape : uint16_t {
 };
 
 // In framed output each block follows its 16-bit length, whose top bit says that it ends a flush.
-// A block that the spool function refuses throws kErrSpool. Destruction sends nothing.
+// A block that the spool function refuses throws kErrSpool, and so does every send after it, which
+// reaches the spool function no more: the printer would read whatever followed the hole as
+// something else. Destruction sends nothing.
 class COndelSpooler {
  public:
-  // Throws kErrOutOfMemory.
-  COndelSpooler(bool framed, SPOOL_FUNC spool, void* parameter);
+  // Throws kErrOutOfMemory. The refusal is logged once, to the debug log and to `job_log`.
+  COndelSpooler(bool framed, SPOOL_FUNC spool, void* parameter, CISVLog* job_log = nullptr);
   virtual ~COndelSpooler() = default;
+
+  // Once a block has been refused.
+  bool failed() const { return m_failed; }
 
   void SendData(Bytes bytes);
   void Flush();
@@ -50,7 +56,9 @@ class COndelSpooler {
 
   SPOOL_FUNC m_lpSpoolFnc;
   void* m_spool_parameter;
+  CISVLog* m_job_log;
   bool m_framed;
+  bool m_failed = false;
   MemBlock m_buffer;
   size_t m_pending = 0;
   bool m_dummy_data_sent = false;

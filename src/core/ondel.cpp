@@ -38,6 +38,10 @@ ERR_CODE COndel::OndelLog(ERR_CODE code, const char* function, const char* forma
   return code;
 }
 
+ERR_CODE COndel::RefuseLostStream(const char* function) {
+  return OndelLog(kErrSpool, function, "refused: the print stream lost a block earlier");
+}
+
 ERR_CODE COndel::Checked(ERR_CODE code, const char* function, const char* callee) {
   return code == kOk ? kOk : OndelLog(code, function, "failed to %s()", callee);
 }

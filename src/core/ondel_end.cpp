@@ -26,6 +26,10 @@ ERR_CODE COndel::TerminatePageEx(const TPINFOSTRUCT& request) {
 
 ERR_CODE COndel::TerminatePage() {
   if (!PageOpen()) return OndelLog(kErrIllegalCall, kTerminatePage, "illegal call");
+  return Writing(kTerminatePage, [&] { return EndPage(); });
+}
+
+ERR_CODE COndel::EndPage() {
   return Catching(kTerminatePage, "failed to COndel::TerminatePage()", kErrTermination,
                   [&] { return m_document.sheet_open ? LeaveSheetOpen() : ClosePage(); });
 }
@@ -113,34 +117,54 @@ void COndel::UpdatePrintedLength() {
   }
 }
 
+// After the stream has lost a block the job is still released, but fails.
 ERR_CODE COndel::DestroyJob() {
   if (!JobOpen()) return OndelLog(kErrIllegalCall, kDestroyJob, "illegal call");
+  if (StreamLost()) RefuseLostStream(kDestroyJob);
+  return EndJob();
+}
+
+ERR_CODE COndel::EndJob() {
   return Catching(kDestroyJob, "failed to COndel::DestroyJob()", kErrTermination, [&] {
-    JobParts& parts = *m_parts;
+    const ERR_CODE ended = StreamLost() ? kErrSpool : CheckStream(EndDocument());
+    // Any other failure keeps the job, as it keeps a page that could not end.
+    if (ended != kOk && !StreamLost()) return ended;
+    if (const ERR_CODE code = ReleaseParts()) return code;
+    return ended != kOk ? ended : m_result;
+  });
+}
+
+ERR_CODE COndel::EndDocument() {
+  return Catching(kDestroyJob, "failed to COndel::DestroyJob()", kErrTermination, [&] {
     if (m_document.sheet_open && PageOpen()) {
       if (const ERR_CODE code = CloseSheet()) return code;
     }
-    if (!m_skip_reset && parts.generator) SendEndOfDocument();
-
-    parts.intent.reset();
-    if (parts.brs) parts.brs->EndBRS();
-    if (parts.weave) {
-      const ERR_CODE code = parts.weave->irac().EndJob();
-      if (code != kOk) return Checked(code, kDestroyJob, "CMWOutput::EndJob");
-    }
-    parts.widener.End();
-    FreeInstance();
-    m_JobStatus = m_PageStatus = ONDEL_STATUS_UNINITIALIZED;
-    return m_result;
+    if (!m_skip_reset && m_parts->generator) SendEndOfDocument();
+    return kOk;
   });
+}
+
+ERR_CODE COndel::ReleaseParts() {
+  JobParts& parts = *m_parts;
+  parts.intent.reset();
+  if (parts.brs) parts.brs->EndBRS();
+  if (parts.weave) {
+    const ERR_CODE code = parts.weave->irac().EndJob();
+    if (code != kOk) return Checked(code, kDestroyJob, "CMWOutput::EndJob");
+  }
+  parts.widener.End();
+  FreeInstance();
+  m_JobStatus = m_PageStatus = ONDEL_STATUS_UNINITIALIZED;
+  return kOk;
 }
 
 // A mark that fails still lets the sheet and the document end, but not the job succeed.
 ERR_CODE COndel::CloseSheet() {
   const ERR_CODE mark = m_document.page_gap && info().bClosingMark ? PrintClosingMark() : kOk;
+  if (StreamLost()) return mark;
   if (m_parts->encode_buffer) m_parts->encode_buffer->vBaseVPositionDecriment();
   m_document.sheet_open = false;
-  const ERR_CODE code = Checked(TerminatePage(), "COndel::DestoryJob()", "COndel::TerminatePage");
+  const ERR_CODE code = Checked(EndPage(), "COndel::DestoryJob()", "COndel::TerminatePage");
   if (mark != kOk) m_result = mark;
   return code;
 }

@@ -154,7 +154,7 @@ void COndel::CreateCommonParts(PRTSTRUCT3 prt, const ONDELOPT& option) {
   parts.m_lpCPrtMode = std::make_unique<CPrtMode>(prt, *parts.links);
 
   parts.spooler = std::make_unique<COndelSpooler>(info().Has(ExOption::kFramedOutput),
-                                                  option.lpfuncSpool, option.hParam);
+                                                  option.lpfuncSpool, option.hParam, m_log);
   parts.resolution = MakeResolutionBuffer(mode());
   if (info().Has(Capability::kJobRecordsAndDotCounts)) {
     parts.job_dots.resize(info().nNumPlane);

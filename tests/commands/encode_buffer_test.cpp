@@ -10,6 +10,7 @@
 #include "commands/spooler.h"
 #include "imaging/jpeg/errors.h"
 #include "imaging/pixel_format.h"
+#include "platform/error_codes.h"
 #include "printmode/print_info.h"
 #include "tests/support/jpeg_support.h"
 #include "tests/support/pictures.h"
@@ -75,13 +76,16 @@ struct Rig {
   static int Spool(void* self, const BYTE* bytes, uint32_t length) {
     Rig& rig = *static_cast<Rig*>(self);
     if (rig.spool_text != nullptr) throw rig.spool_text;
-    if (rig.spool_works) rig.sent.insert(rig.sent.end(), bytes, bytes + length);
-    return rig.spool_works;
+    if (rig.spool_code != 0) throw rig.spool_code;
+    rig.sent.insert(rig.sent.end(), bytes, bytes + length);
+    return 1;
   }
 
   std::vector<uint8_t> sent;
-  bool spool_works = true;
-  const char* spool_text = nullptr;  // thrown by the spool function
+  // Thrown by the spool function. A spooler whose spool function refused a block sends nothing
+  // more, so a refusal that the encode buffer can outlive has to be thrown.
+  int spool_code = 0;
+  const char* spool_text = nullptr;
   bool accepted;
   COndelSpooler spooler{false, Spool, this};
   CQRSL3V1_1 commands{{360, 360}, {720, 720}, {}, {}, {}};
@@ -316,13 +320,13 @@ TEST(EncodeBuffer, AStripThatCouldNotBeSentKeepsItsRows) {
   const PrivateLogs logs;
   Rig rig;
   rig.Write(Black(5, 3), 0);
-  rig.spool_works = false;
+  rig.spool_code = kErrSpool;
   EXPECT_THROW(rig.buffer.bFlushENCODEBuff(), int);
+  rig.spool_code = 0;
   rig.spool_text = "100%s lost";
   EXPECT_FALSE(rig.Write(Black(5, 5), 3));
   EXPECT_THAT(logs.DebugLog(), HasSubstr("100%s lost"));
 
-  rig.spool_works = true;
   rig.spool_text = nullptr;
   EXPECT_TRUE(rig.buffer.bFlushENCODEBuff());
   EXPECT_EQ(rig.Places().back(), "0,0 5x8 from 0");

@@ -87,7 +87,8 @@ TEST(Spooler, WidensTheDummyCommandOnceAndReportsRefusals) {
   }
 }
 
-TEST(Spooler, NeverRepeatsABlockThatWentOut) {
+// Whatever the printer read after a hole would be out of place, so nothing follows one.
+TEST(Spooler, SendsNothingAfterARefusal) {
   Sink sink;
   COndelSpooler spooler(true, Sink::Take, &sink);
   const auto pending = Hex("0102");
@@ -95,19 +96,28 @@ TEST(Spooler, NeverRepeatsABlockThatWentOut) {
   spooler.SendData(pending);
   // The full block goes out; the length of the next one is refused.
   sink.calls_before_refusal = 1;
-  try {
-    spooler.SendData(run);
-    ADD_FAILURE() << "the refusal was not reported";
-  } catch (int code) {
-    EXPECT_EQ(code, 1006);
-  }
+  const auto refused = [&](auto&& send) {
+    try {
+      send();
+    } catch (int code) {
+      return code == 1006;
+    }
+    return false;
+  };
+  EXPECT_TRUE(refused([&] { spooler.SendData(run); }));
+  EXPECT_TRUE(spooler.failed());
+
   sink.calls_before_refusal = -1;
-  spooler.SendData(Hex("03"));
-  spooler.Flush();
+  const auto one = Hex("03");
+  EXPECT_TRUE(refused([&] { spooler.SendData(one), spooler.Flush(); }));
+  EXPECT_TRUE(refused([&] { spooler.SendData(run); }));
+  EXPECT_TRUE(refused([&] { spooler.SendEscape(Escape::kEndDocBegin); }));
+  EXPECT_TRUE(refused([&] { spooler.SendHeader(0, 1); }));
+  EXPECT_TRUE(refused([&] { spooler.SendDummyBlock(); }));
+  EXPECT_EQ(ODSpoolerSendDataIRAC(&spooler, one.data(), 1, 1), 0);
 
   std::vector<uint8_t> expected = pending;
   expected.insert(expected.end(), run.begin(), run.begin() + 32765 - pending.size());
-  expected.push_back(0x03);
   EXPECT_TRUE(Deframe(sink.stream).data == expected);
 }
 

@@ -35,7 +35,12 @@ void* Counted(void* block) {
 }  // namespace
 
 std::ostream& operator<<(std::ostream& out, const Fault& fault) {
-  return out << "request " << fault.request << (fault.lasting ? " and all after it" : " alone");
+  constexpr const char* kRefusals[] = {"", ", answered with too many", ", answered with -1",
+                                       ", all but its last byte taken"};
+  const int refusal =
+      fault.service == Service::kPrintStream ? 1 + static_cast<int>(fault.refusal) : 0;
+  return out << "request " << fault.request << (fault.lasting ? " and all after it" : " alone")
+             << kRefusals[refusal];
 }
 
 FaultScope::FaultScope(const Fault& fault) {

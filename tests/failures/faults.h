@@ -15,12 +15,20 @@ enum class Service {
   kDisk,  // writes to a file
 };
 
+// How the print stream answers a write that it refuses.
+enum class Refusal {
+  kExcessCount,  // takes nothing and claims a byte more; the core's spool function says no
+  kError,        // takes nothing and answers -1; the core's spool function says no
+  kAllButOne,    // takes all but the last byte and says so; the core's spool function says no
+};
+
 struct Fault {
   static constexpr int64_t kNone = -1;
 
   Service service = Service::kMemory;
   int64_t request = kNone;  // the first that is refused, counted from 0
   bool lasting = false;     // so are all after it
+  Refusal refusal = Refusal::kExcessCount;
 };
 
 std::ostream& operator<<(std::ostream& out, const Fault& fault);

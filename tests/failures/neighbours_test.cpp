@@ -4,9 +4,11 @@
 // chain of calls is refused; with KVCG_EVERY_FAULT set, every one is, which takes some minutes.
 #include <gmock/gmock.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <string_view>
 
 #include "kvcg/frontend.h"
 #include "platform/error_codes.h"
@@ -112,6 +114,89 @@ TEST_P(FailingNeighbour, PrintStream) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, FailingNeighbour, testing::ValuesIn(kKinds),
+                         testing::PrintToStringParamName());
+
+// The front end's own writes before and after the core's.
+constexpr size_t kHeaderBytes = 27 + 2 + 2 + 13 + 61 + 4 + 2 * 32772;
+constexpr size_t kTrailerBytes = 2 + 13 + 4 + 9 + 4;
+
+constexpr JobKind kLostStreamKinds[] = {
+    kKinds[0],
+    kKinds[1],
+    kKinds[2],
+    kKinds[3],
+    kKinds[4],
+    kKinds[5],
+    {.name = "Language2Banner", .language = kLanguage2, .ex_option = KVCG_EX_BR},
+};
+
+// Holds the rest of a job whose print stream lost a byte to what a filter needs to know: each call
+// of that job that can write fails, the first being the one that lost it, and nothing more reaches
+// the printer, so no trailer follows the hole either.
+void ExpectLostForTheJob(const Outcome& outcome, const std::vector<uint8_t>& stream,
+                         const testing::Matcher<int>& first_codes, const Fault& fault) {
+  ASSERT_TRUE(outcome.refused_at) << fault;
+  ASSERT_FALSE(outcome.later_calls.empty()) << fault;
+  EXPECT_THAT(outcome.later_calls[0].second, first_codes)
+      << outcome.later_calls[0].first << ", " << fault;
+  bool job_ended = false;
+  for (const auto& [call, code] : outcome.later_calls) {
+    const std::string_view name = call;
+    job_ended |= name == "DestroyJob" || name == "kvcgEndJob";
+    if (name != "kvcgRelease") {
+      EXPECT_NE(code, 0) << call << ", " << fault;
+    }
+  }
+  EXPECT_TRUE(job_ended) << fault;
+  EXPECT_EQ(stream.size(), *outcome.refused_at) << "bytes after the hole: " << fault;
+  EXPECT_EQ(outcome.leaked_blocks, 0) << fault;
+}
+
+class LostStream : public testing::TestWithParam<JobKind> {};
+
+// Every write is refused in turn, in two ways, and the job goes on as a careless filter would.
+TEST_P(LostStream, FailsTheRestOfItsJob) {
+  const QuietErrors quiet;
+  const bool front_end = !GetParam().language;
+  const bool hybrid = GetParam().halftone_type == kHybrid.halftone_type;
+  SmallJob job(GetParam(), hybrid ? kSmallPage : kPageOfSeveralBlocks);
+  ASSERT_EQ(job.Print().code, 0);
+  const std::vector<uint8_t> whole = job.stream();
+  const std::vector<size_t> writes = job.writes();
+  const auto first_codes = front_end ? testing::Matcher<int>(KVCG_ERR_FAILED)
+                                     : AnyOf(kErrSpool, kErrTermination, kWeaveSendFailed);
+
+  for (int64_t n = 0; n < std::ssize(writes); ++n) {
+    for (const Refusal refusal : {Refusal::kError, Refusal::kAllButOne}) {
+      const Fault fault{Service::kPrintStream, n, false, refusal};
+      // A header or trailer that the stream answers with an error fails every later job of the
+      // process, so that is tried in a process of its own.
+      const bool in_frame = writes[n] < kHeaderBytes || writes[n] >= whole.size() - kTrailerBytes;
+      if (front_end && refusal == Refusal::kError && in_frame) {
+        const auto ends_printing = [&] {
+          const Outcome outcome = job.Print(fault, Caller::kCarriesOn);
+          ExpectLostForTheJob(outcome, job.stream(), first_codes, fault);
+          const bool next_refused = job.Print().code == KVCG_ERR_FAILED && job.stream().empty();
+          return !testing::Test::HasFailure() && next_refused;
+        };
+        EXPECT_EXIT(_exit(ends_printing() ? 0 : 1), testing::ExitedWithCode(0), "") << fault;
+        continue;
+      }
+      const Outcome outcome = job.Print(fault, Caller::kCarriesOn);
+      if (outcome.code == 0) {
+        // The front end writes the rest of a header or trailer that was taken in part.
+        ASSERT_TRUE(job.stream() == whole) << "unreported: " << fault;
+      } else {
+        ExpectLostForTheJob(outcome, job.stream(), first_codes, fault);
+      }
+      ASSERT_EQ(job.Print().code, 0) << "after " << fault;
+      ASSERT_TRUE(job.stream() == whole) << "the next job differs after " << fault;
+      if (HasFailure()) return;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, LostStream, testing::ValuesIn(kLostStreamKinds),
                          testing::PrintToStringParamName());
 
 TEST(FailingThread, FailsItsBand) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "core/calibration_request.h"
 #include "kvcg/frontend.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int kBandLines = 12;
 constexpr size_t kLongestStream = 1 << 22;
+constexpr size_t kMostCalls = 1 << 16;  // and writes
 
 }  // namespace
 
@@ -22,6 +24,7 @@ SmallJob::SmallJob(const JobKind& kind, POINT page_size)
       m_picture(NoiseImage(page_size.x, page_size.y, kind.gray ? 1 : 3)),
       m_band(m_picture.pitch() * kBandLines) {
   m_stream.reserve(kLongestStream);
+  m_writes.reserve(kMostCalls);
   if (kind.calibrated) {
     m_measurements.Write("printer.BZ1", tools::SampleRasterMeasurements());
     m_measurements.Write("printer.CA1", tools::SampleImsMeasurements());
@@ -32,10 +35,14 @@ SmallJob::SmallJob(const JobKind& kind, POINT page_size)
 SmallJob::~SmallJob() { LastCalibrationRequest() = {}; }
 
 Outcome SmallJob::Print(const Fault& fault, Caller caller) {
+  m_fault = fault;
   m_caller = caller;
   m_outcome = {};
+  m_outcome.later_calls.reserve(kMostCalls);
   m_stream.clear();
-  tools::CoreJob core(m_resources.path(), [this](Bytes bytes) { return Take(bytes); });
+  m_writes.clear();
+  tools::CoreJob core(m_resources.path(),
+                      [this](Bytes bytes) { return std::cmp_equal(Take(bytes), bytes.size()); });
 
   // The resource index is all that a job may leave behind.
   kvs_resUnLoadFile();
@@ -48,22 +55,42 @@ Outcome SmallJob::Print(const Fault& fault, Caller caller) {
 }
 
 bool SmallJob::Call(const char* name, int code) {
-  if (code != 0 && m_outcome.code == 0) m_outcome = {code, name};
+  if (code != 0 && m_outcome.code == 0) m_outcome.code = code, m_outcome.call = name;
+  if (m_outcome.refused_at) m_outcome.later_calls.emplace_back(name, code);
   return code == 0 || m_caller == Caller::kCarriesOn;
 }
 
-bool SmallJob::Take(Bytes bytes) {
-  if (IsRefused(Service::kPrintStream)) return false;
+int SmallJob::Take(Bytes bytes) {
+  m_writes.push_back(m_stream.size());
+  const int count = static_cast<int>(bytes.size());
+  int answer = count;
+  if (IsRefused(Service::kPrintStream)) {
+    switch (m_fault.refusal) {
+      case Refusal::kExcessCount:
+        answer = count + 1;
+        bytes = {};
+        break;
+      case Refusal::kError:
+        answer = -1;
+        bytes = {};
+        break;
+      case Refusal::kAllButOne:
+        answer = std::max(count - 1, 0);
+        bytes = bytes.first(answer);
+        break;
+    }
+  }
   m_stream.insert(m_stream.end(), bytes.begin(), bytes.end());
-  return true;
+  if (answer != count && !m_outcome.refused_at) m_outcome.refused_at = m_stream.size();
+  return answer;
 }
 
 void SmallJob::PrintThroughFrontEnd() {
   static SmallJob* job;
   job = this;
-  // Too large a count is the one refusal that does not end all printing in this process.
+  // Too large a count is the one refusal that never ends all printing in this process.
   const auto write = [](const unsigned char* bytes, int count) {
-    return job->Take({bytes, static_cast<size_t>(count)}) ? count : count + 1;
+    return job->Take({bytes, static_cast<size_t>(count)});
   };
   KVCG_CALLBACKS callbacks{nullptr, std::malloc, std::free, {}};
   std::ranges::fill(callbacks.required, std::abort);

@@ -32,6 +32,10 @@ struct Outcome {
   int code = 0;  // of the first call that failed
   const char* call = "";
   int64_t leaked_blocks = 0;
+  // The bytes in the stream once the first refused write has been answered, if one was.
+  std::optional<size_t> refused_at;
+  // From the call that the refusal happened in on: each call and its result.
+  std::vector<std::pair<const char*, int>> later_calls;
 };
 
 class SmallJob {
@@ -42,11 +46,14 @@ class SmallJob {
   // Whatever fails, the job is ended and released.
   Outcome Print(const Fault& fault = {}, Caller caller = Caller::kGivesUp);
   const std::vector<uint8_t>& stream() const { return m_stream; }
+  // Where in the stream each write of the last job began.
+  const std::vector<size_t>& writes() const { return m_writes; }
 
  private:
   // Notes a call's result. True when the caller goes on.
   bool Call(const char* name, int code);
-  bool Take(Bytes bytes);
+  // Answers as the filter's print stream does: with the bytes taken, or what the fault says.
+  int Take(Bytes bytes);
 
   void PrintThroughFrontEnd();
   bool PrintFrontEndPage();
@@ -60,6 +67,8 @@ class SmallJob {
   // Sized ahead, so that every allocation under a fault is the library's.
   std::vector<uint8_t> m_band;
   std::vector<uint8_t> m_stream;
+  std::vector<size_t> m_writes;
+  Fault m_fault;
   Caller m_caller = Caller::kGivesUp;
   Outcome m_outcome;
 };
