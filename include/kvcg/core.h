@@ -292,7 +292,9 @@ typedef struct tagPRTSTRUCT3_12 {
   int32_t quality_type; /* 1 in older records */
 } PRTSTRUCT3;
 
-/* Takes one block of the command stream. Returns non-zero when it took all of it. */
+/* Takes one block of the command stream. Returns non-zero when it took all of it. After a block
+ * that it did not take, the job calls it no more: every later call of the job that writes fails
+ * with 1006, and DestroyJob still releases the job but fails too. */
 typedef int (*SPOOL_FUNC)(void* hParam, const BYTE* bytes, uint32_t length);
 
 /* Where a job's resources come from and where its output goes. */

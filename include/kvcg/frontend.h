@@ -33,7 +33,9 @@ typedef struct tagKVCG_CALLBACKS {
 
 /* Takes bytes for the printer and returns how many it took, or a negative error. It should take
  * them all: only the job's header and trailer are offered again after a short count. Once a write
- * of a header or trailer has taken nothing, the process can print no further job. */
+ * of a header or trailer has taken nothing, the process can print no further job. Any other write
+ * that is not taken whole fails the rest of its job: each later call that would write gives
+ * KVCG_ERR_FAILED and writes nothing, and no trailer follows. The next job starts afresh. */
 typedef int (*KVCG_PRINT_STREAM)(const unsigned char* bytes, int count);
 
 /* Kinds of kvcgSetResource. */

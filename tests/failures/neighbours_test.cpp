@@ -13,6 +13,7 @@
 #include "kvcg/frontend.h"
 #include "platform/error_codes.h"
 #include "tests/failures/small_job.h"
+#include "tests/support/private_logs.h"
 
 namespace kvcg::test {
 namespace {
@@ -22,6 +23,7 @@ using testing::AllOf;
 using testing::AnyOf;
 using testing::Ge;
 using testing::Le;
+namespace fs = std::filesystem;
 
 constexpr POINT kSmallPage{400, 20};  // just wide enough for a band to be worth its threads
 constexpr POINT kPageOfSeveralBlocks{700, 70};
@@ -198,6 +200,33 @@ TEST_P(LostStream, FailsTheRestOfItsJob) {
 
 INSTANTIATE_TEST_SUITE_P(, LostStream, testing::ValuesIn(kLostStreamKinds),
                          testing::PrintToStringParamName());
+
+size_t Occurrences(std::string_view text, std::string_view part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != text.npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// However many calls the filter goes on to make, each log tells of the loss once.
+TEST(LostStreamLog, TellsOfTheLossOnce) {
+  const QuietErrors quiet;
+  for (const JobKind& kind : {kKinds[0], kKinds[2]}) {
+    SmallJob job(kind, kPageOfSeveralBlocks);
+    ASSERT_EQ(job.Print().code, 0);
+    const int64_t middle = std::ssize(job.writes()) / 2;
+    const PrivateLogs logs;
+    fs::create_directory(logs / "kvhrlog");
+    ASSERT_NE(job.Print({Service::kPrintStream, middle}, Caller::kCarriesOn).code, 0);
+
+    std::string job_logs;
+    for (const fs::directory_entry& file : fs::directory_iterator(logs / "kvhrlog")) {
+      job_logs += ReadText(file.path());
+    }
+    constexpr std::string_view kLoss = "failed to m_lpSpoolFnc()\t\t\tErrorCode = 1006";
+    EXPECT_EQ(Occurrences(logs.DebugLog(), kLoss), 1u) << kind.name;
+    EXPECT_EQ(Occurrences(job_logs, kLoss), 1u) << kind.name;
+  }
+}
 
 TEST(FailingThread, FailsItsBand) {
   SmallJob job(kHybrid, kSmallPage);
