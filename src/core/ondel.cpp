@@ -39,7 +39,7 @@ ERR_CODE COndel::OndelLog(ERR_CODE code, const char* function, const char* forma
 }
 
 ERR_CODE COndel::RefuseLostStream(const char* function) {
-  return OndelLog(kErrSpool, function, "refused: the print stream lost a block earlier");
+  return OndelLog(kErrSpool, function, "the print stream lost a block earlier");
 }
 
 ERR_CODE COndel::Checked(ERR_CODE code, const char* function, const char* callee) {

@@ -82,14 +82,6 @@ class COndel {
   // would reach the printer out of place. So every later call that writes fails, and sends nothing.
   bool StreamLost() const { return m_parts && m_parts->spooler && m_parts->spooler->failed(); }
   ERR_CODE RefuseLostStream(const char* function);
-  // A step that lost a block fails, whatever it reported.
-  ERR_CODE CheckStream(ERR_CODE code) const {
-    return code == kOk && StreamLost() ? kErrSpool : code;
-  }
-  template <class Step>
-  ERR_CODE Writing(const char* function, Step&& step) {
-    return StreamLost() ? RefuseLostStream(function) : CheckStream(step());
-  }
 
   bool JobOpen() const { return m_JobStatus == ONDEL_STATUS_INITIALIZED; }
   bool PageOpen() const { return m_PageStatus == ONDEL_STATUS_INITIALIZED; }
@@ -112,7 +104,6 @@ class COndel {
 
   ResetStatus IsEnableInstanceCache(const PRTSTRUCT3& prt, const SourceLayout& source) const;
 
-  ERR_CODE OpenPage(HTSTRUCT3& page);
   ERR_CODE StartDocument(const HTSTRUCT3& page);
   void SetCDG(int halftone_type, int color_correction);
   ERR_CODE SetBRS();
@@ -123,20 +114,16 @@ class COndel {
   std::unique_ptr<CIntentX> CreateIntent(const tagHTINITSTRUCT& setup);
   ERR_CODE StartPage(const HTSTRUCT3& page);
 
-  ERR_CODE TakeBand(const RECT& clip, const BANDBMP& bitmap, const RECT& band,
-                    const OSDEP3* os_dep);
   ERR_CODE FlushBlankPageEnd();
   ERR_CODE PrintBand(RECT clip, const BANDBMP& bitmap, const RECT& band, const OSDEP3* os_dep);
   ERR_CODE PrintClosingMark();
 
-  ERR_CODE EndPage();
   ERR_CODE LeaveSheetOpen();
   ERR_CODE PrintBlankRest();
   ERR_CODE ReportRasterPositions();
   void UpdatePrintedLength();
   ERR_CODE ClosePage();
   ERR_CODE CloseSheet();
-  ERR_CODE EndJob();
   ERR_CODE EndDocument();
   ERR_CODE ReleaseParts();
   int PrintedMillimetres() const;

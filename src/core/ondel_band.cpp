@@ -16,12 +16,8 @@ bool IsEmptyClip(const RECT& clip) {
 
 ERR_CODE COndel::BandOut(const RECT& clip, const BANDBMP& bitmap, const RECT& band,
                          const OSDEP3* os_dep) {
+  if (StreamLost()) return RefuseLostStream(kBandOut);
   if (!JobOpen() || !PageOpen()) return OndelLog(kErrIllegalCall, kBandOut, "illegal call");
-  return Writing(kBandOut, [&] { return TakeBand(clip, bitmap, band, os_dep); });
-}
-
-ERR_CODE COndel::TakeBand(const RECT& clip, const BANDBMP& bitmap, const RECT& band,
-                          const OSDEP3* os_dep) {
   if (IsEmptyClip(clip)) return kOk;
   if (!IsSaneBand(band)) {
     return OndelLog(kErrIllegalBand, kBandOut, "illegal parameter lpBandRect");

@@ -25,11 +25,8 @@ ERR_CODE COndel::TerminatePageEx(const TPINFOSTRUCT& request) {
 }
 
 ERR_CODE COndel::TerminatePage() {
+  if (StreamLost()) return RefuseLostStream(kTerminatePage);
   if (!PageOpen()) return OndelLog(kErrIllegalCall, kTerminatePage, "illegal call");
-  return Writing(kTerminatePage, [&] { return EndPage(); });
-}
-
-ERR_CODE COndel::EndPage() {
   return Catching(kTerminatePage, "failed to COndel::TerminatePage()", kErrTermination,
                   [&] { return m_document.sheet_open ? LeaveSheetOpen() : ClosePage(); });
 }
@@ -121,12 +118,8 @@ void COndel::UpdatePrintedLength() {
 ERR_CODE COndel::DestroyJob() {
   if (!JobOpen()) return OndelLog(kErrIllegalCall, kDestroyJob, "illegal call");
   if (StreamLost()) RefuseLostStream(kDestroyJob);
-  return EndJob();
-}
-
-ERR_CODE COndel::EndJob() {
   return Catching(kDestroyJob, "failed to COndel::DestroyJob()", kErrTermination, [&] {
-    const ERR_CODE ended = StreamLost() ? kErrSpool : CheckStream(EndDocument());
+    const ERR_CODE ended = StreamLost() ? kErrSpool : EndDocument();
     // Any other failure keeps the job, as it keeps a page that could not end.
     if (ended != kOk && !StreamLost()) return ended;
     if (const ERR_CODE code = ReleaseParts()) return code;
@@ -158,13 +151,14 @@ ERR_CODE COndel::ReleaseParts() {
   return kOk;
 }
 
-// A mark that fails still lets the sheet and the document end, but not the job succeed.
+// A mark that fails still lets the sheet and the document end, but not the job succeed. One that
+// lost a block ends nothing more.
 ERR_CODE COndel::CloseSheet() {
   const ERR_CODE mark = m_document.page_gap && info().bClosingMark ? PrintClosingMark() : kOk;
   if (StreamLost()) return mark;
   if (m_parts->encode_buffer) m_parts->encode_buffer->vBaseVPositionDecriment();
   m_document.sheet_open = false;
-  const ERR_CODE code = Checked(EndPage(), "COndel::DestoryJob()", "COndel::TerminatePage");
+  const ERR_CODE code = Checked(TerminatePage(), "COndel::DestoryJob()", "COndel::TerminatePage");
   if (mark != kOk) m_result = mark;
   return code;
 }

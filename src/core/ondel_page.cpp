@@ -43,13 +43,10 @@ std::vector<int> HeadsInUse(CIRAC& weave) {
 }  // namespace
 
 ERR_CODE COndel::InitPage(HTSTRUCT3& page) {
+  if (StreamLost()) return RefuseLostStream(kInitPage);
   if (!JobOpen()) {
     return OndelLog(kErrIllegalCall, "COndel::InitPage", "failed to COndel::InitPage()");
   }
-  return Writing(kInitPage, [&] { return OpenPage(page); });
-}
-
-ERR_CODE COndel::OpenPage(HTSTRUCT3& page) {
   return Catching(kInitPage, "failed to create IntentX", kErrInternal, [&] {
     m_parts->m_lpCPrtMode->RefreshInitPage(page.color_correction);
     ApplyOverrides(info(), page);

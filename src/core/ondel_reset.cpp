@@ -43,17 +43,17 @@ COndel::ResetStatus COndel::IsEnableInstanceCache(const PRTSTRUCT3& next,
 
 ERR_CODE COndel::ResetJob(const PRTSTRUCT3& next, const SourceLayout& source,
                           const ONDELOPT& option) {
+  if (StreamLost()) return RefuseLostStream(kResetJob);
   if (!JobOpen() || (PageOpen() && !m_document.sheet_open)) {
     return OndelLog(kErrIllegalCall, kResetJob, "illegal call");
   }
-  if (StreamLost()) return RefuseLostStream(kResetJob);
   const ResetStatus status = IsEnableInstanceCache(next, source);
   _DEBUG_MESSAGE_X(kResetJob, "IsEnableInstanceCache = %s", kStatusNames[status]);
   if (status == RESET_STATUS_SKIP_INITIALIZE) return kOk;
   if (status == RESET_STATUS_ERROR) return kErrInternal;
 
   m_skip_reset = status == RESET_STATUS_SKIP_RESET_CMD;
-  const ERR_CODE ended = EndJob();
+  const ERR_CODE ended = DestroyJob();
   m_skip_reset = false;
   if (ended != kOk) return ended;
 

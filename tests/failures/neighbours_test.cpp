@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <span>
 #include <string_view>
 
 #include "kvcg/frontend.h"
@@ -129,27 +130,44 @@ constexpr JobKind kLostStreamKinds[] = {
     kKinds[3],
     kKinds[4],
     kKinds[5],
-    {.name = "Language2Banner", .language = kLanguage2, .ex_option = KVCG_EX_BR},
+    {.name = "Language2Banner",
+     .language = kLanguage2,
+     .ex_option = KVCG_EX_BR,
+     .ex_option2 = KVCG_EX2_PAGE_GAP},
 };
 
 // Holds the rest of a job whose print stream lost a byte to what a filter needs to know: each call
-// of that job that can write fails, the first being the one that lost it, and nothing more reaches
-// the printer, so no trailer follows the hole either.
-void ExpectLostForTheJob(const Outcome& outcome, const std::vector<uint8_t>& stream,
-                         const testing::Matcher<int>& first_codes, const Fault& fault) {
+// of that job that can write fails, the first being the one that lost it and the others with the
+// code of a lost stream, and nothing more reaches the printer, so no trailer follows the hole
+// either.
+void ExpectLostForTheJob(const Outcome& outcome, const std::vector<uint8_t>& stream, bool front_end,
+                         const Fault& fault) {
   ASSERT_TRUE(outcome.refused_at) << fault;
   ASSERT_FALSE(outcome.later_calls.empty()) << fault;
-  EXPECT_THAT(outcome.later_calls[0].second, first_codes)
-      << outcome.later_calls[0].first << ", " << fault;
+  const auto& [first_call, first_code] = outcome.later_calls[0];
+  if (front_end) {
+    EXPECT_EQ(first_code, KVCG_ERR_FAILED) << first_call << ", " << fault;
+  } else {
+    EXPECT_THAT(first_code, AnyOf(kErrSpool, kErrTermination, kWeaveSendFailed))
+        << first_call << ", " << fault;
+  }
+  // Lines and page ends without a page are out of order. A job whose old document lost a block
+  // at a reset is over.
+  const testing::Matcher<int> later_codes = front_end ? AnyOf(KVCG_ERR_FAILED, KVCG_ERR_ARGUMENT)
+                                            : std::string_view(first_call) == "ResetJob"
+                                                ? testing::Matcher<int>(kErrIllegalCall)
+                                                : testing::Matcher<int>(kErrSpool);
   bool job_ended = false;
-  for (const auto& [call, code] : outcome.later_calls) {
+  for (const auto& [call, code] : std::span(outcome.later_calls).subspan(1)) {
     const std::string_view name = call;
     job_ended |= name == "DestroyJob" || name == "kvcgEndJob";
     if (name != "kvcgRelease") {
-      EXPECT_NE(code, 0) << call << ", " << fault;
+      EXPECT_THAT(code, later_codes) << call << ", " << fault;
     }
   }
-  EXPECT_TRUE(job_ended) << fault;
+  EXPECT_TRUE(job_ended || std::string_view(first_call) == "DestroyJob" ||
+              std::string_view(first_call) == "kvcgEndJob")
+      << fault;
   EXPECT_EQ(stream.size(), *outcome.refused_at) << "bytes after the hole: " << fault;
   EXPECT_EQ(outcome.leaked_blocks, 0) << fault;
 }
@@ -165,8 +183,6 @@ TEST_P(LostStream, FailsTheRestOfItsJob) {
   ASSERT_EQ(job.Print().code, 0);
   const std::vector<uint8_t> whole = job.stream();
   const std::vector<size_t> writes = job.writes();
-  const auto first_codes = front_end ? testing::Matcher<int>(KVCG_ERR_FAILED)
-                                     : AnyOf(kErrSpool, kErrTermination, kWeaveSendFailed);
 
   for (int64_t n = 0; n < std::ssize(writes); ++n) {
     for (const Refusal refusal : {Refusal::kError, Refusal::kAllButOne}) {
@@ -177,7 +193,7 @@ TEST_P(LostStream, FailsTheRestOfItsJob) {
       if (front_end && refusal == Refusal::kError && in_frame) {
         const auto ends_printing = [&] {
           const Outcome outcome = job.Print(fault, Caller::kCarriesOn);
-          ExpectLostForTheJob(outcome, job.stream(), first_codes, fault);
+          ExpectLostForTheJob(outcome, job.stream(), front_end, fault);
           const bool next_refused = job.Print().code == KVCG_ERR_FAILED && job.stream().empty();
           return !testing::Test::HasFailure() && next_refused;
         };
@@ -189,7 +205,7 @@ TEST_P(LostStream, FailsTheRestOfItsJob) {
         // The front end writes the rest of a header or trailer that was taken in part.
         ASSERT_TRUE(job.stream() == whole) << "unreported: " << fault;
       } else {
-        ExpectLostForTheJob(outcome, job.stream(), first_codes, fault);
+        ExpectLostForTheJob(outcome, job.stream(), front_end, fault);
       }
       ASSERT_EQ(job.Print().code, 0) << "after " << fault;
       ASSERT_TRUE(job.stream() == whole) << "the next job differs after " << fault;
