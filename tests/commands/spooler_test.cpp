@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/data.h"
+#include "tests/support/private_logs.h"
 
 namespace kvcg::test {
 namespace {
@@ -89,6 +90,7 @@ TEST(Spooler, WidensTheDummyCommandOnceAndReportsRefusals) {
 
 // Whatever the printer read after a hole would be out of place, so nothing follows one.
 TEST(Spooler, SendsNothingAfterARefusal) {
+  const PrivateLogs logs;
   Sink sink;
   COndelSpooler spooler(true, Sink::Take, &sink);
   const auto pending = Hex("0102");
@@ -119,6 +121,12 @@ TEST(Spooler, SendsNothingAfterARefusal) {
   std::vector<uint8_t> expected = pending;
   expected.insert(expected.end(), run.begin(), run.begin() + 32765 - pending.size());
   EXPECT_TRUE(Deframe(sink.stream).data == expected);
+
+  const std::string log = logs.DebugLog();
+  constexpr std::string_view kRefusal = "failed to m_lpSpoolFnc()\t\t\tErrorCode = 1006";
+  const size_t first = log.find(kRefusal);
+  ASSERT_NE(first, log.npos);
+  EXPECT_EQ(log.find("m_lpSpoolFnc", first + kRefusal.size()), log.npos) << "logged again";
 }
 
 }  // namespace
