@@ -202,7 +202,7 @@ TEST_P(LostStream, FailsTheRestOfItsJob) {
       }
       const Outcome outcome = job.Print(fault, Caller::kCarriesOn);
       if (outcome.code == 0) {
-        // The front end writes the rest of a header or trailer that was taken in part.
+        // Only a header or trailer taken in part is offered again, and then nothing is lost.
         ASSERT_TRUE(job.stream() == whole) << "unreported: " << fault;
       } else {
         ExpectLostForTheJob(outcome, job.stream(), front_end, fault);
