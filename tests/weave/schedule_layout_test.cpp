@@ -1,0 +1,140 @@
+// Pages laid out by hand: where each layer lands, and what the schedule answers about them. Every
+// expected value is worked out in the comments from the layout rules, not read off a run.
+#include <gmock/gmock.h>
+
+#include "tests/weave/rig.h"
+
+namespace kvcg::test {
+namespace {
+
+using testing::ElementsAre;
+using testing::FieldsAre;
+using tools::WeaveLayer;
+using tools::WeaveModel;
+using namespace weave;
+
+WeaveLayer Layer(int kind, int start, int end, tools::Numbers feeds,
+                 std::vector<std::array<int, 2>> ranges) {
+  return {.kind = kind, .start = start, .end = end, .feeds = feeds, .ranges = ranges};
+}
+
+// Seven nozzles at pitch 4 and no origin, so that a layer's non-negative start is its raster.
+WeaveModel SevenNozzles(std::vector<WeaveLayer> layers) {
+  WeaveModel model;
+  model.modes = {{.origin = 0, .layers = std::move(layers)}};
+  for (tools::WeaveSource& source : model.units[0].sources) source.head_top_base = 0;
+  return model;
+}
+
+// Four top passes at 0 .. 3, two top-transition passes at 4 and 7, a body from 10 whose feeds
+// alternate 8 and 6, and bottom passes of feed 1. The handing-over layer feeds 1, so that each
+// bottom pass finds its rasters at once. The colours' rows lie 0, 5, 3 and 8 rasters down, so
+// their first nozzles stand 0, -5, -3 and -8 rasters from the highest: ink 3 reaches least far.
+//
+// On 90 rasters: span = 90 - (10 + 22) = 58, r = 58 mod 7 = 2, row 0 with its shift 3. The bottom
+// starts at 90 - 2 + 3 - 22 = 69 and ends at 72; the body ends at 90 - 2 - 23 = 65, so its eight
+// passes stand at 10, 18, 24, 32, 38, 46, 52 and 60. Passes 0 .. 3 are the top, 4 and 5 the
+// transition, 6 .. 13 the body and 14 on the bottom.
+WeaveModel TransitionZoneModel() {
+  WeaveModel model =
+      SevenNozzles({Layer(0, 0, 3, {1}, {{0, 7}}), Layer(9, 4, 7, {3}, {{0, 7}}),
+                    Layer(1, 10, -23, {8, 6}, {{0, 7}, {0, 7}}), Layer(2, -22, -19, {1}, {{0, 7}}),
+                    Layer(5, 10, 0, {1}, {{0, 7}})});
+  model.modes[0].bottom_alignment = {{.length = 7, .shift = 3}};
+  model.units[0].color_offsets = {0, 5, 3, 8};
+  model.units[0].sources[0].first_switching_raster = 13;
+  model.units[0].sources[0].switching_method = 1;
+  model.units[0].sources[0].second_switching_adjustment = 5;
+  return model;
+}
+
+TEST(ScheduleLayout, AnswersTheLowerZoneByTheInkThatReachesLeast) {
+  struct Case {
+    uint32_t mode_flags;
+    int32_t lower_start;
+    int32_t gap;
+  };
+  const Case cases[] = {
+      // The pass before the bottom, the body's at 60, under ink 3: 60 - 8.
+      {0, 52, 0},
+      // The first bottom pass at 69 under ink 3 is raster 61, which is odd; one raster above it.
+      // The gap is taken across passes top + body = 12 and 11, which stand at 52 and 46, against
+      // the body's feed at its phase 8 mod 2: 8 - (52 - 46).
+      {0x1, 60, 2},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.mode_flags);
+    WeaveModel model = TransitionZoneModel();
+    model.modes[0].flags = test.mode_flags;
+    LoadedModel loaded(model);
+    ScheduleObject& schedule = *loaded.schedule;
+    loaded.StartPage(90);
+    EXPECT_EQ(schedule.MLE_BRSCorrectLowerPosition(), test.lower_start);
+    int32_t gap = -100;
+    schedule.MLE_BRSPositioningGap(gap);
+    EXPECT_EQ(gap, test.gap);
+    // The first bottom pass prints from nozzle 0 on: 69 - 8 + 4 x 0 + 5.
+    EXPECT_THAT(schedule.MLE_GetHTMaskSwitchingPosition(), FieldsAre(13, 66));
+  }
+}
+
+// A mode laid out on a page without its end tables, the layer copies open to view.
+struct LaidOutRanges : LoadedModel {
+  LaidOutRanges(const WeaveModel& model, int length)
+      : LoadedModel(model), page(platform, loader->RSC_GetMLEResourceData().FirstMode()) {
+    CreateSchedule(page, length, {}, loader->RSC_GetMLEResourceData(), ScheduleDepth::kCountsOnly);
+  }
+
+  // Start, end and phase of each layer.
+  std::vector<std::array<int64_t, 3>> Ranges() const {
+    std::vector<std::array<int64_t, 3>> ranges;
+    for (const weave::Layer& layer : page.layers)
+      ranges.push_back({layer.start, layer.end, layer.phase});
+    return ranges;
+  }
+
+  Schedule page;
+};
+
+// The body hands over to a body-switching section, and the bottom is aligned to where that one
+// ends. Two feeds of 7 (three for the body) let the phases show.
+WeaveModel BodySwitchingModel() {
+  WeaveModel model = SevenNozzles(
+      {Layer(0, 0, 3, {1}, {{0, 7}}), Layer(1, 10, -31, {7, 7, 7}, {{0, 7}, {0, 7}, {0, 7}}),
+       Layer(9, 4, 7, {3}, {{0, 7}}), Layer(6, -30, -23, {7, 7}, {{0, 7}, {0, 7}}),
+       Layer(2, -12, -9, {1, 1, 1}, {{0, 7}, {0, 7}, {0, 7}}),
+       Layer(5, -30, 0, {7, 7}, {{0, 7}, {0, 7}})});
+  model.modes[0].switching_alignment = {{.length = 3, .shift = 2},
+                                        {.length = 4, .shift = 3, .phase = 1}};
+  model.modes[0].bottom_alignment = {{.length = 2, .shift = 1},
+                                     {.length = 2, .shift = 2, .phase = 2},
+                                     {.length = 3, .shift = 3, .phase = 1}};
+  return model;
+}
+
+// On 101 rasters: span6 = 101 - (10 - 7 - 0 + 30) = 68, r6 = 68 mod 7 = 5. The switching table
+// passes row 0 (3, with its shift 2) and stops in row 1 with 2 left: shift 3, phase 1.
+// v = (-12 + 30 + 2) mod 7 = 6; from row 1 on, its 4 rasters fit into 6: w = 4. The bottom table
+// starts at the row after (4 + 2) mod 7 = 6 rasters, which wraps to row 0; 6 - 4 = 2 rasters pass
+// row 0 and stop in row 1: shift 2, phase 2.
+// So a = 6 - 4 = 2, b = 2, c = 2, d = 5, e = 3, f = 3: the body ends at 101 - 5 + 3 - 31 = 68,
+// the switching layers start at 101 - 5 + 3 + 3 - 30 = 72, and the body-switching layer ends at
+// 101 - 2 + 2 - 23 = 78. The bottom runs from 101 - 2 + 2 + 2 - 12 = 91 to 94.
+TEST(ScheduleLayout, AlignsTheBottomToTheBodySwitchingSection) {
+  const LaidOutRanges laid_out(BodySwitchingModel(), 101);
+  EXPECT_THAT(laid_out.Ranges(),
+              ElementsAre(ElementsAre(0, 3, 0), ElementsAre(10, 68, 0), ElementsAre(4, 7, 0),
+                          ElementsAre(72, 78, 1), ElementsAre(91, 94, 2), ElementsAre(72, 100, 1)));
+}
+
+// The body's nine passes stand at 10, 17 .. 66; the lower zone starts with the last whole cycle of
+// the mode's second layer, here the body's of three: (9 - 1) mod 3 = 2 passes before its last,
+// which is pass 4 + 9 - 1 - 2 = 10 of the page, the body's fifth at 38.
+TEST(ScheduleLayout, StartsTheLowerZoneOfABodySwitchingModeWithTheBodysLastCycle) {
+  LoadedModel loaded(BodySwitchingModel());
+  loaded.StartPage(101);
+  EXPECT_EQ(loaded.schedule->MLE_BRSCorrectLowerPosition(), 38);
+}
+
+}  // namespace
+}  // namespace kvcg::test
