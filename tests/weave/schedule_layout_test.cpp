@@ -136,5 +136,74 @@ TEST(ScheduleLayout, StartsTheLowerZoneOfABodySwitchingModeWithTheBodysLastCycle
   EXPECT_EQ(loaded.schedule->MLE_BRSCorrectLowerPosition(), 38);
 }
 
+// A body, transfer passes whose feeds 2, 5 and 3 differ, and a bottom. The transfer table stops
+// in its second row (length 4, adding what is left to its shift 2, phase 1); the bottom table's
+// rows are 2, 2 and 3 long, with shifts 1, 2, 3 and phases 1, 2, 0.
+WeaveModel TransferAlignmentModel(uint32_t flags) {
+  WeaveModel model = SevenNozzles(
+      {Layer(1, 10, -35, {7}, {{0, 7}}), Layer(10, -34, -25, {2, 5, 3}, {{0, 7}, {0, 7}, {0, 7}}),
+       Layer(2, -19, -16, {1, 1, 1}, {{0, 7}, {0, 7}, {0, 7}}), Layer(5, 10, 0, {7}, {{0, 7}})});
+  model.modes[0].flags = flags;
+  model.modes[0].transfer_alignment = {{.length = 3, .shift = 1},
+                                       {.length = 4, .adds_remainder = 1, .shift = 2, .phase = 1}};
+  model.modes[0].bottom_alignment = {{.length = 2, .shift = 1, .phase = 1},
+                                     {.length = 2, .shift = 2, .phase = 2},
+                                     {.length = 3, .shift = 3, .phase = 0}};
+  return model;
+}
+
+// On 98 rasters: span10 = 98 - (10 - 7 - 0 + 34) = 61, r10 = 61 mod 7 = 5: the transfer table
+// passes row 0 (3) and stops in row 1 with 2 left, so sB = 2 + 2 = 4 and p = 1. The body ends at
+// 98 - 5 + 3 - 35 = 61 and the transfer passes start at 98 - 5 + 3 + 4 - 34 = 66 in every case.
+TEST(ScheduleLayout, AlignsTheBottomToTheTransferSection) {
+  struct Case {
+    uint32_t flags;
+    std::array<int64_t, 3> transfer, bottom;
+  };
+  const Case cases[] = {
+      // v = (2 + 34 - 19) mod 7 = 3. The transfer feeds at phases 2 and 0, 3 and 2 rasters, move
+      // the bottom table from row 0 past row 0 and then row 1: v passes row 2 and stops in row 0,
+      // so a = 3, b = 3, c = 1. Transfer 98 - 3 + 3 - 25 = 73 at phase p + 1; bottom 99 - 19.
+      {0, {66, 73, 2}, {80, 83, 1}},
+      // From row 0 with v = r10 = 5: rows 0 and 1 pass, row 2 is reached, so a = 5, b = 4, c = 3.
+      // The transfer ends at 98 - 5 + 4 - 25 = 72 and keeps phase p; the bottom starts at
+      // 98 - 5 + 4 + 3 - 19.
+      {0x20, {66, 72, 1}, {81, 84, 0}},
+      // With footer positioning the transfer's end moves with its start: 98 - 5 + 3 + 4 - 25.
+      {0x21, {66, 75, 1}, {81, 84, 0}},
+      // From -34 + 2, feeds at phases 1 and 2 (5 and 3) step on to -24, beyond the end; the feeds
+      // at p + 1 and p + 2 (3 and 2) sum to t = 5, and the next phase, (1 + 3) mod 3 = 1, is the
+      // bottom table's row, where v = 0 stops: c = 2, phase 2. The transfer ends where it starts:
+      // a = 5 - 3 - 4 = -2, b = 5, so it ends at 98 + 2 + 5 - 34 = 71 and the bottom starts at
+      // 98 + 2 + 5 + 2 - 19.
+      {0x22, {66, 71, 2}, {88, 91, 2}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.flags);
+    const LaidOutRanges laid_out(TransferAlignmentModel(test.flags), 98);
+    EXPECT_THAT(laid_out.Ranges(), ElementsAre(ElementsAre(10, 61, 0), test.transfer, test.bottom,
+                                               ElementsAre(10, 97, 0)));
+  }
+}
+
+// The body feeds 5 and 9, which the end sections store less 6: they are made up by -1 and 3 from
+// the phase at which the body stands when the bottom begins.
+TEST(ScheduleLayout, MakesUpTheBottomsFeedsFromTheBody) {
+  WeaveModel model =
+      SevenNozzles({Layer(1, 10, -23, {5, 9}, {{0, 7}, {0, 7}}),
+                    Layer(2, -22, -15, {2, 2}, {{0, 7}, {0, 7}}), Layer(5, 10, 0, {7}, {{0, 7}})});
+  model.modes[0].flags = 0x40;
+  model.modes[0].feed_reduction = 6;
+  model.modes[0].bottom_alignment = {{.length = 3}, {.length = 4, .phase = 1}};
+  // On 99 rasters: r = (99 - 32) mod 7 = 4 passes row 0 (3) and stops in row 1: phase 1, acc 3.
+  // The body's first feed, 5, exceeds 3, so the body stands at phase 1 then. The bottom's phase 1
+  // gets 9 - 6 and its phase 0 gets 5 - 6; it starts at 99 - 4 + 3 - 22.
+  const LaidOutRanges laid_out(model, 99);
+  const weave::Layer& bottom = laid_out.page.layers[1];
+  EXPECT_THAT(bottom.feeds, ElementsAre(1, 5));
+  EXPECT_EQ(bottom.cycle_feed, 6);
+  EXPECT_THAT(laid_out.Ranges()[1], ElementsAre(76, 83, 1));
+}
+
 }  // namespace
 }  // namespace kvcg::test
