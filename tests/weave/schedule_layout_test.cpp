@@ -112,19 +112,48 @@ WeaveModel BodySwitchingModel() {
   return model;
 }
 
-// On 101 rasters: span6 = 101 - (10 - 7 - 0 + 30) = 68, r6 = 68 mod 7 = 5. The switching table
-// passes row 0 (3, with its shift 2) and stops in row 1 with 2 left: shift 3, phase 1.
-// v = (-12 + 30 + 2) mod 7 = 6; from row 1 on, its 4 rasters fit into 6: w = 4. The bottom table
-// starts at the row after (4 + 2) mod 7 = 6 rasters, which wraps to row 0; 6 - 4 = 2 rasters pass
-// row 0 and stop in row 1: shift 2, phase 2.
-// So a = 6 - 4 = 2, b = 2, c = 2, d = 5, e = 3, f = 3: the body ends at 101 - 5 + 3 - 31 = 68,
-// the switching layers start at 101 - 5 + 3 + 3 - 30 = 72, and the body-switching layer ends at
-// 101 - 2 + 2 - 23 = 78. The bottom runs from 101 - 2 + 2 + 2 - 12 = 91 to 94.
 TEST(ScheduleLayout, AlignsTheBottomToTheBodySwitchingSection) {
-  const LaidOutRanges laid_out(BodySwitchingModel(), 101);
-  EXPECT_THAT(laid_out.Ranges(),
-              ElementsAre(ElementsAre(0, 3, 0), ElementsAre(10, 68, 0), ElementsAre(4, 7, 0),
-                          ElementsAre(72, 78, 1), ElementsAre(91, 94, 2), ElementsAre(72, 100, 1)));
+  using Row = tools::WeaveAlignmentRow;
+  struct Case {
+    std::vector<Row> switching_rows;
+    int length;
+    std::array<int64_t, 3> body, body_switching, bottom, switching;
+  };
+  const Case cases[] = {
+      // span6 = 101 - (10 - 7 - 0 + 30) = 68, r6 = 68 mod 7 = 5. The switching table passes row 0
+      // (3, with its shift 2) and stops in row 1 with 2 left: shift 3, phase 1.
+      // v = (-12 + 30 + 2) mod 7 = 6; from row 1 on, its 4 rasters fit into 6: w = 4. The bottom
+      // table starts at the row after (4 + 2) mod 7 = 6 rasters, which wraps to row 0; 6 - 4 = 2
+      // rasters pass row 0 and stop in row 1: shift 2, phase 2.
+      // So a = 6 - 4 = 2, b = 2, c = 2, d = 5, e = 3, f = 3: the body ends at 101 - 5 + 3 - 31,
+      // the switching layers start at 101 - 5 + 3 + 3 - 30, and the body-switching layer ends at
+      // 101 - 2 + 2 - 23. The bottom starts at 101 - 2 + 2 + 2 - 12.
+      {{{.length = 3, .shift = 2}, {.length = 4, .shift = 3, .phase = 1}},
+       101,
+       {10, 68, 0},
+       {72, 78, 1},
+       {91, 94, 2},
+       {72, 100, 1}},
+      // With rows of 3 and 5 the body's last feed counts: span6 = 93 - 33 = 60, r6 = 60 mod 8 = 4
+      // stops in row 1 with 1 left. v = (-12 + 30 + 1) mod 7 = 5, all of which row 1 covers:
+      // w = 5, and (5 + 2) mod 7 = 0 starts the bottom table at row 0, where 0 stops: a = 0,
+      // b = 0, c = 1, d = 4, e = 3, f = 3.
+      {{{.length = 3, .shift = 2}, {.length = 5, .shift = 3, .phase = 1}},
+       93,
+       {10, 93 - 4 + 3 - 31, 0},
+       {93 - 4 + 3 + 3 - 30, 93 - 23, 1},
+       {93 + 1 - 12, 93 + 1 - 9, 0},
+       {65, 92, 1}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.length);
+    WeaveModel model = BodySwitchingModel();
+    model.modes[0].switching_alignment = test.switching_rows;
+    const LaidOutRanges laid_out(model, test.length);
+    EXPECT_THAT(laid_out.Ranges(),
+                ElementsAre(ElementsAre(0, 3, 0), test.body, ElementsAre(4, 7, 0),
+                            test.body_switching, test.bottom, test.switching));
+  }
 }
 
 // The body's nine passes stand at 10, 17 .. 66; the lower zone starts with the last whole cycle of
