@@ -144,6 +144,15 @@ TEST(ScheduleLayout, AlignsTheBottomToTheBodySwitchingSection) {
        {93 - 4 + 3 + 3 - 30, 93 - 23, 1},
        {93 + 1 - 12, 93 + 1 - 9, 0},
        {65, 92, 1}},
+      // On 92 rasters r6 = 59 mod 8 = 3 passes row 0 exactly: 0 left in row 1, so v = 18 mod 7 = 4
+      // and w = 0. The bottom table starts past (0 + 2) mod 7 = 2 rasters, at row 1, which 4
+      // passes into row 2: a = 4, b = 2, c = 3, d = 3, e = 3, f = 3.
+      {{{.length = 3, .shift = 2}, {.length = 5, .shift = 3, .phase = 1}},
+       92,
+       {10, 92 - 3 + 3 - 31, 0},
+       {92 - 3 + 3 + 3 - 30, 92 - 4 + 2 - 23, 1},
+       {92 - 4 + 2 + 3 - 12, 92 - 4 + 2 + 3 - 9, 1},
+       {65, 91, 1}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.length);
