@@ -243,5 +243,103 @@ TEST(ScheduleLayout, MakesUpTheBottomsFeedsFromTheBody) {
   EXPECT_THAT(laid_out.Ranges()[1], ElementsAre(76, 83, 1));
 }
 
+// States and positions of the current pass's nozzles, as far as ink 0 prints.
+std::vector<std::array<int, 2>> MarksOfPass(ScheduleObject& schedule, int pass) {
+  schedule.MLE_GetHeadPosAfterPass(pass);
+  const NozzleInfo info = schedule.MLE_GetNozzleInfo(0, 0);
+  std::vector<std::array<int, 2>> marks;
+  for (int nozzle = info.range.first; nozzle < info.range.end; ++nozzle) {
+    marks.push_back({info.StateOf(nozzle), info.MarkOf(nozzle).position});
+  }
+  return marks;
+}
+
+// Footer positioning, with an overlap layer that stands on the bottom's passes and prints two of
+// their nozzles, 3 and 4.
+//
+// On 100 rasters: r = (100 - 22) mod 7 = 1, so the body ends at 76 after eleven passes at 0 .. 70,
+// and the bottom and the overlap run from 77 to 80. The four handing-over passes at 77, 84, 91
+// and 98 give the bottom passes at 77 .. 80 the nozzles from 0, 5, 3 and 1 on.
+WeaveModel PositionedOverlapModel() {
+  WeaveModel model =
+      SevenNozzles({Layer(1, 0, -23, {7}, {{0, 7}}), Layer(2, -22, -19, {1}, {{0, 7}}),
+                    Layer(4, -22, -19, {1}, {{3, 5}}), Layer(5, 0, 0, {7}, {{0, 7}})});
+  model.modes[0].layers[2].masks = {3};
+  model.units[0].functions = 0x20;
+  return model;
+}
+
+// The first bottom pass is met by the overlap's first pass: its nozzles 3 and 4 reach deepest, to
+// 5. From nozzle 0 the first two, the overlap's width, take the first mask at 0 and 1, and the rest
+// the second at 1, 0, 1; nozzle 6 stands below the page. With a limit of 3 each of the four rounds
+// of rasters has seen one pass, 1 < 3 - 1, so every bottom pass is cut short: below nozzle 5 it
+// prints nothing.
+TEST(ScheduleLayout, CutsPositionedBottomPassesShortBelowTheOverlap) {
+  for (const int limit : {2, 3}) {
+    SCOPED_TRACE(limit);
+    WeaveModel model = PositionedOverlapModel();
+    model.units[0].footer_identifier_limit = limit;
+    LoadedModel loaded(model);
+    loaded.StartPage(100);
+    std::vector<std::array<int, 2>> expected{{2, 0}, {2, 1}, {3, 1}, {3, 0}, {3, 1}};
+    if (limit == 2) expected.push_back({1, 0});
+    EXPECT_EQ(MarksOfPass(*loaded.schedule, 11), expected);
+    // Both numbers are the overlap's pass, 0; a bottom pass then moves the first on by the period.
+    EXPECT_THAT(loaded.schedule->MLE_GetPOLPassNo(), FieldsAre(0 + 1, 0));
+  }
+}
+
+// The record measures the first layer's nozzles, 7, against its feeds over a share of the cycle:
+// with two passes 7 x 4 - 14 = 14 rasters, 3 nozzles, are left; with five 7 x 4 - 35 = -7 rasters,
+// which is -1 nozzle.
+TEST(ScheduleLayout, MeasuresTheOverlapOfFooterPositioning) {
+  struct Case {
+    int passes_per_cycle;
+    FooterPositioning::Kind kind;
+    int width, offset;
+  };
+  const Case cases[] = {{2, FooterPositioning::kWideOverlap, 3, 7 - 3},
+                        {5, FooterPositioning::kNarrowOverlap, 7 - 1, 1}};
+  for (const Case& test : cases) {
+    WeaveModel model = PositionedOverlapModel();
+    model.units[0].passes_per_cycle = test.passes_per_cycle;
+    LoadedModel loaded(model);
+    Schedule page(loaded.platform, loaded.loader->RSC_GetMLEResourceData().FirstMode());
+    CreateSchedule(page, 100, {}, loaded.loader->RSC_GetMLEResourceData(),
+                   ScheduleDepth::kComplete);
+    ASSERT_TRUE(page.footer_positioning);
+    EXPECT_THAT(*page.footer_positioning,
+                FieldsAre(2, test.kind, test.width, test.offset, testing::_));
+  }
+}
+
+// A header overlap marks nozzles whatever the pass has placed: in the one top pass at raster 0
+// the top places nozzles 3 and 4, and the overlap 1 to 5 from position 0 on. The window of the
+// pass grows to take them in. The body stands too far down to share a nozzle with it.
+TEST(ScheduleLayout, WidensAPasssWindowOverMarkedNozzles) {
+  WeaveModel model = SevenNozzles({Layer(0, 0, 0, {1}, {{3, 5}}), Layer(20, 0, 0, {1}, {{1, 6}}),
+                                   Layer(1, 40, 0, {7}, {{0, 7}})});
+  model.modes[0].layers[1].masks = {1};
+  LoadedModel loaded(model);
+  loaded.StartPage(100);
+  EXPECT_THAT(MarksOfPass(*loaded.schedule, 0),
+              ElementsAre(ElementsAre(2, 0), ElementsAre(2, 1), ElementsAre(2, 2),
+                          ElementsAre(2, 3), ElementsAre(2, 4)));
+}
+
+// Without footer positioning the second bottom pass, at 78, prints nozzles 5 and 6 of its own. A
+// footer overlap layer standing on it marks 3 to 5 from position 0, and the window takes them in;
+// nozzle 6 stands below the page.
+TEST(ScheduleLayout, WidensABottomPasssWindowOverItsFooterOverlap) {
+  WeaveModel model = PositionedOverlapModel();
+  model.units[0].functions = 0;
+  model.modes[0].layers.push_back(Layer(22, -22, -19, {1}, {{3, 6}}));
+  model.modes[0].layers.back().masks = {1};
+  LoadedModel loaded(model);
+  loaded.StartPage(100);
+  EXPECT_THAT(MarksOfPass(*loaded.schedule, 12),
+              ElementsAre(ElementsAre(2, 0), ElementsAre(2, 1), ElementsAre(2, 2)));
+}
+
 }  // namespace
 }  // namespace kvcg::test
