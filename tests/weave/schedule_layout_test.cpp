@@ -341,5 +341,40 @@ TEST(ScheduleLayout, WidensABottomPasssWindowOverItsFooterOverlap) {
               ElementsAre(ElementsAre(2, 0), ElementsAre(2, 1), ElementsAre(2, 2)));
 }
 
+// The body's passes print nozzles 2 to 8 of nine; the eleventh stands at raster -24 + 70 = 46,
+// wholly on the page. A colour-position correction moves the printing range by as many nozzles as
+// it asks, 90 x numerator / denominator, but never past either end of the head.
+TEST(ScheduleLayout, ShiftsAColoursNozzlesOnlyWithinTheHead) {
+  struct Case {
+    int16_t numerator, denominator;
+    NozzleRange range;
+    int shift;
+  };
+  const Case cases[] = {
+      {1, 90, {1, 8}, 1},   // 1 nozzle
+      {1, 30, {0, 7}, 2},   // 3 asked for, 2 free above
+      {-1, 30, {2, 9}, 0},  // -3 asked for, none free below
+  };
+  for (const Case& test : cases) {
+    WeaveModel model;
+    model.nozzles = {9};
+    model.modes[0].layers[0].ranges = {{2, 9}};
+    model.slant_steps = {0, 0, 0, 0};
+    model.head_columns = {0, 0, 0, 0};
+    model.nozzle_resolution = 90;
+    LoadedModel loaded(model);
+    ScheduleObject& schedule = *loaded.schedule;
+    const int16_t* const numerators[] = {&test.numerator};
+    const int16_t* const denominators[] = {&test.denominator};
+    schedule.MLE_SetYdsCorrectionArray(1, 1, numerators, denominators);
+    loaded.StartPage(100);
+    schedule.MLE_GetHeadPosAfterPass(10);
+    const NozzleInfo info = schedule.MLE_GetNozzleInfo(0, 0);
+    EXPECT_THAT(info.range, FieldsAre(test.range.first, test.range.end)) << test.denominator;
+    EXPECT_EQ(info.head_shift, test.shift);
+    EXPECT_EQ(info.RasterOf(info.range.first), 46 + 4 * (test.range.first + test.shift));
+  }
+}
+
 }  // namespace
 }  // namespace kvcg::test
