@@ -2,6 +2,7 @@
 // expected value is worked out in the comments from the layout rules, not read off a run.
 #include <gmock/gmock.h>
 
+#include "tests/weave/modes.h"
 #include "tests/weave/rig.h"
 
 namespace kvcg::test {
@@ -374,6 +375,46 @@ TEST(ScheduleLayout, ShiftsAColoursNozzlesOnlyWithinTheHead) {
     EXPECT_EQ(info.head_shift, test.shift);
     EXPECT_EQ(info.RasterOf(info.range.first), 46 + 4 * (test.range.first + test.shift));
   }
+}
+
+// The propagation model's top has eight passes, from -56 to -7, and its body eighteen, from 0 to
+// 119. The body's first pass takes its first identifier, and the top the ones before it.
+TEST(ScheduleLayout, DealsTheBodysIdentifiersToPropagationPassesFromTheBodysStart) {
+  WeaveModel model = PropagationModel();
+  model.modes[0].layers[1].identifiers = {1, 2, 3};
+  LoadedModel loaded(model);
+  loaded.StartPage(200);
+  std::vector<int> identifiers;
+  for (int pass = 0; pass < 11; ++pass) {
+    loaded.schedule->MLE_GetHeadPosAfterPass(pass);
+    identifiers.push_back(loaded.schedule->MLE_GetNozzleInfo(0, 0).identifiers.first);
+  }
+  // Pass p has the body's identifier (p - 8) mod 3.
+  EXPECT_THAT(identifiers, ElementsAre(2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3));
+}
+
+// Two alternatives of the first propagation overlap, of which the bottom alignment row's selector
+// takes the second. On 200 rasters r = (200 - 70) mod 7 = 4, so the bottom and the propagation
+// layers start at 196 - 70 = 126. The selected one acts from below the body's last pass, at 119 +
+// 4 x 13 + 1, to below its own first pass, at 126 + 4 x 13 + 1; the other one nowhere.
+TEST(ScheduleLayout, SelectsThePropagationLayerOfTheSelectorsRank) {
+  WeaveModel model = PropagationModel();
+  std::vector<tools::WeaveLayer>& layers = model.modes[0].layers;
+  tools::WeaveLayer second = layers[7];
+  second.ranges = {{0, 14}};
+  layers.insert(layers.begin() + 8, second);
+  model.modes[0].bottom_alignment[0].selector = 1;
+  LoadedModel loaded(model);
+  Schedule page(loaded.platform, loaded.loader->RSC_GetMLEResourceData().FirstMode());
+  CreateSchedule(page, 200, {}, loaded.loader->RSC_GetMLEResourceData(),
+                 ScheduleDepth::kCountsOnly);
+  const auto zone = [&](int layer) {
+    const LayerExtension& extension = page.layers[layer].extension;
+    return std::pair(extension.resolved_start, extension.resolved_end);
+  };
+  EXPECT_THAT(zone(7), FieldsAre(0, 0));
+  EXPECT_THAT(zone(8), FieldsAre(172, 179));
+  EXPECT_THAT(zone(10), FieldsAre(179, 200));  // the first footer overlap
 }
 
 }  // namespace
