@@ -417,5 +417,69 @@ TEST(ScheduleLayout, SelectsThePropagationLayerOfTheSelectorsRank) {
   EXPECT_THAT(zone(10), FieldsAre(179, 200));  // the first footer overlap
 }
 
+// Transfer passes that feed one nozzle at a time, each leaving its last two nozzles, 5 and 6, to be
+// finished through mask 2 of the companion layer.
+//
+// On 100 rasters: span10 = 100 - (0 - 7 + 30) = 77, r10 = 0, so the body ends at 69 after ten
+// passes at 0 .. 63, and the transfer runs from 70 to 81: passes at 70, 74 and 78. The handing-over
+// passes stand at 70, 77, 84, 91 and 98; the first transfer pass takes over at 70 from nozzle 0,
+// the other two at 98 from nozzle 6.
+TEST(ScheduleLayout, StartsTransferPassesWhereTheMaskOfTheLastOneBegins) {
+  WeaveModel model =
+      SevenNozzles({Layer(1, 0, -31, {7}, {{0, 7}}), Layer(10, -30, -19, {4}, {{0, 7}}),
+                    Layer(12, -30, -19, {4}, {{5, 7}}), Layer(2, -18, -15, {1}, {{0, 7}}),
+                    Layer(5, 0, 0, {7}, {{0, 7}})});
+  model.modes[0].layers[2].masks = {2};
+  model.modes[0].flags = 0x20;
+  model.modes[0].transfer_alignment = {{.length = 7}};
+  LoadedModel loaded(model);
+  Schedule page(loaded.platform, loaded.loader->RSC_GetMLEResourceData().FirstMode());
+  CreateSchedule(page, 100, {}, loaded.loader->RSC_GetMLEResourceData(), ScheduleDepth::kComplete);
+  std::vector<std::array<int64_t, 5>> entries;
+  for (const TransferEntry& entry : page.transfer_table) {
+    entries.push_back(
+        {entry.position, entry.first, entry.masked.first, entry.masked.end, entry.mask});
+  }
+  // Each pass stands one nozzle below the last, whose mask began at 5: it starts at 5 - 1.
+  EXPECT_THAT(entries, ElementsAre(ElementsAre(70, 0, 5, 7, 2), ElementsAre(74, 4, 5, 7, 2),
+                                   ElementsAre(78, 4, 5, 7, 2)));
+}
+
+// A cyclic body with two transfer passes. On 100 rasters: span10 = 100 - (0 - 7 + 19) = 88,
+// r10 = 4, so the body ends at 96 - 20 = 76 after eleven passes at 0 .. 70, the transfer passes
+// stand at 77 and 80, and the bottom from 83. The body would go on at 77, 84, 91 and 98 before
+// leaving the page: four passes, of which the transfer takes two.
+WeaveModel CyclicTransferModel() {
+  WeaveModel model =
+      SevenNozzles({Layer(1, 0, -20, {7}, {{0, 7}}), Layer(10, -19, -14, {3}, {{0, 7}}),
+                    Layer(2, -13, -10, {3}, {{0, 7}})});
+  model.modes[0].flags = 0x100 | 0x20;
+  model.modes[0].transfer_alignment = {{.length = 7}};
+  return model;
+}
+
+TEST(ScheduleLayout, EndsACyclicBodyWithAsManyPassesAsTheBodyWouldTake) {
+  LoadedModel loaded(CyclicTransferModel());
+  loaded.StartPage(100);
+  ScheduleObject& schedule = *loaded.schedule;
+  EXPECT_EQ(schedule.MLE_GetPassNum(1), 11);
+  EXPECT_EQ(schedule.MLE_GetPassNum(10), 2);
+  EXPECT_EQ(schedule.MLE_GetPassNum(2), 4 - 2);
+}
+
+// Passes outside the body are built as the body pass of the same place in a cycle of four, and
+// carry their own overlap pass numbers: the first transfer pass, 11, as body pass 11 mod 4 = 3,
+// whose numbers are 3 and 1 + 3; the first bottom pass, 13, as body pass 1. The bottom pass stands
+// at 83, two nozzles above where body pass 13 would, at 91.
+TEST(ScheduleLayout, NumbersTheOverlapsOfCyclicPassesByTheirOwnPlace) {
+  LoadedModel loaded(CyclicTransferModel());
+  loaded.StartPage(100);
+  ScheduleObject& schedule = *loaded.schedule;
+  EXPECT_EQ(schedule.MLE_GetHeadPosAfterPass(11)->head_top, 77);
+  EXPECT_THAT(schedule.MLE_GetPOLPassNo(), FieldsAre(3 + 8, 4 + 8));
+  EXPECT_EQ(schedule.MLE_GetHeadPosAfterPass(13)->head_top, 83);
+  EXPECT_THAT(schedule.MLE_GetPOLPassNo(), FieldsAre(1 + 12, 2 + 12));
+}
+
 }  // namespace
 }  // namespace kvcg::test
