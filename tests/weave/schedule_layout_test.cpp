@@ -178,9 +178,10 @@ TEST(ScheduleLayout, StartsTheLowerZoneOfABodySwitchingModeWithTheBodysLastCycle
 // A body, transfer passes whose feeds 2, 5 and 3 differ, and a bottom. The transfer table stops
 // in its second row (length 4, adding what is left to its shift 2, phase 1); the bottom table's
 // rows are 2, 2 and 3 long, with shifts 1, 2, 3 and phases 1, 2, 0.
-WeaveModel TransferAlignmentModel(uint32_t flags) {
+WeaveModel TransferAlignmentModel(uint32_t flags, int transfer_end) {
   WeaveModel model = SevenNozzles(
-      {Layer(1, 10, -35, {7}, {{0, 7}}), Layer(10, -34, -25, {2, 5, 3}, {{0, 7}, {0, 7}, {0, 7}}),
+      {Layer(1, 10, -35, {7}, {{0, 7}}),
+       Layer(10, -34, transfer_end, {2, 5, 3}, {{0, 7}, {0, 7}, {0, 7}}),
        Layer(2, -19, -16, {1, 1, 1}, {{0, 7}, {0, 7}, {0, 7}}), Layer(5, 10, 0, {7}, {{0, 7}})});
   model.modes[0].flags = flags;
   model.modes[0].transfer_alignment = {{.length = 3, .shift = 1},
@@ -198,6 +199,7 @@ TEST(ScheduleLayout, AlignsTheBottomToTheTransferSection) {
   struct Case {
     uint32_t flags;
     std::array<int64_t, 3> transfer, bottom;
+    int transfer_end = -25;
   };
   const Case cases[] = {
       // v = (2 + 34 - 19) mod 7 = 3. The transfer feeds at phases 2 and 0, 3 and 2 rasters, move
@@ -216,10 +218,13 @@ TEST(ScheduleLayout, AlignsTheBottomToTheTransferSection) {
       // a = 5 - 3 - 4 = -2, b = 5, so it ends at 98 + 2 + 5 - 34 = 71 and the bottom starts at
       // 98 + 2 + 5 + 2 - 19.
       {0x22, {66, 71, 2}, {88, 91, 2}},
+      // Ending at -24, the transfer steps once more, on to -22, which adds nothing to t but moves
+      // the bottom table to row (1 + 4) mod 3 = 2: c = 3, phase 0.
+      {0x22, {66, 71, 2}, {98 + 2 + 5 + 3 - 19, 98 + 2 + 5 + 3 - 16, 0}, -24},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.flags);
-    const LaidOutRanges laid_out(TransferAlignmentModel(test.flags), 98);
+    const LaidOutRanges laid_out(TransferAlignmentModel(test.flags, test.transfer_end), 98);
     EXPECT_THAT(laid_out.Ranges(), ElementsAre(ElementsAre(10, 61, 0), test.transfer, test.bottom,
                                                ElementsAre(10, 97, 0)));
   }
