@@ -2,6 +2,7 @@
 // expected value is worked out in the comments from the layout rules, not read off a run.
 #include <gmock/gmock.h>
 
+#include "tests/support/data.h"
 #include "tests/weave/modes.h"
 #include "tests/weave/rig.h"
 
@@ -484,6 +485,35 @@ TEST(ScheduleLayout, NumbersTheOverlapsOfCyclicPassesByTheirOwnPlace) {
   EXPECT_THAT(schedule.MLE_GetPOLPassNo(), FieldsAre(3 + 8, 4 + 8));
   EXPECT_EQ(schedule.MLE_GetHeadPosAfterPass(13)->head_top, 83);
   EXPECT_THAT(schedule.MLE_GetPOLPassNo(), FieldsAre(1 + 12, 2 + 12));
+}
+
+// A body gives way to body-switching passes that stand one nozzle higher, with an overlap layer
+// on their first nozzle; they would go on to raster 200, but the page ends first.
+//
+// On 98 rasters: span6 = 98 - (0 - 7 + 14) = 91, r6 = 0, so the body ends at 83 after twelve
+// passes at 0 .. 77, and the switching passes start at 98 - 4 - 14 = 80. Of those at 80, 87, 94
+// and 101 only the first three reach the page. The body's pass at 70 shares its last nozzle,
+// raster 94, with the switching pass there, and so prints it through the overlap's second mask;
+// its pass at 77 would share raster 101 with the fourth, which is not printed, and so keeps it.
+// Raster 101 is shown by letting nozzles print below the page.
+TEST(ScheduleLayout, LeavesRastersToBodySwitchingPassesOnlyWithinTheirSection) {
+  WeaveModel model =
+      SevenNozzles({Layer(1, 0, -15, {7}, {{0, 7}}), Layer(6, -14, 200, {7}, {{0, 7}}),
+                    Layer(7, -14, 200, {7}, {{0, 1}})});
+  model.modes[0].layers[1].second_identifiers = model.modes[0].layers[2].second_identifiers = {2};
+  model.modes[0].layers[2].masks = {0};
+  model.modes[0].switching_alignment = {{.length = 7, .shift = -4}};
+  LoadedModel loaded(model);
+  ScheduleObject& schedule = *loaded.schedule;
+  loaded.StartPage(98);
+  EXPECT_EQ(schedule.MLE_GetPassNum(1), 12);
+  schedule.MLE_SetNotPrintRaster(-1, 110);
+  const auto states = [&](int pass) {
+    schedule.MLE_GetHeadPosAfterPass(pass);
+    return ToVector(schedule.MLE_GetNozzleInfo(0, 0).states);
+  };
+  EXPECT_THAT(states(10), ElementsAre(1, 1, 1, 1, 1, 1, 7));
+  EXPECT_THAT(states(11), ElementsAre(1, 1, 1, 1, 1, 1, 1));
 }
 
 }  // namespace
