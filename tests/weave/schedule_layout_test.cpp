@@ -516,5 +516,22 @@ TEST(ScheduleLayout, LeavesRastersToBodySwitchingPassesOnlyWithinTheirSection) {
   EXPECT_THAT(states(11), ElementsAre(1, 1, 1, 1, 1, 1, 1));
 }
 
+// The automatic bottom's 3 / 100 inch are 11 rasters: on 100 rasters its head must reach 111, from
+// 111 - 4 x 6 = 87 at the least. The body's passes stand at -24 + 7 k, the first at or below 87 at
+// 88. Its nozzle 0 there is raster 88 for the highest colour and 88 - 8 for the lowest, where the
+// range starts; it runs to the page's end less the bottom's 20 rasters, 111 - 20 = 91.
+TEST(ScheduleLayout, StartsTheAutomaticBottomUnderTheLowestColour) {
+  WeaveModel model;
+  model.auto_bottom_length = 3;
+  model.length_denominator = 100;
+  model.units[0].color_offsets = {0, 5, 3, 8};
+  model.units[0].logic_mask = 0x9;
+  model.units[0].sources[0].mode_keys[3] = {2, 0};
+  model.modes.push_back({.key = {2, 0}, .layers = {{}, {.kind = 2, .start = -30, .end = -10}}});
+  LoadedModel loaded(model);
+  loaded.StartPage(100);
+  EXPECT_THAT(loaded.schedule->MLE_GetAutoBottomRange(), FieldsAre(88 - 8, 91 - 88));
+}
+
 }  // namespace
 }  // namespace kvcg::test
