@@ -80,6 +80,10 @@ TEST(ScheduleLayout, AnswersTheLowerZoneByTheInkThatReachesLeast) {
   }
 }
 
+std::vector<int> FeedsOf(const weave::Layer& layer) {
+  return {layer.feeds.begin(), layer.feeds.end()};
+}
+
 // A mode laid out on a page without its end tables, the layer copies open to view.
 struct LaidOutRanges : LoadedModel {
   LaidOutRanges(const WeaveModel& model, int length)
@@ -245,9 +249,38 @@ TEST(ScheduleLayout, MakesUpTheBottomsFeedsFromTheBody) {
   // gets 9 - 6 and its phase 0 gets 5 - 6; it starts at 99 - 4 + 3 - 22.
   const LaidOutRanges laid_out(model, 99);
   const weave::Layer& bottom = laid_out.page.layers[1];
-  EXPECT_THAT(bottom.feeds, ElementsAre(1, 5));
+  EXPECT_THAT(FeedsOf(bottom), ElementsAre(1, 5));
   EXPECT_EQ(bottom.cycle_feed, 6);
   EXPECT_THAT(laid_out.Ranges()[1], ElementsAre(76, 83, 1));
+}
+
+// The same with transfer passes, whose stored feeds of 2 are made up from the body too. The bottom
+// follows three transfer passes on.
+TEST(ScheduleLayout, MakesUpTheTransferAndBottomFeedsFromTheBody) {
+  WeaveModel model = SevenNozzles({Layer(1, 0, -31, {5, 9}, {{0, 7}, {0, 7}}),
+                                   Layer(10, -30, -20, {2, 2}, {{0, 7}, {0, 7}}),
+                                   Layer(2, -16, -13, {2, 2}, {{0, 7}, {0, 7}})});
+  model.modes[0].flags = 0x40 | 0x21;  // the transfer shift is stored with fixed transfer passes
+  model.modes[0].feed_reduction = 6;
+  model.modes[0].transfer_shift = 3;
+  model.modes[0].transfer_alignment = {{.length = 5, .shift = 1},
+                                       {.length = 2, .adds_remainder = 1, .shift = 2, .phase = 1}};
+  model.modes[0].bottom_alignment = {{.length = 2}, {.length = 5, .shift = 1, .phase = 1}};
+  // On 99 rasters: span10 = 99 - (0 + 30) = 69, r10 = 6 passes row 0 (5) and stops in row 1 with
+  // 1 left: sB = 2 + 1 = 3, p = 1. The body's feeds from phase 0 first exceed 5 with the one at
+  // phase 1, so q = 0: the transfer's phase 1 gets 5 - 6 and its phase 0 gets 9 - 6, which makes
+  // its feeds 5 and 1. Two of them from phase 1 on, u = 1 + 5, are its extent.
+  // r = 6 + 30 - 16 - (6 + 3) = 11 passes rows 0, 1, 0 and stops in row 1: acc 9, shift 1,
+  // phase 1. The body then stands at phase (3 + 0) mod 2 = 1: the bottom's phase 1 gets 9 - 6 and
+  // its phase 0 5 - 6.
+  // The body ends at 99 - 6 + 5 - 31, the transfer runs from 99 - 6 + 5 + 3 - 30 for 6 rasters,
+  // and the bottom starts at 99 - 11 + 9 + 1 - 16.
+  const LaidOutRanges laid_out(model, 99);
+  EXPECT_THAT(laid_out.Ranges(),
+              ElementsAre(ElementsAre(0, 67, 0), ElementsAre(71, 77, 1), ElementsAre(82, 85, 1)));
+  EXPECT_THAT(FeedsOf(laid_out.page.layers[1]), ElementsAre(5, 1));
+  EXPECT_EQ(laid_out.page.layers[1].cycle_feed, 6);
+  EXPECT_THAT(FeedsOf(laid_out.page.layers[2]), ElementsAre(1, 5));
 }
 
 // States and positions of the current pass's nozzles, as far as ink 0 prints.
