@@ -514,9 +514,9 @@ TEST(ScheduleLayout, NumbersTheOverlapsOfCyclicPassesByTheirOwnPlace) {
   LoadedModel loaded(CyclicTransferModel());
   loaded.StartPage(100);
   ScheduleObject& schedule = *loaded.schedule;
-  EXPECT_EQ(schedule.MLE_GetHeadPosAfterPass(11)->head_top, 77);
+  EXPECT_EQ(schedule.MLE_GetHeadPosAfterPass(11).value().head_top, 77);
   EXPECT_THAT(schedule.MLE_GetPOLPassNo(), FieldsAre(3 + 8, 4 + 8));
-  EXPECT_EQ(schedule.MLE_GetHeadPosAfterPass(13)->head_top, 83);
+  EXPECT_EQ(schedule.MLE_GetHeadPosAfterPass(13).value().head_top, 83);
   EXPECT_THAT(schedule.MLE_GetPOLPassNo(), FieldsAre(1 + 12, 2 + 12));
 }
 
