@@ -157,6 +157,10 @@ TEST(Language3Commands, Revision2ClampsItsPhotoValuesAndHasNoTables) {
 }
 
 TEST(RunLength, CodesRepeatsAndLiteralsAndGivesUpWhenItLoses) {
+  // A literal holds at most 128 pixels, whatever follows.
+  std::string pairs;
+  for (int i = 0; i < 64; ++i) pairs += "AB";
+  const std::string ten(10, 'C');
   const struct {
     std::string line;
     std::string code;
@@ -168,6 +172,8 @@ TEST(RunLength, CodesRepeatsAndLiteralsAndGivesUpWhenItLoses) {
       {"AABB", "FF 'A' FF 'B'", true},
       {"AAAAABCD", "FC 'A' 01 'BC' 00 'D'", true},
       {"ABCCD", "01 'AB' FF 'C' 00 'D'", false},
+      {pairs + ten, "7F '" + pairs + "' F7 'C'", true},
+      {pairs + 'A' + ten, "7F '" + pairs + "' 00 'A' F7 'C'", true},
   };
   for (const auto& [line, code, coded] : cases) {
     std::vector<uint8_t> out(RunLengthRoom(line.size(), 1));

@@ -153,6 +153,7 @@ TEST(Language2, EndsPagesAndBannerSheets) {
     int last;
     bool aborted;
     std::string base, revised;
+    int extra = 0, gap = 0;  // source lines below each page, and between the pages of a banner
   } cases[] = {
       {{.pre = 0x8000}, 0x80, false, "FF", paper("2001")},
       {{.pre = 0x8000, .ex = 0x800}, 0x80, false, "FF", paper("9200")},
@@ -177,10 +178,18 @@ TEST(Language2, EndsPagesAndBannerSheets) {
        true,
        "ESC + FF, LF, LF, ESC + 5A, LF, ESC + 3C",
        paper("9200")},
+      // A sheet of 3 x 0x100 + 0x20 lines with gaps of 0x80 between the pages is 0x420 long, and
+      // a page with its gap 0x180: 0x420 - 0x180 leaves one whole page, 0x420 - 0x28A one too.
+      {{.pre = 0x8000, .ex = 0x201}, 0x180, false, "FF, LF, FF", paper("8003"), 0x20, 0x80},
+      {{.pre = 0x8000, .ex = 0x001}, 0x28A, false, "FF", paper("6002"), 0x20, 0x80},
+      // A desktop banner knows no gaps: pages of 0x120 lines, and 0x360 - 0x258 is none of them.
+      {{.pre = 0x4020, .ex = 0x201}, 0x258, false, "FF", paper("8003"), 0x20, 0x80},
   };
   for (const auto& row : cases) {
     GeneratorJob job(row.bits);
     job.mode.nLineAdvanceAmount = 600;
+    job.mode.nExtraLength = row.extra;
+    job.mode.nNextPageGap = row.gap;
     const auto check = [&](CMWCmd& generator, const std::string& expected) {
       generator.m_page_number = 3;
       generator.m_FirstRasterAbsVPos = 0x10;
@@ -193,6 +202,23 @@ TEST(Language2, EndsPagesAndBannerSheets) {
     };
     check(*job.Make<CMWCmd_QRSL2>(), row.base);
     check(*job.Make<CMWCmd_QRSL2_1>(), row.revised);
+  }
+}
+
+// What an aborted banner page of a desktop printer ends with.
+TEST(Language2, FeedsOneHeadByTheLineAdvance) {
+  const std::pair<int, std::string> cases[] = {
+      {-1, "LF, LF, LF, LF, LF, LF"},      {0, "ESC + 00, LF, ESC + 3C"},
+      {254, "ESC + FE, LF, ESC + 3C"},     {255, "ESC + FF, LF, ESC + 3C"},
+      {510, "ESC + FF, LF, LF, ESC + 3C"},
+  };
+  for (const auto& [advance, expected] : cases) {
+    GeneratorJob job({.pre = 0x4020, .ex = 1});
+    job.mode.nLineAdvanceAmount = advance;
+    const auto generator = job.Make<CMWCmd_QRSL2>();
+    generator->m_aborted = true;
+    generator->SendEndPageCmd();
+    EXPECT_EQ(job.Sent(), "<3>, " + expected + ", <4>") << advance;
   }
 }
 

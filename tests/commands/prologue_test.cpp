@@ -37,6 +37,7 @@ TEST(Prologue, EachFlagBringsItsCommands) {
   const struct {
     Bits bits;
     std::string expected;
+    bool normal_paper_source = false;  // the printer feeds this paper without an extended area
   } cases[] = {
       {{}, ""},
       {{.pre = 4}, ""},
@@ -47,6 +48,12 @@ TEST(Prologue, EachFlagBringsItsCommands) {
        "SN 00, MI 00012122, US 000001, US 000100, US 000201"},
       {{.pre = 1, .field = 0x900, .ex = 0x2010000},
        "SN 00, MI 00012122, US 000002, US 000100, US 000200"},
+      {{.pre = 1, .field = 0x8800, .ex = 0x2000010},
+       "SN 00, MI 00012122, US 000000, US 000100, US 000201",
+       true},
+      {{.pre = 1, .field = 0x900, .ex = 0x2010010},
+       "SN 00, MI 00012122, US 000002, US 000100, US 000200",
+       true},
       {{.pre = 1, .field = 0x111C0},
        "PP 000304, SN 00, SN 0005FFFF, AF 00000000000000, MI 00012122, US 000000, US 000100"},
       {{.pre = 0x8001, .post = 0x1000, .ex = 0x400}, "US 000000, FP 00B0FF, PP 000304"},
@@ -59,9 +66,10 @@ TEST(Prologue, EachFlagBringsItsCommands) {
       {{.ex = 0x21}, "CO 0000010005000000, CO 00000200FAFFFFFF"},
   };
   const CUTCMD cut = {1, CUTCMD_PANORAMA, 5, -6};
-  for (auto [bits, expected] : cases) {
+  for (auto [bits, expected, normal_paper_source] : cases) {
     bits.ex |= kNoJobFrame;
     GeneratorJob job(bits);
+    job.mode.bIracPaperSrcForceNormal = normal_paper_source;
     job.parameters.lpCutCmdData = &cut;
     job.mode.paper_path = {3, 4};
     job.mode.SN04_Data.version = 5;
@@ -162,6 +170,34 @@ TEST(Prologue, TextSizesAreNotTrusted) {
   data.lpszDocName = name.c_str();
   job.Make<CMWCmd_QRSL3>()->SendStartDocCmd(0);
   EXPECT_EQ(job.Take().First("JX").parameters.size(), 4u + 96);
+
+  // Each text is cut to what its record holds; the job id's record adds five bytes to the host.
+  for (auto [text, size] : {std::tie(data.lpszOwnerName, data.OwnerNameSize),
+                            std::tie(data.lpszHostName, data.HostNameSize),
+                            std::tie(data.lpszVenderInfo, data.VenderInfoSize),
+                            std::tie(data.lpszOsVerInfo, data.OsVerInfoSize),
+                            std::tie(data.lpszMediaInfo, data.MediaInfoSize)}) {
+    text = name.c_str(), size = name.size();
+  }
+  job.TakeAllJobRecords();
+  job.Make<CMWCmd_QRSL3>()->SendStartDocCmd(0);
+  const tools::Stream stream = job.Take();
+  const Bytes records = stream.First("JX").parameters;
+  std::vector<std::pair<int, int>> lengths;  // of each record, by its tag
+  for (size_t at = 2; at + 1 < records.size(); at += 2 + records[at + 1]) {
+    lengths.emplace_back(records[at], records[at + 1]);
+  }
+  EXPECT_EQ(lengths, (std::vector<std::pair<int, int>>{{1, 1},
+                                                       {2, 8},
+                                                       {8, 96},
+                                                       {32, 5 + 32},
+                                                       {12, 48},
+                                                       {13, 48},
+                                                       {15, 2},
+                                                       {24, 40},
+                                                       {23, 10},
+                                                       {25, 10},
+                                                       {43, 1}}));
 }
 
 // Each text goes as far as it is stored and its record has room, whatever the path limit.

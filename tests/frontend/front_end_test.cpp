@@ -3,10 +3,12 @@
 
 #include <climits>
 #include <cstdlib>
+#include <regex>
 
 #include "frontend/filter_heap.h"
 #include "frontend/front_end.h"
 #include "kvcg/frontend.h"
+#include "tests/support/private_logs.h"
 #include "tests/support/sample_job.h"
 
 namespace kvcg {
@@ -230,6 +232,20 @@ TEST_F(FrontEndTest, EachFailedAllocationIsReportedOrHarmless) {
   }
 }
 
+// The option words that the job logs in `directory` show, which are then removed.
+std::vector<uint32_t> LoggedExOptions(const std::filesystem::path& directory) {
+  const std::regex line("\nex_option \\([^)]*\\) = +([0-9a-f]+)\n");
+  std::vector<uint32_t> words;
+  for (const auto& file : std::filesystem::directory_iterator(directory)) {
+    const std::string log = test::ReadText(file.path());
+    for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it) {
+      words.push_back(std::stoul((*it)[1], nullptr, 16));
+    }
+    std::filesystem::remove(file.path());
+  }
+  return words;
+}
+
 // No option of these models asks for it, so the handler here is one that does.
 TEST_F(FrontEndTest, AReleaseThatOwesAnEmptyJobPrintsOne) {
   static frontend::OptionHandler handler;
@@ -239,6 +255,11 @@ TEST_F(FrontEndTest, AReleaseThatOwesAnEmptyJobPrintsOne) {
     real.init_print_param(parameters);
     parameters.page.empty_job = true;
   };
+  // The stream does not show that the job is blank (0x8000), but the job log does; both jobs
+  // have the front end's own header (0x800000).
+  const test::PrivateLogs logs;
+  const std::filesystem::path job_logs = logs / "kvhrlog";
+  std::filesystem::create_directory(job_logs);
   std::vector<uint8_t> pageless;
   {
     frontend::FrontEnd front(handler);
@@ -246,10 +267,16 @@ TEST_F(FrontEndTest, AReleaseThatOwesAnEmptyJobPrintsOne) {
     ASSERT_EQ(front.OpenJob(Write, "7"), KVCG_OK);
     ASSERT_EQ(front.CloseJob(), KVCG_OK);
     pageless = std::exchange(filter.output, {});
+    const std::vector<uint32_t> words = LoggedExOptions(job_logs);
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_EQ(words[0] & 0x808000, 0x800000u);
   }
   EXPECT_FALSE(pageless.empty());
   EXPECT_TRUE(filter.output == pageless);
   EXPECT_TRUE(Pages().empty());
+  const std::vector<uint32_t> words = LoggedExOptions(job_logs);
+  ASSERT_EQ(words.size(), 1u);
+  EXPECT_EQ(words[0] & 0x808000, 0x808000u);
 }
 
 TEST_F(FrontEndTest, RefusesBadArgumentsAndCallsOutOfOrder) {
