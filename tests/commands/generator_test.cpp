@@ -136,11 +136,60 @@ TEST(Language2, RevisionsDifferInDuplexPlatenGapAndFeed) {
   EXPECT_EQ(job.Sent(), "ESC ( v 2001000001, ESC ( v 20010000");
 }
 
+TEST(Language2, ChoosesPrintDirectionAndColourSettings) {
+  const struct {
+    Bits bits;
+    uint8_t platen_gap;
+    std::string expected;
+  } cases[] = {
+      {{.field = 1 << 21, .mw = 4}, 0, "ESC U 01"},
+      {{.field = 1 << 22}, 0, "ESC U 00"},
+      {{.mw = 4}, 0, "ESC U 00"},
+      // A raised head prints one way, except on a large-format printer.
+      {{.mw = 4}, 1, "ESC U 01"},
+      {{.pre = 0x8000, .mw = 4}, 1, "ESC U 00"},
+      {{.field = 1 << 28}, 0, "ESC ( K 0002, ESC ( K 0202"},
+      {{.field = 1 << 28, .ex = 0x40000}, 0, "ESC ( K 0002, ESC ( K 0201"},
+  };
+  for (const auto& row : cases) {
+    GeneratorJob job(row.bits);
+    job.mode.ModeData.shEscKParam = 2;
+    job.options.field = row.platen_gap ? MEDIAOPT_PALATEN_GAP : 0;
+    job.options.platen_gap_mode = row.platen_gap;
+    EXPECT_THAT(StartWithoutReset<CMWCmd_QRSL2>(job), HasSubstr(row.expected)) << &row - cases;
+  }
+}
+
 TEST(Language2, AnnouncesFurtherPages) {
-  GeneratorJob job({.pre = 0x8000, .ex = 0x8000000});
-  job.Make<CMWCmd_QRSL2>()->SendStartPageCmd(0);
-  job.Make<CMWCmd_QRSL2>()->SendStartPageCmd(300);
-  EXPECT_EQ(job.Sent(), "<13>, ESC ( j FF, <14>");
+  const struct {
+    Bits bits;
+    int next_page;
+    std::string expected;
+  } cases[] = {
+      {{.pre = 0x8000, .ex = 0x8000000}, 0, ""},
+      {{.pre = 0x8000, .ex = 0x8000000}, 300, "<13>, ESC ( j FF, <14>"},
+      // Framed output goes one page at a time.
+      {{.pre = 0x8000, .ex = 0x8000002}, 0, "<13>, ESC ( j 01, <14>"},
+      {{.ex = 0x8000200}, 2, "<13>, ESC ( j 02, <14>"},
+      {{.ex = 0x8000000}, 2, ""},
+      {{.pre = 0x8000, .ex = 0x200}, 2, ""},
+  };
+  for (const auto& [bits, next_page, expected] : cases) {
+    GeneratorJob job(bits);
+    job.Make<CMWCmd_QRSL2>()->SendStartPageCmd(next_page);
+    EXPECT_EQ(job.Sent(), expected) << next_page << ' ' << bits.ex;
+  }
+}
+
+// What a page may have besides its mode bits.
+void WithGaps(GeneratorJob& job) {
+  job.mode.nExtraLength = 0x20;
+  job.mode.nNextPageGap = 0x80;
+}
+void FedByHand(GeneratorJob& job) { job.parameters.bin_ID = 7; }
+void Trimmed(GeneratorJob& job) {
+  static const TRIMINFO trim = {1, {}, {0, 0x200}, {}};
+  job.parameters.lpTrimInfo = &trim;
 }
 
 TEST(Language2, EndsPagesAndBannerSheets) {
@@ -153,7 +202,7 @@ TEST(Language2, EndsPagesAndBannerSheets) {
     int last;
     bool aborted;
     std::string base, revised;
-    int extra = 0, gap = 0;  // source lines below each page, and between the pages of a banner
+    void (*page)(GeneratorJob&) = nullptr;
   } cases[] = {
       {{.pre = 0x8000}, 0x80, false, "FF", paper("2001")},
       {{.pre = 0x8000, .ex = 0x800}, 0x80, false, "FF", paper("9200")},
@@ -180,16 +229,21 @@ TEST(Language2, EndsPagesAndBannerSheets) {
        paper("9200")},
       // A sheet of 3 x 0x100 + 0x20 lines with gaps of 0x80 between the pages is 0x420 long, and
       // a page with its gap 0x180: 0x420 - 0x180 leaves one whole page, 0x420 - 0x28A one too.
-      {{.pre = 0x8000, .ex = 0x201}, 0x180, false, "FF, LF, FF", paper("8003"), 0x20, 0x80},
-      {{.pre = 0x8000, .ex = 0x001}, 0x28A, false, "FF", paper("6002"), 0x20, 0x80},
+      {{.pre = 0x8000, .ex = 0x201}, 0x180, false, "FF, LF, FF", paper("8003"), WithGaps},
+      {{.pre = 0x8000, .ex = 0x001}, 0x28A, false, "FF", paper("6002"), WithGaps},
       // A desktop banner knows no gaps: pages of 0x120 lines, and 0x360 - 0x258 is none of them.
-      {{.pre = 0x4020, .ex = 0x201}, 0x258, false, "FF", paper("8003"), 0x20, 0x80},
+      {{.pre = 0x4020, .ex = 0x201}, 0x258, false, "FF", paper("8003"), WithGaps},
+      // A sheet is one page long, and a blank one is fed all the same.
+      {{.pre = 0x8000, .ex = 0x201}, 0x180, false, "FF, LF, FF", paper("2001"), FedByHand},
+      {{.pre = 0x8000, .ex = 0xA00}, 0, false, "LF, FF", "LF, " + paper("2001"), FedByHand},
+      // A trimmed borderless page is as long as its rows, 0x80 + 2 - 0x10.
+      {{.pre = 0x8000, .ex = 0x10800}, 0x80, false, "FF", paper("7200"), Trimmed},
+      {{.pre = 0x8000, .ex = 0x800}, 0x80, false, "FF", paper("9200"), Trimmed},
   };
   for (const auto& row : cases) {
     GeneratorJob job(row.bits);
     job.mode.nLineAdvanceAmount = 600;
-    job.mode.nExtraLength = row.extra;
-    job.mode.nNextPageGap = row.gap;
+    if (row.page != nullptr) row.page(job);
     const auto check = [&](CMWCmd& generator, const std::string& expected) {
       generator.m_page_number = 3;
       generator.m_FirstRasterAbsVPos = 0x10;

@@ -38,6 +38,7 @@ TEST(Prologue, EachFlagBringsItsCommands) {
     Bits bits;
     std::string expected;
     bool normal_paper_source = false;  // the printer feeds this paper without an extended area
+    int printer_dpi = 360;
   } cases[] = {
       {{}, ""},
       {{.pre = 4}, ""},
@@ -64,12 +65,15 @@ TEST(Prologue, EachFlagBringsItsCommands) {
        "EX 000000000500, EX 000000001400, AC 0001, AC 0040, PP 000304"},
       {{.field = 0x20, .ex = 8}, "PC 0001, PP 000304"},
       {{.ex = 0x21}, "CO 0000010005000000, CO 00000200FAFFFFFF"},
+      // Twice the rows of the source: positions 10 and -12 in resolution 1.
+      {{.ex = 0x21}, "CO 000001010A000000, CO 00000201F4FFFFFF", false, 720},
   };
   const CUTCMD cut = {1, CUTCMD_PANORAMA, 5, -6};
-  for (auto [bits, expected, normal_paper_source] : cases) {
+  for (auto [bits, expected, normal_paper_source, printer_dpi] : cases) {
     bits.ex |= kNoJobFrame;
     GeneratorJob job(bits);
     job.mode.bIracPaperSrcForceNormal = normal_paper_source;
+    job.parameters.prt_resolution.y = printer_dpi;
     job.parameters.lpCutCmdData = &cut;
     job.mode.paper_path = {3, 4};
     job.mode.SN04_Data.version = 5;
@@ -334,9 +338,9 @@ TEST(Mechanism, PaperThickness) {
 }
 
 template <class Generator>
-std::string Epilogue(Bits bits, bool aborted) {
+std::string Epilogue(Bits bits, bool aborted, uint16_t duplex_end = 1) {
   GeneratorJob job(bits);
-  job.Set(28031, 1);
+  job.Set(28031, duplex_end);
   const auto generator = job.Make<Generator>();
   generator->SendStartDocCmd(0);
   generator->m_aborted = aborted;
@@ -368,6 +372,15 @@ TEST(Epilogue, EachGeneratorEndsADuplexRunByItsOwnRule) {
     EXPECT_EQ(Epilogue<CMWCmd_QRSL3_1>(bits, aborted), revised);
     EXPECT_EQ(Epilogue<CMWCmd_QRSL2_2>(bits, aborted), revised);
     EXPECT_EQ(Epilogue<CMWCmd_QRSLR>(bits, aborted), raster);
+  }
+
+  // Duplex end 2 ends only a run whose sides were turned by hand.
+  for (const auto& [ex, expected] :
+       {std::pair(0x9000u, "DP 0000, LD, JE 00, "), std::pair(0x408000u, "LD, JE 00, ")}) {
+    const Bits bits = {.post = 0x420, .ex = ex};
+    EXPECT_EQ(Epilogue<CMWCmd_QRSL3>(bits, false, 2), expected) << ex;
+    EXPECT_EQ(Epilogue<CMWCmd_QPAGE>(bits, false, 2), expected) << ex;
+    EXPECT_EQ(Epilogue<CMWCmd_QRSL2>(bits, false, 2), expected) << ex;
   }
 }
 
