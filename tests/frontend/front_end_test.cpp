@@ -255,8 +255,8 @@ TEST_F(FrontEndTest, AReleaseThatOwesAnEmptyJobPrintsOne) {
     real.init_print_param(parameters);
     parameters.page.empty_job = true;
   };
-  // The stream does not show that the job is blank (0x8000), but the job log does; both jobs
-  // have the front end's own header (0x800000).
+  // The empty job ends a duplex run (0x8000). The sample's print mode does not show that in the
+  // stream, but the job log does. Both jobs have the front end's own header (0x800000).
   const test::PrivateLogs logs;
   const std::filesystem::path job_logs = logs / "kvhrlog";
   std::filesystem::create_directory(job_logs);
