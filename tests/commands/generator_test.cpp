@@ -327,6 +327,15 @@ TEST(RasterLanguage, SetsUpJobAndPage) {
                 ", setm 22000163000100, setu 0201FF00, chku 0100, "
                 "setj 000002000000012000000000000001E0000001000001, <10>, sttp, "
                 "setq 01020500DC0AFF0000000006, <13>, setn FF, <14>");
+
+  // Borderless on all sides; borderless alone is not.
+  job.mode.bExOption = Flags<ExOption>(0x10000);
+  job.Make<CMWCmd_QRSLR>()->SendStartDocCmd(0);
+  EXPECT_THAT(job.Sent(), testing::AllOf(HasSubstr("SN 00, US 000002,"),
+                                         HasSubstr("setm 22010163000100, setu 0201FF02")));
+  job.mode.bExOption = Flags<ExOption>(0x400);
+  job.Make<CMWCmd_QRSLR>()->SendStartDocCmd(0);
+  EXPECT_THAT(job.Sent(), HasSubstr("setm 22000163000100, setu 0201FF00"));
 }
 
 // Runs of random length among noise, in grey where the layout holds nothing else.
@@ -343,18 +352,24 @@ tools::Image Picture(int width, int height, int channels, Random& random) {
 }
 
 TEST(RasterLanguage, PagesComeBackExactly) {
+  // `quality` is what the job's "setq" says: monochrome, and the layout's code.
   const struct {
-    uint32_t mw;
+    uint32_t mw, ex;
     int format, channels;
-  } cases[] = {{0x8000, 1, 3}, {0x8000, 0, 3}, {0x10000, 1, 3}, {0x50000, 0, 1}};
+    std::string quality;
+  } cases[] = {
+      {0x8000, 0, 1, 3, "210000000000000000"},        {0x8000, 0, 0, 3, "210001000000000000"},
+      {0x10000, 0, 1, 3, "210000000000000000"},       {0x50000, 0, 0, 1, "210001000000020000"},
+      {0x10000, 0x40000, 1, 1, "210001000000020000"},
+  };
   Random random(1);
-  for (const auto [mw, format, channels] : cases) {
+  for (const auto& [mw, ex, format, channels, quality] : cases) {
     const tools::Image picture = Picture(0x1E0, 0x100, channels, random);
-    GeneratorJob job({.mw = mw});
+    GeneratorJob job({.ex = ex, .mw = mw});
     job.parameters.prt_format = format;
     const auto generator = job.Make<CMWCmd_QRSLR>();
     generator->SendStartDocCmd(0);
-    generator->SetPageQualityParams(format, false, false, nullptr);
+    generator->SetPageQualityParams(format, ex != 0, false, nullptr);
     generator->SendStartPageCmd(0);
     for (int y = 0; y < picture.height; ++y) {
       std::vector<uint8_t> line(4 * picture.width);
@@ -364,7 +379,9 @@ TEST(RasterLanguage, PagesComeBackExactly) {
     }
     generator->SendEndPageCmd();
     generator->SendEndDocCmd();
-    const std::vector<tools::Page> pages = tools::ReadPages(job.Take());
+    const tools::Stream stream = job.Take();
+    EXPECT_THAT(Spell(stream), HasSubstr("QRSLR, setq " + quality)) << mw << ' ' << format;
+    const std::vector<tools::Page> pages = tools::ReadPages(stream);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_TRUE(tools::Render(pages[0]) == picture) << mw << ' ' << format;
   }
