@@ -64,6 +64,7 @@ TEST(Prologue, EachFlagBringsItsCommands) {
       {{.pre = 0x8020, .ex = 0x10060},
        "EX 000000000500, EX 000000001400, AC 0001, AC 0040, PP 000304"},
       {{.field = 0x20, .ex = 8}, "PC 0001, PP 000304"},
+      {{.field = 0x200}, "PP 000304"},
       {{.ex = 0x21}, "CO 0000010005000000, CO 00000200FAFFFFFF"},
       // Twice the rows of the source: positions 10 and -12 in resolution 1.
       {{.ex = 0x21}, "CO 000001010A000000, CO 00000201F4FFFFFF", false, 720},
@@ -98,6 +99,8 @@ TEST(Prologue, AJobOfItsOwnIsStampedAndRestarted) {
                   "JS 00000000, JU 000000, END REMOTE, ESC \\( d, ESC \\( d, KJL, ESC @, ESC @, "
                   "REMOTE1, US 000607, EX 000000001AFF00000000000000, PH 009600, ZZ 07, "
                   "END REMOTE, ESC @, Q3, <10>"));
+  job.mode.bExOption = {};
+  EXPECT_THAT(job.StartDoc<CMWCmd_QRSL3>(), HasSubstr("IK 0008, NC 0000, JS"));
 }
 
 TEST(Prologue, UserMediaReplacesTheMediaNumber) {
@@ -120,6 +123,14 @@ TEST(Prologue, JobStartRecords) {
   const std::string host_data = "HD 000253202020202020202020, HD 00044D202020202020202020";
   EXPECT_EQ(Prologue(job), "JS 0000004400, JH 00070900000048, JU 0000004F, " + host_data);
   EXPECT_THAT(Prologue<CMWCmd_QRSLR>(job), HasSubstr("JH 00070900000048, " + host_data));
+  // The host is named only to a printer that takes its name, and only with a type.
+  for (const auto& [field, type] : {std::pair(0x40004u, 7), std::pair(0x42004u, -1)}) {
+    job.mode.ModeData.dwBitField = Flags<Capability>(field);
+    data.HostNameType = type;
+    EXPECT_EQ(Prologue(job), "JS 0000004400, JU 0000004F, " + host_data) << type;
+  }
+  job.mode.ModeData.dwBitField = Flags<Capability>(0x42004);
+  data.HostNameType = 7;
   data.VenderInfoSize = 40;
   EXPECT_THAT(Prologue(job), testing::ContainsRegex("HD 0001(56){40},"));
   data.version = 0;
@@ -148,6 +159,10 @@ TEST(Prologue, JobInformationRecords) {
             "JX 0000010101"
             "02080101000000000000" +
                 names + "0F020300" + rest);
+  // A printer that makes no copies of its own is asked for one.
+  job.mode.bExOption = {};
+  EXPECT_THAT(Prologue(job), HasSubstr(names + "0F020100" + rest));
+  job.mode.bExOption.Set(ExOption::kPrinterCopies);
   job.Set(28004, kUnset);
   EXPECT_THAT(Prologue<CMWCmd_QRSL2_1>(job), HasSubstr("JX 0000010101"
                                                        "080144"
