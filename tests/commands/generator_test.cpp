@@ -134,6 +134,8 @@ TEST(Language2, RevisionsDifferInDuplexPlatenGapAndFeed) {
   job.Make<CMWCmd_QRSL2>()->SendVPosCmd(0x120);
   job.Make<CMWCmd_QRSL2_2>()->SendVPosCmd(0x120);
   EXPECT_EQ(job.Sent(), "ESC ( v 2001000001, ESC ( v 20010000");
+  job.mode.overrides.image_type = 5;
+  EXPECT_THAT(job.StartDoc<CMWCmd_QRSL2_1>(), HasSubstr("EX 000000004D05FF"));
 }
 
 TEST(Language2, ChoosesPrintDirectionAndColourSettings) {
@@ -160,12 +162,27 @@ TEST(Language2, ChoosesPrintDirectionAndColourSettings) {
   }
 }
 
-TEST(Language2, AnnouncesFurtherPages) {
+TEST(Language2, WeavesInThePrinterAndOverprintsAsAsked) {
+  GeneratorJob job;
+  job.mode.bPrinterMW = true;
+  EXPECT_THAT(job.StartDoc<CMWCmd_QRSL2>(), HasSubstr("ESC U 01, ESC ( i 01, ESC ( c"));
+  EXPECT_THAT(StartWithoutReset<CMWCmd_QRSL2>(job), HasSubstr("ESC U 01, ESC ( c"));
+
+  GeneratorJob large({.pre = 0x8000});
+  large.options.field = MEDIAOPT_OVERPRINT;
+  large.options.num_overprint = 3;
+  EXPECT_THAT(StartWithoutReset<CMWCmd_QRSL2>(large), HasSubstr("ESC ( E 0003, <10>"));
+}
+
+// Each page may bring its paper size, its colour selection, and the count of pages to follow.
+TEST(Language2, StartsEachPage) {
   const struct {
     Bits bits;
     int next_page;
     std::string expected;
   } cases[] = {
+      {{.pre = 0x1000}, 0, "ESC ( S 0002000020010000"},
+      {{.field = 1 << 17}, 0, "ESC ( K 0002"},
       {{.pre = 0x8000, .ex = 0x8000000}, 0, ""},
       {{.pre = 0x8000, .ex = 0x8000000}, 300, "<13>, ESC ( j FF, <14>"},
       // Framed output goes one page at a time.
@@ -176,6 +193,8 @@ TEST(Language2, AnnouncesFurtherPages) {
   };
   for (const auto& [bits, next_page, expected] : cases) {
     GeneratorJob job(bits);
+    job.Set(28034, 2);
+    job.mode.ModeData.shEscKParam = 2;
     job.Make<CMWCmd_QRSL2>()->SendStartPageCmd(next_page);
     EXPECT_EQ(job.Sent(), expected) << next_page << ' ' << bits.ex;
   }
