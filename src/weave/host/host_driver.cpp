@@ -18,6 +18,8 @@ constexpr int kErrDrawState = 1062;
 constexpr int kErrChangeState = 1067;
 constexpr int kErrChangedAlready = 1069;
 constexpr int kErrChangeNotAllowed = 1070;
+// A pass that prints would take its rasters from a phase or a halftone layer that they lack.
+constexpr int kErrPassWithoutRasters = 2040;
 
 constexpr int kMaxPixelShift = 16;
 
@@ -39,6 +41,46 @@ RingShape ShapeOfRing(const NormalModeData& data, const IRACS_PRINTDATA_INFO& pa
   return {page.h_size, data.color_count, data.layer_count, data.buffer_depth};
 }
 
+// The roles whose identifiers the passes that print take on: their own, or those that they hand
+// over to the end of the page. Head overlaps lend theirs to the joints of the heads below. With
+// propagation every pass takes the body's.
+constexpr std::array kPhaseGivingRoles{kTop, kBody, kSwitching, kBodySwitching, kTopTransition};
+constexpr std::array kJointRoles{kTopHeadOverlap, kBodyHeadOverlap, kTransitionHeadOverlap};
+
+bool GivesPhases(const WeaveMode& mode, const LayerRecord& layer, int heads) {
+  const auto among = [&](const auto& roles) { return std::ranges::count(roles, layer.subkind()); };
+  if (layer.head() >= heads) return false;
+  if (mode.Has(ModeFlag::kPropagation)) return layer.subkind() == kBody;
+  return among(kPhaseGivingRoles) > 0 || (heads > 1 && among(kJointRoles) > 0);
+}
+
+// A pass prints the horizontal phase `identifier - 1` of its rasters, and a nozzle their halftone
+// layer `halftone index` (a negative one nothing). A unit whose passes name a phase or a layer that
+// its rasters lack would leave those passes blank.
+const NormalModeData& PrintableData(const ResourceLoader& loader,
+                                    const IRACS_PRINTDATA_INFO& page) {
+  const NormalModeData& data = loader.RSC_GetICMResourceData();
+  const ScheduleData& schedule = loader.RSC_GetMLEResourceData();
+  const auto phase_less = [&](int identifier) {
+    return identifier < 1 || identifier > data.phase_count;
+  };
+  for (const WeaveMode& mode : schedule.modes) {
+    for (const LayerRecord& layer : mode.layers) {
+      if (!GivesPhases(mode, layer, schedule.heads.count())) continue;
+      // An empty table gives identifier 0.
+      if (layer.identifiers.empty() || std::ranges::any_of(layer.identifiers, phase_less)) {
+        throw kErrPassWithoutRasters;
+      }
+    }
+  }
+  const int layers = ShapeOfRing(data, page).layers;
+  const auto layer_less = [&](int halftone) { return halftone >= layers; };
+  if (std::ranges::any_of(loader.layered_halftone().stack_halftones(), layer_less)) {
+    throw kErrPassWithoutRasters;
+  }
+  return data;
+}
+
 // The most lines that are coded before any of them is sent.
 int LinesCodedTogether(const NormalModeData& data) {
   if (!data.compression || data.heads.nozzles.empty()) return 1;
@@ -55,7 +97,7 @@ HostDriver::HostDriver(Platform& platform, const JobSetup& setup, bool takes_pas
       m_takes_passes_back(takes_passes_back),
       m_complement(LossComplement::LNC_Allocate(platform)),
       m_loader(ResourceLoader::RSC_Constructor(platform, setup.unit, setup.paper_source)),
-      m_data(m_loader->RSC_GetICMResourceData()),
+      m_data(PrintableData(*m_loader, setup.print_data)),
       m_shifts(m_loader->RSC_TransferSss()),
       m_schedule(ScheduleObject::MLE_Constructor(platform, setup.option.correction, *m_loader)),
       m_masks(platform, m_data),

@@ -43,6 +43,8 @@ class LayeredHalftone {
   bool LHT_GetStackedHTEachNozzleLineFlag() const { return m_stacked_per_line; }
   bool LHT_IsValidStackedHTEachNozzleLine() const { return m_stacked_per_line; }
   bool LHT_IsNozzleAreaInkAssign() const { return m_assigns_inks; }
+  // Arrays x stacks: the halftone index that each stack prints. Empty while off.
+  Table<int16_t> stack_halftones() const { return m_on ? m_stack_halftones : Table<int16_t>(); }
 
   // The layer and the halftone index of each nozzle, as the schedule needs them.
   void LHT_CreateLayerArrayOfVirtualNozzleArray(int nozzles);

@@ -20,6 +20,8 @@ class ResourceLoader {
   const CommandPart& RSC_GetESCResourceData() const { return m_commands; }
   const RasterBufferRecord& RSC_GetRBMResourceData() const { return m_raster_buffer; }
 
+  // Until the schedule takes it.
+  const LayeredHalftone& layered_halftone() const { return *m_layered_halftone; }
   Owned<LayeredHalftone> RSC_TransferLht() { return std::move(m_layered_halftone); }
   Owned<SlantShift> RSC_TransferSss() { return std::move(m_slant_shift); }
   Owned<ColorPositionCorrection> RSC_TransferYds() { return std::move(m_color_position); }
