@@ -60,6 +60,8 @@ COndelBuffer::COndelBuffer(int planes, int bits_per_dot, int source_left, int so
   if (planes < 1) Fail(kErrIllegalParameter, "illegal parameter numPlane");
   if (source_width < 1) Fail(kErrIllegalParameter, "illegal parameter srcPrintAreaX");
   Require(bits_per_dot >= 0 && bits_per_dot <= kMostBitsPerDot && lines >= 0);
+  // Dot lines without a bit, or none of them, would be an empty buffer, which no allocation gives.
+  if (allocate) Require(bits_per_dot > 0 && lines > 0);
 
   SetHExpansion(source_resolution.x, printer_resolution.x);
   SetHConversion(source_resolution.x, printer_resolution.x);

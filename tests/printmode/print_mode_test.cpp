@@ -290,14 +290,19 @@ TEST(ResolutionBuffer, RefusesImpossibleGeometry) {
     EXPECT_EQ(ThrownBy([&] { COndelBuffer(4, 2, 0, c.width, c.source, c.printer, 2, true); }),
               1003);
   }
-  // A count of bits that no dot has is refused before the dot lines are sized by it.
-  for (const int bits : {-1, 9, 1 << 24}) {
+  // A count of bits that no dot has, or of lines that holds none, is refused before the dot lines
+  // are sized by it.
+  const std::pair<int, int> counts[] = {{-1, 2}, {9, 2}, {1 << 24, 2}, {0, 2}, {2, 0}, {2, -1}};
+  for (const std::pair<int, int>& count : counts) {
     EXPECT_EQ(ThrownBy([&] {
-                COndelBuffer(4, bits, 0, 600, {360, 360}, {720, 720}, 2, true);
+                COndelBuffer(4, count.first, 0, 600, {360, 360}, {720, 720}, count.second, true);
               }),
               1003)
-        << bits;
+        << count.first << " bits, " << count.second << " lines";
   }
+  // Without dot lines the conversions need neither.
+  EXPECT_EQ(COndelBuffer(4, 0, 0, 600, {360, 360}, {720, 720}, 0, false).GetHConversionValue(3, 0),
+            6);
 }
 
 }  // namespace
