@@ -494,6 +494,33 @@ TEST(Instance, ConvertsForAnInkSetWhoseLutLacksAnInk) {
   EXPECT_EQ(host.ConvertLine({250, 250, 250}, 7)[4], Ints(EngineHost::kWidth, 250));
 }
 
+// Without "inkd" a photo's inks have no limit on their total: it prints like one whose limit the
+// rows never reach, even with four inks at 80 percent.
+TEST(Instance, APhotoLutWithoutATotalDutyLimitsNoInk) {
+  const auto heavy = [](const Ints& gray) { return Ints(4, 200 * (255 - gray[0])); };
+  const auto photo = [&](std::vector<Block> limit) {
+    limit.insert(limit.begin(), tools::PhotoLutChunk(kCmyk, 220, heavy));
+    limit.push_back(tools::ToningChunk(30));
+    return tools::LutBlock(limit);
+  };
+  EngineHost host;
+  host.halftone = {1, 1, DQM_INTENT_MGZT, 0, 3, 600, 600, 2, 0, 1, 1};
+  host.blocks[tools::kSampleStandardLut] = photo({tools::InkLimitChunk(4 * 255)});
+  ASSERT_EQ(host.Start(), 0);
+  const std::vector<uint64_t> unreached = host.Print({0, 0, 0});
+
+  host.blocks[tools::kSampleStandardLut] = photo({});
+  ASSERT_EQ(host.Start(), 0);
+  EXPECT_THAT(host.Convert({0, 0, 0}), ElementsAre(51000, 51000, 51000, 51000));
+  EXPECT_EQ(host.Print({0, 0, 0}), unreached);
+  EXPECT_GT(InkOf(unreached, 0), 0.7);
+
+  // A total of one full ink (255) leaves the black, and yellow fills up the rest.
+  host.blocks[tools::kSampleStandardLut] = photo({tools::InkLimitChunk(255)});
+  ASSERT_EQ(host.Start(), 0);
+  EXPECT_THAT(host.Convert({0, 0, 0}), ElementsAre(0, 0, 65280 - 51000, 51000));
+}
+
 TEST(Instance, PutsWhiteWhereTheColoursLeaveRoom) {
   // White is 200 less the cyan; below a lightness of 100 colours halve and white stays.
   DQM_WPRINT_WHITE_INFO white{{4096}, {255 << 12}, 200 << 12, 0, 1};

@@ -176,8 +176,7 @@ QRSL2LutMGZTData DQMCreateQRSL2LutMGZTData(const LutResParser& resource,
                                            Heap& heap) {
   Require(HasInks(resource.mgzt, colors.lut) && DQMGetLutMGZTGridNum(resource) == kGrayLevels);
   const auto tone_controls = DQMGetLutMGZTColorControlParam(resource);
-  Require(tone_controls && DQMGetLutMGZTTotalInkDuty(resource) > 0 &&
-          DQMGetLutMGZTCtcnNum(resource) > 0);
+  Require(tone_controls && DQMGetLutMGZTCtcnNum(resource) > 0);
 
   const size_t inks = DQMGetLutColorNum(colors);
   SourceMGZTLut source{

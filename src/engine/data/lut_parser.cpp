@@ -144,7 +144,7 @@ int ReadTotalInkDuty(ByteReader in) {
   in.Require(codes.size(), 2);
   in.Skip(entry - codes.begin(), 2);
   const int duty = in.I16();
-  return duty >= 1 ? duty : -1;
+  return duty >= 1 ? duty : kNoTotalInkDuty;
 }
 
 template <size_t N>

@@ -44,6 +44,9 @@ struct ToneControl {
   std::array<int, 6> rates{};
 };
 
+// A photo LUT without an "inkd" chunk puts no limit on the total of its inks.
+constexpr int kNoTotalInkDuty = -1;
+
 // It points into the block.
 struct LutResParser {
   LutResTable color;
@@ -53,7 +56,7 @@ struct LutResParser {
   DoubleGamma color_double_gamma;
   DoubleGamma mono_double_gamma;
   int gamma = -1;
-  int total_ink_duty = -1;
+  int total_ink_duty = kNoTotalInkDuty;
   int tone_index_width = -1;
   int tone_rate_mode = -1;
   // Cyan, magenta and yellow; then cyan and magenta of an ink set that has their light inks.

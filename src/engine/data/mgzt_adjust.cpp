@@ -241,7 +241,7 @@ void DQMAdjustColorMGZT(SourceMGZTLut& lut, const DQM_MGZT_ADJUST_INFO& adjust) 
 
   if (ChangesTone(adjust, lut.gamma)) Resample(lut, MakeTones(adjust, lut.gamma));
   if (adjust.circle_x != 0 || adjust.circle_y != 0) Tone(lut, adjust.circle_x, adjust.circle_y);
-  LimitInk(lut);
+  if (lut.total_ink_duty != kNoTotalInkDuty) LimitInk(lut);
 }
 
 }  // namespace kvcg

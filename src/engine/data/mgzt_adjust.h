@@ -15,7 +15,7 @@ struct SourceMGZTLut {
   Vector<uint32_t> rows;  // a value per ink for each grey level
   InkRow inks;
   int gamma;
-  int total_ink_duty;  // 255 is one ink at its maximum
+  int total_ink_duty;  // 255 is one ink at its maximum; or kNoTotalInkDuty
   int max_value;
   int tone_rate_mode;                        // rates are in 1: percent, 2: per mille
   std::array<ToneControl, 3> tone_controls;  // cyan, magenta, yellow
