@@ -44,7 +44,8 @@ struct ToneControl {
   std::array<int, 6> rates{};
 };
 
-// A photo LUT without an "inkd" chunk puts no limit on the total of its inks.
+// A photo LUT without a total ink duty (no "inkd" chunk, or one below 1) puts no limit on the
+// total of its inks.
 constexpr int kNoTotalInkDuty = -1;
 
 // It points into the block.
