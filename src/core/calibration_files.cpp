@@ -25,6 +25,10 @@ bool IsSafePrinterName(std::string_view name) {
   return !name.starts_with('-') && name.find('/') == name.npos;
 }
 
+bool IsSafeDirectoryArgument(std::string_view directory) {
+  return !directory.empty() && !directory.starts_with('-');
+}
+
 Bytes CISVTool::File::Read() {
   reader.Close();
   return !path.empty() && reader.Open(path.c_str()) ? reader.bytes() : Bytes();

@@ -34,6 +34,8 @@ class CISVTOOLDLL : public CDLL {
 
 // Whether a name can serve as a file's stem and as a program's argument, and as nothing else.
 bool IsSafePrinterName(std::string_view name);
+// Whether a directory can reach a program as its argument, and not as one of its options.
+bool IsSafeDirectoryArgument(std::string_view directory);
 
 class CISVTool {
  public:

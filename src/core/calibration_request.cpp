@@ -91,7 +91,8 @@ ERR_CODE GetCalibData(const tag_CalibDataReq_1* request) {
   return Guard({kErrInternal, kErrInternal}, [&]() -> ERR_CODE {
     CISVLog log;
     log._MESSAGE_X(kCaption, "%s", "");
-    if (!IsComplete(request) || !IsSafePrinterName(request->lpszPrinterName)) {
+    if (!IsComplete(request) || !IsSafePrinterName(request->lpszPrinterName) ||
+        !IsSafeDirectoryArgument(request->lpszDirectoryPath)) {
       log._MESSAGE_X(kCaption, "illegal parameter request   ErrorCode=%d\n\n", kErrMissingRecord);
       return kErrMissingRecord;
     }

@@ -65,7 +65,9 @@ TEST_F(CalibrationRequestTest, RefusesNamesThatCouldBeMoreThanAName) {
   for (const char* printer : {"../../etc/x", "-rf", "", static_cast<const char*>(nullptr)}) {
     EXPECT_EQ(Request(printer), -60);
   }
-  EXPECT_EQ(Request("P", 1, ""), -60);
+  for (const char* directory : {"", "-", "-rf", "--help", static_cast<const char*>(nullptr)}) {
+    EXPECT_EQ(Request("P", 1, directory), -60);
+  }
   EXPECT_EQ(GetCalibData(nullptr), -60);
   EXPECT_EQ(Calls(), "");
   EXPECT_EQ(LastCalibrationRequest().PrinterName, "");
