@@ -19,7 +19,8 @@ File OpenDump(const char* folder, int number, const char* ending) {
   PathBuffer path;
   std::snprintf(path.data(), path.size(), "%s%s/%04d.%s", GetOndelTempPath(), folder, number,
                 ending);
-  return File::OpenSafely(path.data());
+  // Anyone may have made the folder inside the temporary directory.
+  return File::OpenSafely(path.data(), File::Folder::kNoLink);
 }
 
 // A white 24-bit bitmap whose lines are filled in from the top, and which is written at the end.

@@ -34,7 +34,8 @@ bool SetOndelTempPath(std::string_view directory) {
 }
 
 LogFile& DebugLogFile() {
-  static LogFile log(LogPath(), CaptionLine);
+  // Its folder is the temporary directory itself, which the caller chose.
+  static LogFile log(LogPath(), CaptionLine, File::Folder::kMayBeLink);
   return log;
 }
 

@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <climits>
+#include <optional>
+#include <string_view>
 
 namespace kvcg {
 namespace {
@@ -19,6 +23,25 @@ bool IsLoneRegularFile(const struct stat& status) {
 
 std::pair<dev_t, ino_t> IdentityOf(const struct stat& status) {
   return {status.st_dev, status.st_ino};
+}
+
+struct PathParts {
+  std::array<char, PATH_MAX> folder;
+  const char* name;  // within the path
+};
+
+// Nothing for a path that names no file, or whose folder is too long.
+std::optional<PathParts> SplitPath(const char* path) {
+  const std::string_view whole(path);
+  const size_t slash = whole.rfind('/');
+  PathParts parts{{}, path + (slash == whole.npos ? 0 : slash + 1)};
+  if (*parts.name == '\0') return std::nullopt;
+  const std::string_view folder = slash == whole.npos ? "."
+                                  : slash == 0        ? "/"
+                                                      : whole.substr(0, slash);
+  if (folder.size() >= parts.folder.size()) return std::nullopt;
+  folder.copy(parts.folder.data(), folder.size());
+  return parts;
 }
 
 // Repeats `step`, which is given the bytes done so far, until `size` are done or it fails.
@@ -48,12 +71,18 @@ File File::OpenForReading(const char* path) {
   return file;
 }
 
-File File::OpenSafely(const char* path) {
-  File file(open(path, O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | kAlways, kNewFileMode));
+File File::OpenSafely(const char* path, Folder folder) {
+  const std::optional<PathParts> parts = SplitPath(path);
+  if (!parts) return {};
+  const int no_link = folder == Folder::kNoLink ? O_NOFOLLOW : 0;
+  const File directory(open(parts->folder.data(), O_RDONLY | O_DIRECTORY | no_link | kAlways));
+  if (!directory) return {};
+  File file(openat(directory.m_descriptor, parts->name,
+                   O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | kAlways, kNewFileMode));
   struct stat opened;
   if (!file || fstat(file.m_descriptor, &opened) != 0 || !IsLoneRegularFile(opened)) return {};
   file.m_identity = IdentityOf(opened);
-  return file.IsSafelyAt(path) ? std::move(file) : File();
+  return file.IsSafelyAt(path, folder) ? std::move(file) : File();
 }
 
 bool File::IsAt(const char* path) const {
@@ -61,10 +90,17 @@ bool File::IsAt(const char* path) const {
   return *this && stat(path, &named) == 0 && IdentityOf(named) == m_identity;
 }
 
-bool File::IsSafelyAt(const char* path) const {
+bool File::IsSafelyAt(const char* path, Folder folder) const {
+  if (!*this) return false;
+  if (folder == Folder::kNoLink) {
+    const std::optional<PathParts> parts = SplitPath(path);
+    struct stat directory;
+    if (!parts || lstat(parts->folder.data(), &directory) != 0 || !S_ISDIR(directory.st_mode)) {
+      return false;
+    }
+  }
   struct stat named;
-  return *this && lstat(path, &named) == 0 && IsLoneRegularFile(named) &&
-         IdentityOf(named) == m_identity;
+  return lstat(path, &named) == 0 && IsLoneRegularFile(named) && IdentityOf(named) == m_identity;
 }
 
 uint64_t File::Size() const {

@@ -26,15 +26,19 @@ class File {
   // Only a regular file.
   static File OpenForReading(const char* path);
 
+  // Whether the folder that holds a file may be a symbolic link. Where others could have made the
+  // folder, it may not: a file would then be created wherever the link points.
+  enum class Folder : bool { kMayBeLink, kNoLink };
+
   // For directories that others can write to: creates the file when it is missing, and accepts
   // only a regular file with one name that is no symbolic link. Writes go to its end.
-  static File OpenSafely(const char* path);
+  static File OpenSafely(const char* path, Folder folder);
 
   explicit operator bool() const { return m_descriptor != kClosed; }
   uint64_t Size() const;
   // Whether `path` still leads to this file; for the second, as its one name and through no link.
   bool IsAt(const char* path) const;
-  bool IsSafelyAt(const char* path) const;
+  bool IsSafelyAt(const char* path, Folder folder) const;
 
   // Returns how many bytes there were.
   size_t ReadAt(uint64_t offset, MutableBytes destination) const;

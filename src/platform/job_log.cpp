@@ -20,7 +20,8 @@ int CaptionLine(char* line, size_t capacity, const char* caption) {
 
 }  // namespace
 
-CISVLog::CISVLog() : m_file(GenerateFilePath(), CaptionLine) {
+// Anyone may have made the folder inside the temporary directory: a link there means no log.
+CISVLog::CISVLog() : m_file(GenerateFilePath(), CaptionLine, File::Folder::kNoLink) {
   _MESSAGE_X("HTM1 Log Start", "%s\n\n", m_file.path());
 }
 
@@ -36,7 +37,8 @@ void CISVLog::_MESSAGE_X(const char* caption, const char* format, ...) {
 void CISVLog::_STATIC_MESSAGE_X(const char* caption, const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  LogFile(GenerateFilePath(), CaptionLine).Append(OrNull(caption), format, arguments);
+  LogFile(GenerateFilePath(), CaptionLine, File::Folder::kNoLink)
+      .Append(OrNull(caption), format, arguments);
   va_end(arguments);
 }
 

@@ -63,8 +63,8 @@ void LogFile::Release() {
 }
 
 bool LogFile::Open() {
-  if (!std::exchange(m_path_checked, true) && !m_file.IsSafelyAt(path())) {
-    m_file = File::OpenSafely(path());
+  if (!std::exchange(m_path_checked, true) && !m_file.IsSafelyAt(path(), m_folder)) {
+    m_file = File::OpenSafely(path(), m_folder);
   }
   return static_cast<bool>(m_file);
 }

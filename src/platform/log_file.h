@@ -26,7 +26,8 @@ class LogFile {
   // Writes an entry's caption line like snprintf.
   using CaptionStyle = int (*)(char* line, size_t capacity, const char* caption);
 
-  LogFile(const PathBuffer& path, CaptionStyle style) : m_path(path), m_style(style) {}
+  LogFile(const PathBuffer& path, CaptionStyle style, File::Folder folder)
+      : m_path(path), m_style(style), m_folder(folder) {}
 
   const char* path() const { return m_path.data(); }
   void MoveTo(const PathBuffer& path);
@@ -54,6 +55,7 @@ class LogFile {
   std::mutex m_lock;
   PathBuffer m_path;
   const CaptionStyle m_style;
+  const File::Folder m_folder;
   File m_file;
   bool m_path_checked = false;  // for this entry or batch
   int m_batches = 0;

@@ -55,6 +55,22 @@ TEST_F(LogPaths, PlantedFilesAreLeftAlone) {
   }
 }
 
+// The job log's folder lies where anyone may have made it. A link there is taken for no folder,
+// so that no file appears where it points; the same folder as a directory gets the log.
+TEST_F(LogPaths, ALinkedLogFolderGetsNoLog) {
+  const PrivateLogs logs;
+  fs::create_directory(logs / "elsewhere");
+  fs::create_directory_symlink("elsewhere", logs / "kvhrlog");
+  EXPECT_TRUE(PrintsWhole());
+  EXPECT_TRUE(fs::is_empty(logs / "elsewhere"));
+  EXPECT_NE(logs.DebugLog().find("DestroyJob"), std::string::npos);
+
+  fs::remove(logs / "kvhrlog");
+  fs::rename(logs / "elsewhere", logs / "kvhrlog");
+  EXPECT_TRUE(PrintsWhole());
+  EXPECT_FALSE(fs::is_empty(logs / "kvhrlog"));
+}
+
 TEST_F(LogPaths, AFullDiskLosesOnlyLogEntries) {
   for (const int writes_that_fit : {0, 1, 2, 50}) {
     const PrivateLogs logs;

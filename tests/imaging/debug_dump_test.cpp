@@ -38,5 +38,23 @@ TEST(DebugDump, WritesFilesThatViewersOpen) {
   EXPECT_EQ(ReadText(logs / "BANDJPEG/0001.JPG"), "c");
 }
 
+// A dump's folder lies where anyone may have made it; through a link nothing is written.
+TEST(DebugDump, WritesNothingThroughALinkedFolder) {
+  const PrivateLogs logs;
+  std::filesystem::create_directory(logs / "elsewhere");
+  for (const char* folder : {"BANDBMP", "BANDJPEG", "DQMOUT"}) {
+    std::filesystem::create_directory_symlink("elsewhere", logs / folder);
+  }
+  _DEBUG_DUMP_BANDBITMAP(4, Hex("00 010203  00 040506").data(), {5, 5, 6, 7}, kPixelXrgb);
+  std::array<uint8_t, 6> dots{};
+  _DEBUG_DUMP_DQMOUT_INITIALIZE({1, dots.data(), 1, 2, DotLayout::kCmykLight, 2});
+  _DEBUG_DUMP_DQMOUT_BEGIN();
+  _DEBUG_DUMP_DQMOUT_WRITE();
+  _DEBUG_DUMP_DQMOUT_END();
+  _DEBUG_DUMP_JPEGBITMAP(AsBytes("a"), StripPiece::kFirst);
+  _DEBUG_DUMP_JPEGBITMAP(AsBytes("b"), StripPiece::kLast);
+  EXPECT_TRUE(std::filesystem::is_empty(logs / "elsewhere"));
+}
+
 }  // namespace
 }  // namespace kvcg::test
