@@ -34,7 +34,20 @@ void FrontEnd::SetResourcePath(std::string_view path) {
 
 int FrontEnd::OpenJob(KVCG_PRINT_STREAM print_stream, std::string_view job_id) {
   if (m_job != nullptr) return KVCG_ERR_ARGUMENT;
+  // The page's attributes are those of the last job that started.
+  const PageInfo started = m_parameters.page;
+  int code = KVCG_ERR_FAILED;
+  try {
+    code = OpenJobFromDefaults(print_stream, job_id);
+  } catch (...) {
+    m_parameters.page = started;
+    throw;
+  }
+  if (code != KVCG_OK) m_parameters.page = started;
+  return code;
+}
 
+int FrontEnd::OpenJobFromDefaults(KVCG_PRINT_STREAM print_stream, std::string_view job_id) {
   // Starting from the defaults keeps an earlier job's choices out of this one.
   m_handler.init_print_param(m_parameters);
   if (m_parameters.prt.lpMediaOpt == nullptr) return KVCG_ERR_MEMORY;

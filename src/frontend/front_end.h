@@ -30,6 +30,7 @@ class FrontEnd {
   int CloseJob();
 
  private:
+  int OpenJobFromDefaults(KVCG_PRINT_STREAM print_stream, std::string_view job_id);
   int StartCoreJob();
   void PrintEmptyJob();
 

@@ -178,6 +178,45 @@ TEST_F(FrontEndTest, AJobDoesNotDependOnTheOneBefore) {
   EXPECT_TRUE(filter.output == alone);
 }
 
+// The page's attributes are those of the last job that started, whatever a refused start after
+// it was asked for and wherever it was refused.
+TEST_F(FrontEndTest, ARefusedJobKeepsThePageOfTheLastThatStarted) {
+  const auto attributes = [] {
+    std::array<int, 4> values{};
+    for (int kind = 0; kind < 4; ++kind) {
+      EXPECT_EQ(kvcgGetPageAttribute(kind, &values[kind]), KVCG_OK);
+    }
+    return values;
+  };
+  ASSERT_EQ(PrintJob({NoiseImage(30, 40, 3)}), KVCG_OK);
+  const std::array<int, 4> small = attributes();
+  EXPECT_THAT(small, testing::ElementsAre(1191, 1730, 0, 0));
+
+  Set("PageSize", "none");
+  EXPECT_EQ(kvcgStartJob(Write, "8"), KVCG_ERR_ARGUMENT);
+  EXPECT_EQ(attributes(), small);
+
+  Set("PageSize", "A4");
+  ASSERT_EQ(kvcgSetResource(KVCG_RESOURCE_FILE, "/nonexistent/resource"), KVCG_OK);
+  EXPECT_EQ(kvcgStartJob(Write, "8"), KVCG_ERR_FAILED);
+  EXPECT_EQ(attributes(), small);
+
+  // A borderless page and its cuts take records of their own.
+  ASSERT_EQ(kvcgSetResource(KVCG_RESOURCE_FILE, sample.path().c_str()), KVCG_OK);
+  Set("PageSize", "A1_BannerNMgn");
+  Set("AutoCut", "DoubleCut");
+  for (int allocations = 0;; ++allocations) {
+    filter.allocations_left = allocations;
+    const int code = kvcgStartJob(Write, "9");
+    filter.allocations_left = INT_MAX;
+    if (code == KVCG_OK) break;
+    EXPECT_EQ(code, KVCG_ERR_MEMORY) << allocations;
+    EXPECT_EQ(attributes(), small) << allocations;
+  }
+  EXPECT_NE(attributes(), small);
+  EXPECT_EQ(kvcgEndJob(), KVCG_OK);
+}
+
 TEST_F(FrontEndTest, TheMediumSetsThePrintersResolution) {
   struct Case {
     const char* medium;
