@@ -108,5 +108,24 @@ TEST(JobLog, IsWrittenOnlyIntoAnExistingDirectory) {
                            caption("HTM1 Log End") + "\n\n"));
 }
 
+// The temporary directory is the caller's to name: relative, or through a link. Only the folders
+// that the logs make inside it must be directories of their own.
+TEST(JobLog, TakesTheTemporaryDirectoryAsTheCallerNamesIt) {
+  const PrivateLogs logs;
+  fs::create_directories(logs / "real/kvhrlog");
+  fs::create_directory_symlink("real", logs / "linked");
+  const fs::path working_directory = fs::current_path();
+  fs::current_path(logs.path());
+  for (const char* temporary : {"real", "linked"}) {
+    SetOndelTempPath(temporary);
+    _DEBUG_MESSAGE_INIT();
+    _TEST_MESSAGE_X("%s", temporary);
+    CISVLog()._MESSAGE_X("F()", "%s", temporary);
+  }
+  fs::current_path(working_directory);
+  EXPECT_EQ(ReadText(logs / "real/Ondel.txt"), "linked");
+  EXPECT_EQ(std::distance(fs::directory_iterator(logs / "real/kvhrlog"), {}), 2);
+}
+
 }  // namespace
 }  // namespace kvcg::test
