@@ -61,21 +61,21 @@ const NormalModeData& PrintableData(const ResourceLoader& loader,
                                     const IRACS_PRINTDATA_INFO& page) {
   const NormalModeData& data = loader.RSC_GetICMResourceData();
   const ScheduleData& schedule = loader.RSC_GetMLEResourceData();
-  const auto phase_less = [&](int identifier) {
+  const auto names_no_phase = [&](int identifier) {
     return identifier < 1 || identifier > data.phase_count;
   };
   for (const WeaveMode& mode : schedule.modes) {
     for (const LayerRecord& layer : mode.layers) {
       if (!GivesPhases(mode, layer, schedule.heads.count())) continue;
       // An empty table gives identifier 0.
-      if (layer.identifiers.empty() || std::ranges::any_of(layer.identifiers, phase_less)) {
+      if (layer.identifiers.empty() || std::ranges::any_of(layer.identifiers, names_no_phase)) {
         throw kErrPassWithoutRasters;
       }
     }
   }
   const int layers = ShapeOfRing(data, page).layers;
-  const auto layer_less = [&](int halftone) { return halftone >= layers; };
-  if (std::ranges::any_of(loader.layered_halftone().stack_halftones(), layer_less)) {
+  const auto names_no_layer = [&](int halftone) { return halftone >= layers; };
+  if (std::ranges::any_of(loader.layered_halftone().stack_halftones(), names_no_layer)) {
     throw kErrPassWithoutRasters;
   }
   return data;
