@@ -221,111 +221,60 @@ TEST(HostDriver, RefusesUnitsThatItCannotPrintWith) {
 // halftone layer of its stack. A unit whose passes name one that the rasters lack is refused, since
 // they would print nothing; identifiers that are only compared may be anything.
 TEST(HostDriver, RefusesPassesThatNameAPhaseOrLayerWithoutRasters) {
-  const auto layer = [](WeaveModel& model, int kind) -> tools::WeaveLayer& {
-    return *std::ranges::find(model.modes[0].layers, kind, &tools::WeaveLayer::kind);
+  // The identifiers of the first layer of a kind.
+  const struct {
+    WeaveModel (*model)();
+    int kind;
+    tools::Numbers identifiers;
+    uint32_t code;
+  } identified[] = {
+      {ZonedModel, 1, {}, 2040},
+      {ZonedModel, 1, {1, 2}, 2040},
+      {ZonedModel, 0, {0}, 2040},
+      {ZonedModel, 5, {2}, 2040},  // the switching passes hand theirs to the bottom
+      {TwoPhaseModel, 1, {1, 2, 3}, 2040},
+      {TwoHeadModel, 215, {2}, 2040},
+      {PropagationModel, 1, {2}, 2040},
+      {TwoPhaseModel, 1, {2, 1}, 0},
+      {TwoPhaseModel, 2, {}, 0},
+      {OverlapModel, 3, {7}, 0},
+      {PropagationModel, 0, {2}, 0},
   };
-  const auto layered = [](WeaveModel& model, tools::Numbers halftones, tools::Block inks) {
+  for (int index = 0; const auto& [make, kind, identifiers, code] : identified) {
+    WeaveModel model = make();
+    std::ranges::find(model.modes[0].layers, kind, &tools::WeaveLayer::kind)->identifiers =
+        identifiers;
+    HostJob job(model, 70);
+    EXPECT_EQ(job.Start(), code) << "case " << index++;
+  }
+
+  // Layers of heads that the model lacks, and joints of a single head, are passed over.
+  WeaveModel single_head = ZonedModel();
+  for (const int kind : {201, 16}) {
+    single_head.modes[0].layers.push_back(single_head.modes[0].layers[1]);
+    single_head.modes[0].layers.back().kind = kind;
+    single_head.modes[0].layers.back().identifiers = {2};
+  }
+  EXPECT_EQ(HostJob(single_head, 70).Start(), 0);
+
+  // Without inks assigned to the stacks, the rasters have one layer.
+  const struct {
+    tools::Numbers halftones;
+    tools::Block inks;
+    uint32_t code;
+  } layered[] = {
+      {{0, 2, 0, 1}, {0x01, 0x04, 0x02, 0x00}, 2040},
+      {{0, 1, 0, 1}, {}, 2040},
+      {{0, -1, -1, 0}, {}, 0},
+  };
+  for (const auto& [halftones, inks, code] : layered) {
+    WeaveModel model;
     model.nozzles = {14};
     model.units[0].functions = 0x10000;
     model.units[0].colors = {0x00, 0x01};
-    model.units[0].layered_halftone = {2, {0, 7, 0, 7}, std::move(halftones), std::move(inks)};
-  };
-  const std::pair<std::function<WeaveModel()>, uint32_t> cases[] = {
-      {[&] {
-         WeaveModel model = ZonedModel();
-         layer(model, 1).identifiers = {};
-         return model;
-       },
-       2040},
-      {[&] {
-         WeaveModel model = ZonedModel();
-         layer(model, 1).identifiers = {1, 2};
-         return model;
-       },
-       2040},
-      {[&] {
-         WeaveModel model = ZonedModel();
-         layer(model, 0).identifiers = {0};
-         return model;
-       },
-       2040},
-      // The switching passes hand theirs to the bottom.
-      {[&] {
-         WeaveModel model = ZonedModel();
-         layer(model, 5).identifiers = {2};
-         return model;
-       },
-       2040},
-      {[&] {
-         WeaveModel model = TwoPhaseModel();
-         layer(model, 1).identifiers = {1, 2, 3};
-         return model;
-       },
-       2040},
-      {[&] {
-         WeaveModel model = TwoHeadModel();
-         layer(model, 215).identifiers = {2};
-         return model;
-       },
-       2040},
-      {[&] {
-         WeaveModel model = PropagationModel();
-         layer(model, 1).identifiers = {2};
-         return model;
-       },
-       2040},
-      {[&] {
-         WeaveModel model;
-         layered(model, {0, 2, 0, 1}, {0x01, 0x04, 0x02, 0x00});
-         return model;
-       },
-       2040},
-      // Without inks assigned to the stacks, the rasters have one layer.
-      {[&] {
-         WeaveModel model;
-         layered(model, {0, 1, 0, 1}, {});
-         return model;
-       },
-       2040},
-      {[&] {
-         WeaveModel model;
-         layered(model, {0, -1, -1, 0}, {});
-         return model;
-       },
-       0},
-      {[&] {
-         WeaveModel model = TwoPhaseModel();
-         layer(model, 2).identifiers = {};
-         return model;
-       },
-       0},
-      {[&] {
-         WeaveModel model = OverlapModel();
-         layer(model, 3).identifiers = {7};
-         return model;
-       },
-       0},
-      {[&] {
-         WeaveModel model = PropagationModel();
-         layer(model, 0).identifiers = {2};
-         return model;
-       },
-       0},
-      // Layers of heads that the model lacks, and joints of a single head, are passed over.
-      {[&] {
-         WeaveModel model = ZonedModel();
-         model.modes[0].layers.push_back(model.modes[0].layers[1]);
-         model.modes[0].layers.back().kind = 201;
-         model.modes[0].layers.back().identifiers = {2};
-         model.modes[0].layers.push_back(model.modes[0].layers.back());
-         model.modes[0].layers.back().kind = 16;
-         return model;
-       },
-       0},
-  };
-  for (int index = 0; const auto& [make, code] : cases) {
-    HostJob job(make(), 70);
-    EXPECT_EQ(job.Start(), code) << index++;
+    model.units[0].layered_halftone = {2, {0, 7, 0, 7}, halftones, inks};
+    HostJob job(model, 70);
+    EXPECT_EQ(job.Start(), code) << halftones[1];
   }
 }
 
