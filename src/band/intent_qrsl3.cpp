@@ -110,10 +110,14 @@ ERR_CODE CIntentX_QRSL3::BandOut(const RECT& clip, const tagBANDBMP* lpInBmp,
   }
 
   // The print depends neither on the count nor on the frame that it reads. Where the caller's own
-  // rows were flipped, their clip has moved with them.
+  // rows were flipped, their clip has moved with them, and so has the band: its frame rows now lie
+  // where the turned-over page has them.
   const bool in_place = portrait.bitmap.At(0, 0) == bitmap->At(0, 0);
+  const RECT placed{band.left, Saturate<LONG>(portrait.top), band.right,
+                    Saturate<LONG>(portrait.top + size->y)};
   const int frame = m_nFrameX;
-  CIntentX_QRSL2::BandOut(in_place ? portrait.clip : clip, lpInBmp, lpAtBmp, band, lpOsDep);
+  CIntentX_QRSL2::BandOut(in_place ? portrait.clip : clip, lpInBmp, lpAtBmp,
+                          in_place ? placed : band, lpOsDep);
   m_nFrameX = frame;
   return kOk;
 }

@@ -130,17 +130,36 @@ TEST(Language3, EveryWayOfCuttingAndPlacingGivesThePage) {
   }
 }
 
+// Only what lies on the page is counted, however the page is turned over and cut into bands.
 TEST(Language3, CountsAllTheInkOfAFlippedBand) {
-  const Image picture = Blotches(kSize, 3, {{2, 1, 7, 4}});
-  for (int variant = 0; variant < 8; ++variant) {
+  for (int variant = 0; variant < 48; ++variant) {
+    const bool flip_h = variant & 1;
+    const bool flip_v = variant & 2;
+    const bool planar = variant & 4;  // such a band is flipped in a copy
+    const int frame = variant & 8 ? 3 : 0;
+    const int band_height = std::array{20, 7, kSize.y + 6}[variant / 16];
+    SCOPED_TRACE(testing::Message()
+                 << "mirrored " << flip_h << ", upside down " << flip_v << ", planar " << planar
+                 << ", frame " << frame << ", bands of " << band_height);
+    // The frame has ink on all four sides.
+    const Image picture = frame == 0 ? Blotches(kSize, 3, {{2, 1, 7, 4}})
+                                     : Blotches({kSize.x + 6, kSize.y + 6}, 3,
+                                                {{0, 0, 27, 2},
+                                                 {4, 5, 9, 8},
+                                                 {10, 30, 20, 40},
+                                                 {0, 49, 27, 51},
+                                                 {0, 10, 2, 14},
+                                                 {25, 20, 27, 24}});
+    const Image page = Remap(picture, kSize, [&](int x, int y) {
+      return POINT{x + frame, y + frame};
+    });
     Job job;
-    job.setup.flip_h = variant & 1;
-    job.setup.flip_v = variant & 2;
-    job.setup.bPlanarFormat = variant & 4;  // such a band is flipped in a copy
-    job.Print(picture, {20});
+    job.setup.flip_h = flip_h;
+    job.setup.flip_v = flip_v;
+    job.setup.bPlanarFormat = planar;
+    job.Print(picture, {band_height, frame});
     EXPECT_EQ(job.instances.front().ink,
-              std::accumulate(picture.pixels.begin(), picture.pixels.end(), 0))
-        << variant;
+              std::accumulate(page.pixels.begin(), page.pixels.end(), 0));
   }
 }
 
