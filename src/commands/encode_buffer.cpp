@@ -34,6 +34,7 @@ bool CEncodeBuffer::bWriteENCODEBuff(Bitmap& bitmap, int bytes_per_row, Target& 
   target.y += m_base_position;
   target.jpeg_position += m_base_position;
   m_next_raster = target.jpeg_position + target.rows_left;
+  m_furthest_raster = std::max(m_furthest_raster, m_next_raster);
   if (!buffered) return bConvertAndSend(bitmap, bytes_per_row, target);
 
   if (ContinuesStrip(bitmap, target)) {
@@ -58,14 +59,16 @@ bool CEncodeBuffer::bFlushENCODEBuff() {
 
 void CEncodeBuffer::ForgetPage() {
   m_strip.rows = 0;
-  m_next_raster = 0;
+  m_next_raster = m_furthest_raster = 0;
 }
 
 bool CEncodeBuffer::bOutBunnerObject() {
   constexpr int kWidth = 8;
-  if (m_page_height == 0 || m_next_raster % m_page_height == 0) return true;
+  // Rows handed in bottom-up, as on a page turned over, end above the page's last row although it
+  // has been drawn; white over it would hide what is there.
+  if (m_page_height == 0 || m_furthest_raster % m_page_height == 0) return true;
   const uint32_t rows =
-      std::min<uint32_t>(m_page_height - m_next_raster % m_page_height, kStripRows);
+      std::min<uint32_t>(m_page_height - m_furthest_raster % m_page_height, kStripRows);
   const uint32_t y = m_page_height - rows;
 
   const std::vector<uint8_t> blank(kWidth * m_pixel_size * rows, m_blank);

@@ -50,6 +50,7 @@ class CEncodeBuffer {
   virtual uint32_t ulGetNextRaster() const { return m_next_raster; }
 
   // Sends a small white object that ends on the page's last row, so that a banner is fed that far.
+  // A page whose rows already reach that far, in whatever order they came, gets none.
   virtual bool bOutBunnerObject();
 
   // The base is added to every row position: on a shared sheet each page starts below the last.
@@ -137,6 +138,7 @@ class CEncodeBuffer {
   uint32_t m_page_height;
   uint32_t m_last_write_position = 0;
   uint32_t m_next_raster = 0;
+  uint32_t m_furthest_raster = 0;  // the lowest row end handed in
 };
 
 // JPEG with 12-bit precision, the default.

@@ -282,6 +282,17 @@ TEST(EncodeBuffer, TheBannerObjectEndsOnThePagesLastRow) {
     EXPECT_THAT(ReadImageObjects(rig.Stream()).back().image.pixels,
                 testing::Each(end == kPageHeight ? 0 : 255));
   }
+  // Rows that came bottom-up, as those of a page turned over do, or after rows below them, already
+  // reach the page's end: white there would hide them.
+  for (const uint32_t later : {0u, 500u}) {
+    Rig<CEncodeJpegPlusBuffer> rig(kPixelRgbx);
+    rig.buffer.vBaseVPositionIncriment();
+    rig.Write(Black(2, 8, 4), kPageHeight - 8);
+    rig.Write(Black(2, 8, 4), later);
+    const size_t objects = ReadImageObjects(rig.Stream()).size();
+    ASSERT_TRUE(rig.buffer.bOutBunnerObject());
+    EXPECT_EQ(ReadImageObjects(rig.Stream()).size(), objects) << later;
+  }
   Rig no_height;
   no_height.Write(Black(2, 2), 0);
   no_height.buffer.ResetPageHeight(0);
