@@ -302,11 +302,15 @@ TEST(EncodeBuffer, TheBannerObjectEndsOnThePagesLastRow) {
 
 TEST(EncodeBuffer, ForgetsTheRowsOfAnAbortedPage) {
   Rig rig;
-  rig.Write(Black(5, 3), 0);
+  rig.Write(Black(5, 3), kPageHeight - 3);
   rig.buffer.ForgetPage();
   EXPECT_EQ(rig.buffer.ulGetNextRaster(), 0u);
   EXPECT_TRUE(rig.buffer.bFlushENCODEBuff());
   EXPECT_THAT(rig.sent, IsEmpty());
+  // Nor does the next sheet reach as far as the forgotten rows did.
+  rig.Write(Black(5, 3), 0);
+  ASSERT_TRUE(rig.buffer.bOutBunnerObject());
+  EXPECT_THAT(rig.Places(), ElementsAre("0,992 8x8 from 992"));
 }
 
 TEST(EncodeBuffer, RefusesFormatsAndRectanglesThatItCannotTake) {
