@@ -51,6 +51,9 @@ struct JobParts {
   std::unique_ptr<COndelBuffer> resolution;
   std::unique_ptr<CMWOutput> weave;  // language 2
   std::unique_ptr<CIntentX> intent;  // from the first page on
+  // The intent turns every band a quarter: the caller's rows become the page's columns, and its
+  // columns the page's rows.
+  bool turned = false;
 };
 
 }  // namespace kvcg

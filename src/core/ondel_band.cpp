@@ -29,8 +29,11 @@ ERR_CODE COndel::BandOut(const RECT& clip, const BANDBMP& bitmap, const RECT& ba
     if (os_dep != nullptr) m_document.mark_position = os_dep->ImageFrameSize;
     const bool follows = info().Has(ExOption::kBanner) && m_document.page_count > 1;
     const int gap = follows ? info().nNextPageGap : info().nExtraLength;
-    placed.top += gap;
-    placed.bottom += gap;
+    // The gap lies above the page's rows, which are the columns of a band that is turned.
+    LONG& start = m_parts->turned ? placed.left : placed.top;
+    LONG& end = m_parts->turned ? placed.right : placed.bottom;
+    start += gap;
+    end += gap;
   }
 
   BANDBMP widened;

@@ -202,7 +202,10 @@ ERR_CODE COndel::StartPage(const HTSTRUCT3& page) {
                   info().ModeData.wDotSize, info().overrides.image_type);
 
   if (parts.intent && !parts.intent->ResetPage(setup)) parts.intent.reset();
-  if (!parts.intent) parts.intent = CreateIntent(setup);
+  if (!parts.intent) {
+    parts.intent = CreateIntent(setup);
+    parts.turned = m_language == CommandLanguage::kQrsl3 && setup.lpHTStruct->doRotation != 0;
+  }
 
   if (parts.weave) {
     const ERR_CODE code = parts.weave->irac().StartPage(*parts.intent);

@@ -155,30 +155,53 @@ TEST(CoreJob, APageAnnouncesThePagesThatFollowIt) {
   }
 }
 
+// A page that is sent turned a quarter lies where the same page sent upright lies.
 TEST(CoreJob, PagesOfABannerLieBelowEachOtherWithTheirGaps) {
   constexpr int kFirstGap = tools::kSampleFirstPageGap * 300 / 254;
   constexpr int kNextGap = tools::kSampleNextPageGap * 300 / 254;
-  CoreRecords records = Records(PrinterLanguage::kLanguage3);
-  records.job.ex_option2 |= KVCG_EX2_PAGE_GAP;
-  SampleJob job(CountingSample());
-  ASSERT_EQ(job.Start(records.job), 0);
-
   Image expected = Image::Filled(kArea.x, kFirstGap + 3 * kArea.y + 2 * kNextGap + 8, 3, 255);
-  for (int page = 0; page < 3; ++page) {
-    const Image image = NoiseImage(kArea.x, kArea.y, 3, page);
-    job.Print(records.page, image);
-    std::ranges::copy(image.pixels, expected.Row(kFirstGap + page * (kArea.y + kNextGap)).data());
-  }
-  expected.Row(expected.height - 8)[2] = 0;  // the closing mark
-  ASSERT_EQ(job.End(), 0);
+  for (const bool turned : {false, true}) {
+    SCOPED_TRACE(turned ? "turned" : "upright");
+    CoreRecords records = Records(PrinterLanguage::kLanguage3);
+    records.job.ex_option2 |= KVCG_EX2_PAGE_GAP;
+    records.page.doRotation = turned;
+    SampleJob job(CountingSample());
+    ASSERT_EQ(job.Start(records.job), 0);
 
-  const tools::Stream stream = job.stream();
-  const std::vector<tools::Page> sheets = ReadPages(stream);
-  ASSERT_EQ(sheets.size(), 1u);
-  EXPECT_TRUE(Render(sheets[0]) == expected);
-  // The strips before the last reach to line 987, at 83 mm. The gaps take 5 and 19 of those.
-  EXPECT_THAT(JobRecord(stream, kLengthTag), ElementsAre(59, 0));
-  EXPECT_THAT(JobRecord(stream, kPageCountTag), ElementsAre(1, 0));
+    for (int page = 0; page < 3; ++page) {
+      const Image image = NoiseImage(kArea.x, kArea.y, 3, page);
+      std::ranges::copy(image.pixels, expected.Row(kFirstGap + page * (kArea.y + kNextGap)).data());
+      // The caller's row r becomes the page's column (width - 1 - r), and its column c the row c.
+      Image sent = Image::Filled(kArea.y, kArea.x, 3, 0);
+      for (int y = 0; turned && y < sent.height; ++y) {
+        for (int x = 0; x < sent.width; ++x) {
+          std::copy_n(&image.Row(x)[3 * (kArea.x - 1 - y)], 3, &sent.Row(y)[3 * x]);
+        }
+      }
+      job.Print(records.page, turned ? sent : image);
+    }
+    ASSERT_EQ(job.End(), 0);
+
+    const tools::Stream stream = job.stream();
+    const std::vector<tools::Page> sheets = ReadPages(stream);
+    ASSERT_EQ(sheets.size(), 1u);
+    if (turned) {
+      // The closing mark is a band of the caller's, and is turned too: only the pages are compared.
+      const auto pages = [&](Image image) {
+        image.height = expected.height - 8;
+        image.pixels.resize(image.pitch() * image.height);
+        return image;
+      };
+      EXPECT_TRUE(pages(Render(sheets[0])) == pages(expected));
+      continue;
+    }
+    Image marked = expected;
+    marked.Row(marked.height - 8)[2] = 0;  // the closing mark
+    EXPECT_TRUE(Render(sheets[0]) == marked);
+    // The strips before the last reach to line 987, at 83 mm. The gaps take 5 and 19 of those.
+    EXPECT_THAT(JobRecord(stream, kLengthTag), ElementsAre(59, 0));
+    EXPECT_THAT(JobRecord(stream, kPageCountTag), ElementsAre(1, 0));
+  }
 }
 
 TEST(CoreJob, ReportsThePaperThatItUsed) {
