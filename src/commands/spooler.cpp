@@ -31,6 +31,7 @@ COndelSpooler::COndelSpooler(bool framed, SPOOL_FUNC spool, void* parameter, CIS
 }
 
 void COndelSpooler::SendData(Bytes bytes) {
+  m_given += bytes.size();
   const size_t room = Capacity() - m_pending;
   if (bytes.size() <= room) {
     Store(bytes, m_pending);
@@ -61,6 +62,7 @@ void COndelSpooler::SendEscape(Escape code) {
   Flush();
   if (!m_framed) return;
   std::array<uint8_t, 4> record{};
+  m_given += record.size();
   StoreLe<uint16_t>(&record[2], static_cast<uint16_t>(code));
   SendToSpoolFnc(record);
 }
@@ -68,6 +70,7 @@ void COndelSpooler::SendEscape(Escape code) {
 void COndelSpooler::SendHeader(uint16_t offset, uint16_t length) {
   if (length == 0) return;
   std::array<uint8_t, 2> word;
+  m_given += word.size();
   StoreLe<uint16_t>(word.data(), offset + length);
   SendToSpoolFnc(word);
 }

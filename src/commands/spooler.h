@@ -33,8 +33,13 @@ class COndelSpooler {
   COndelSpooler(bool framed, SPOOL_FUNC spool, void* parameter, CISVLog* job_log = nullptr);
   virtual ~COndelSpooler() = default;
 
-  // Once a block has been refused.
+  // Once a block has been refused, or the stream has been abandoned.
   bool failed() const { return m_failed; }
+  // How many bytes the stream has been given so far, sent or still waiting in the buffer.
+  uint64_t given() const { return m_given; }
+  // Cuts the stream where it is, as a refused block does: what waits is dropped and nothing more
+  // reaches the spool function. For output that stops in the middle of a command.
+  void Abandon() { m_failed = true; }
 
   void SendData(Bytes bytes);
   void Flush();
@@ -59,6 +64,7 @@ class COndelSpooler {
   CISVLog* m_job_log;
   bool m_framed;
   bool m_failed = false;
+  uint64_t m_given = 0;
   MemBlock m_buffer;
   size_t m_pending = 0;
   bool m_dummy_data_sent = false;

@@ -1,5 +1,6 @@
 // The core's job and page entries: argument checks and logging around the job object.
 #include <memory>
+#include <new>
 
 #include "core/band_clip.h"
 #include "core/caller_records.h"
@@ -81,6 +82,21 @@ ERR_CODE Enter(const Entry& entry, HONDEL3 handle, Operation&& operation) {
       });
 }
 
+// A call of a page, or a reset between pages, that the library could not carry out leaves the job
+// without what it asked for, and the job's end says so. A refusal of the caller's arguments is only
+// the call's.
+template <class Operation>
+auto PageCall(Operation&& operation) {
+  return [&](COndel& job) -> ERR_CODE {
+    try {
+      return operation(job);
+    } catch (const std::bad_alloc&) {
+      job.NoteFailure(kFailures.out_of_memory);
+      throw;
+    }
+  };
+}
+
 std::unique_ptr<COndel> StartJob(const PRTSTRUCT3* lpPRT, const ONDELOPT* lpOPT, CISVLog& log) {
   CallerRecords records(lpPRT, lpOPT, [&](ERR_CODE code, const char* text) {
     _DEBUG_MESSAGE_X(kInitJob.caption, "%s\t\t\tErrorCode = %d\n\n", text, code);
@@ -152,48 +168,50 @@ ERR_CODE InitJob(HONDEL3* handle, const PRTSTRUCT3* lpPRT, const ONDELOPT* lpOPT
 }
 
 ERR_CODE ResetJob(HONDEL3* handle, const PRTSTRUCT3* lpPRT, const ONDELOPT* lpOPT) {
-  return Enter(kResetJob, handle != nullptr ? *handle : nullptr, [&](COndel& job) {
-    CallerRecords records(lpPRT, lpOPT, [&](ERR_CODE code, const char* text) {
-      job.OndelLog(code, kResetJob.caption, "%s", text);
-    });
-    records.Upgrade([&](const RecordText& record) {
-      job.OndelLog(kOk, record.caption, "%s", record.text.c_str());
-    });
-    if (const ERR_CODE code = job.ResetJob(records.prt(), records.source(), *lpOPT)) {
-      throw LogOperationFailure(job, kResetJob, code);
-    }
-    return kOk;
-  });
+  return Enter(kResetJob, handle != nullptr ? *handle : nullptr, PageCall([&](COndel& job) {
+                 CallerRecords records(lpPRT, lpOPT, [&](ERR_CODE code, const char* text) {
+                   job.OndelLog(code, kResetJob.caption, "%s", text);
+                 });
+                 records.Upgrade([&](const RecordText& record) {
+                   job.OndelLog(kOk, record.caption, "%s", record.text.c_str());
+                 });
+                 if (const ERR_CODE code = job.ResetJob(records.prt(), records.source(), *lpOPT)) {
+                   throw LogOperationFailure(job, kResetJob, code);
+                 }
+                 return kOk;
+               }));
 }
 
 ERR_CODE InitPage(HONDEL3 handle, const HTSTRUCT3* lpHT) {
-  return Enter(kInitPage, handle, [&](COndel& job) {
-    std::optional<HTSTRUCT3> page = GetHTSTRUCT3(lpHT);
-    if (!page) {
-      throw job.OndelLog(kErrFailed, kInitPage.caption, "illegal structure version (HTSTRUCT3)");
-    }
-    LogRecord(*job.GetCISVLog(), Describe(*page, lpHT->version));
-    if (page->lpMGZT_params != nullptr) {
-      LogRecord(*job.GetCISVLog(), Describe(*page->lpMGZT_params));
-    }
-    return job.InitPage(*page);
-  });
+  return Enter(kInitPage, handle, PageCall([&](COndel& job) {
+                 std::optional<HTSTRUCT3> page = GetHTSTRUCT3(lpHT);
+                 if (!page) {
+                   throw job.OndelLog(kErrFailed, kInitPage.caption,
+                                      "illegal structure version (HTSTRUCT3)");
+                 }
+                 LogRecord(*job.GetCISVLog(), Describe(*page, lpHT->version));
+                 if (page->lpMGZT_params != nullptr) {
+                   LogRecord(*job.GetCISVLog(), Describe(*page->lpMGZT_params));
+                 }
+                 return job.InitPage(*page);
+               }));
 }
 
 ERR_CODE BandOut(HONDEL3 handle, const RECT* lpClipRect, const BANDBMP* lpInBmp,
                  const BANDBMP* lpAtBmp, const RECT* lpBandRect, const OSDEP3* lpOsDep) {
-  return Enter(kBandOut, handle, [&](COndel& job) {
-    if (lpClipRect == nullptr || lpInBmp == nullptr || lpBandRect == nullptr) {
-      throw job.OndelLog(kErrIllegalBand, kBandOut.caption,
-                         "illegal parameter (lpClipRect, lpInBmp or lpBandRect) = NULL");
-    }
-    LogBand(job, *lpClipRect, *lpInBmp, lpAtBmp, *lpBandRect, lpOsDep);
-    RECT clip = *lpClipRect;
-    if (OptimizeParamsBandOut(clip, *lpBandRect)) {
-      job.OndelLog(kOk, kBandOut.caption, "Warning: Optimized Parameter");
-    }
-    return job.BandOut(clip, *lpInBmp, *lpBandRect, lpOsDep);
-  });
+  return Enter(kBandOut, handle, PageCall([&](COndel& job) {
+                 if (lpClipRect == nullptr || lpInBmp == nullptr || lpBandRect == nullptr) {
+                   throw job.OndelLog(
+                       kErrIllegalBand, kBandOut.caption,
+                       "illegal parameter (lpClipRect, lpInBmp or lpBandRect) = NULL");
+                 }
+                 LogBand(job, *lpClipRect, *lpInBmp, lpAtBmp, *lpBandRect, lpOsDep);
+                 RECT clip = *lpClipRect;
+                 if (OptimizeParamsBandOut(clip, *lpBandRect)) {
+                   job.OndelLog(kOk, kBandOut.caption, "Warning: Optimized Parameter");
+                 }
+                 return job.BandOut(clip, *lpInBmp, *lpBandRect, lpOsDep);
+               }));
 }
 
 ERR_CODE TerminatePage(HONDEL3 handle) {
@@ -201,16 +219,16 @@ ERR_CODE TerminatePage(HONDEL3 handle) {
 }
 
 ERR_CODE TerminatePageEx(HONDEL3 handle, const TPINFOSTRUCT* lpTpInfo) {
-  return Enter(kTerminatePageEx, handle, [&](COndel& job) {
-    if (lpTpInfo == nullptr || lpTpInfo->version != TPINFOSTRUCT_VER_1) {
-      throw job.OndelLog(kErrFailed, kTerminatePageEx.caption,
-                         "illegal structure version (TPINFOSTRUCT)");
-    }
-    job.OndelLog(kOk, kTerminatePageEx.caption,
-                 "[TPINFOSTRUCT]\nversion(structure version) = %d\nbAbort = %d\n",
-                 lpTpInfo->version, lpTpInfo->bAbort);
-    return job.TerminatePageEx(*lpTpInfo);
-  });
+  return Enter(kTerminatePageEx, handle, PageCall([&](COndel& job) {
+                 if (lpTpInfo == nullptr || lpTpInfo->version != TPINFOSTRUCT_VER_1) {
+                   throw job.OndelLog(kErrFailed, kTerminatePageEx.caption,
+                                      "illegal structure version (TPINFOSTRUCT)");
+                 }
+                 job.OndelLog(kOk, kTerminatePageEx.caption,
+                              "[TPINFOSTRUCT]\nversion(structure version) = %d\nbAbort = %d\n",
+                              lpTpInfo->version, lpTpInfo->bAbort);
+                 return job.TerminatePageEx(*lpTpInfo);
+               }));
 }
 
 ERR_CODE DestroyJob(HONDEL3 handle) {

@@ -42,6 +42,16 @@ ERR_CODE COndel::RefuseLostStream(const char* function) {
   return OndelLog(kErrSpool, function, "the print stream lost a block earlier");
 }
 
+void COndel::NoteFailure(ERR_CODE code, uint64_t whole_at) {
+  if (m_job_failure == kOk) m_job_failure = code;
+  if (m_page_failure == kOk && PageOpen()) m_page_failure = code;
+  COndelSpooler* spooler = m_parts ? m_parts->spooler.get() : nullptr;
+  if (spooler != nullptr && !spooler->failed() && spooler->given() != whole_at) {
+    OndelLog(code, "COndel::NoteFailure()", "the print stream is cut after part of a command");
+    spooler->Abandon();
+  }
+}
+
 ERR_CODE COndel::Checked(ERR_CODE code, const char* function, const char* callee) {
   return code == kOk ? kOk : OndelLog(code, function, "failed to %s()", callee);
 }

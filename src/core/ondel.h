@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "band/band_errors.h"
 #include "core/job_parts.h"
@@ -45,6 +46,8 @@ class COndel {
   ERR_CODE TerminatePage();
   ERR_CODE TerminatePageEx(const TPINFOSTRUCT& request);
   ERR_CODE DestroyJob();
+  // For a page's call that failed before it reached the job, and so sent nothing.
+  void NoteFailure(ERR_CODE code) { NoteFailure(code, GivenToStream()); }
   // `amounts` has room for one value per ink.
   ERR_CODE GetInkAmount(uint32_t* amounts);
 
@@ -83,6 +86,29 @@ class COndel {
   bool StreamLost() const { return m_parts && m_parts->spooler && m_parts->spooler->failed(); }
   ERR_CODE RefuseLostStream(const char* function);
 
+  // Runs what a page's call prints, once the call has been found in order. A failure there leaves
+  // the page without what it should have printed, so the page's end and the job's end fail with it
+  // too. One that comes after the call has begun to send leaves part of a command in the stream,
+  // which the printer would read together with whatever followed: the stream is cut there, as if
+  // a block had been lost.
+  template <class Step>
+  ERR_CODE Printing(Step&& step) {
+    StreamIsWhole();
+    const ERR_CODE standing = m_result;
+    const ERR_CODE code = Guard({kErrInternal, kErrInternal}, step);
+    // The document's failed start, which every later call returns, is reported by the job's end,
+    // and parameters of the page that are refused before it sends anything are only the call's.
+    const bool refused = code == kErrFailed && GivenToStream() == m_whole_at;
+    if (code != kOk && code != standing && !refused) NoteFailure(code, m_whole_at);
+    return code;
+  }
+  // Marks the end of a run of commands, after which the stream may stop without harm.
+  void StreamIsWhole() { m_whole_at = GivenToStream(); }
+  void NoteFailure(ERR_CODE code, uint64_t whole_at);
+  uint64_t GivenToStream() const {
+    return m_parts && m_parts->spooler ? m_parts->spooler->given() : 0;
+  }
+
   bool JobOpen() const { return m_JobStatus == ONDEL_STATUS_INITIALIZED; }
   bool PageOpen() const { return m_PageStatus == ONDEL_STATUS_INITIALIZED; }
   const CPrtMode& mode() const { return *m_parts->m_lpCPrtMode; }
@@ -112,12 +138,16 @@ class COndel {
   void SendPageCommands(const HTSTRUCT3& page);
   void AddCalibration(tagHTINITSTRUCT& setup);
   std::unique_ptr<CIntentX> CreateIntent(const tagHTINITSTRUCT& setup);
+  ERR_CODE StartPageOrSheet(HTSTRUCT3& page);
   ERR_CODE StartPage(const HTSTRUCT3& page);
 
+  ERR_CODE PlaceBand(const RECT& clip, const BANDBMP& bitmap, const RECT& band,
+                     const OSDEP3* os_dep);
   ERR_CODE FlushBlankPageEnd();
   ERR_CODE PrintBand(RECT clip, const BANDBMP& bitmap, const RECT& band, const OSDEP3* os_dep);
   ERR_CODE PrintClosingMark();
 
+  ERR_CODE EndPage();
   ERR_CODE LeaveSheetOpen();
   ERR_CODE PrintBlankRest();
   ERR_CODE ReportRasterPositions();
@@ -139,6 +169,9 @@ class COndel {
   std::unique_ptr<JobParts> m_parts;
   Document m_document;
   bool m_skip_reset = false;
+  uint64_t m_whole_at = 0;        // bytes given to the stream at the end of the last run
+  ERR_CODE m_job_failure = kOk;   // the first failure of a page's call
+  ERR_CODE m_page_failure = kOk;  // the first of the open page
   CISVLog* m_log = nullptr;
 };
 

@@ -22,6 +22,14 @@ ERR_CODE COndel::BandOut(const RECT& clip, const BANDBMP& bitmap, const RECT& ba
   if (!IsSaneBand(band)) {
     return OndelLog(kErrIllegalBand, kBandOut, "illegal parameter lpBandRect");
   }
+  if (!m_parts->widener.Takes(band.bottom - band.top, band.right - band.left, bitmap)) {
+    return OndelLog(kErrWidenPixels, kBandOut, "illegal parameter lpInBmp");
+  }
+  return Printing([&] { return PlaceBand(clip, bitmap, band, os_dep); });
+}
+
+ERR_CODE COndel::PlaceBand(const RECT& clip, const BANDBMP& bitmap, const RECT& band,
+                           const OSDEP3* os_dep) {
   if (const ERR_CODE code = FlushBlankPageEnd()) return code;
 
   RECT placed = band;

@@ -27,8 +27,16 @@ ERR_CODE COndel::TerminatePageEx(const TPINFOSTRUCT& request) {
 ERR_CODE COndel::TerminatePage() {
   if (StreamLost()) return RefuseLostStream(kTerminatePage);
   if (!PageOpen()) return OndelLog(kErrIllegalCall, kTerminatePage, "illegal call");
-  return Catching(kTerminatePage, "failed to COndel::TerminatePage()", kErrTermination,
-                  [&] { return m_document.sheet_open ? LeaveSheetOpen() : ClosePage(); });
+  const ERR_CODE code = EndPage();
+  // A page that has ended without what failed in it fails too.
+  return code != kOk ? code : std::exchange(m_page_failure, kOk);
+}
+
+ERR_CODE COndel::EndPage() {
+  return Printing([&] {
+    return Catching(kTerminatePage, "failed to COndel::TerminatePage()", kErrTermination,
+                    [&] { return m_document.sheet_open ? LeaveSheetOpen() : ClosePage(); });
+  });
 }
 
 ERR_CODE COndel::LeaveSheetOpen() {
@@ -123,7 +131,8 @@ ERR_CODE COndel::DestroyJob() {
     // Any other failure keeps the job, as it keeps a page that could not end.
     if (ended != kOk && !StreamLost()) return ended;
     if (const ERR_CODE code = ReleaseParts()) return code;
-    return ended != kOk ? ended : m_result;
+    if (ended != kOk) return ended;
+    return m_result != kOk ? m_result : m_job_failure;
   });
 }
 
@@ -158,7 +167,7 @@ ERR_CODE COndel::CloseSheet() {
   if (StreamLost()) return mark;
   if (m_parts->encode_buffer) m_parts->encode_buffer->vBaseVPositionDecriment();
   m_document.sheet_open = false;
-  const ERR_CODE code = Checked(TerminatePage(), "COndel::DestoryJob()", "COndel::TerminatePage");
+  const ERR_CODE code = Checked(EndPage(), "COndel::DestoryJob()", "COndel::TerminatePage");
   if (mark != kOk) m_result = mark;
   return code;
 }

@@ -47,6 +47,13 @@ ERR_CODE COndel::InitPage(HTSTRUCT3& page) {
   if (!JobOpen()) {
     return OndelLog(kErrIllegalCall, "COndel::InitPage", "failed to COndel::InitPage()");
   }
+  if (PageOpen() && !m_document.sheet_open) {
+    return OndelLog(kErrIllegalCall, kInitPage, "illegal call");
+  }
+  return Printing([&] { return StartPageOrSheet(page); });
+}
+
+ERR_CODE COndel::StartPageOrSheet(HTSTRUCT3& page) {
   return Catching(kInitPage, "failed to create IntentX", kErrInternal, [&] {
     m_parts->m_lpCPrtMode->RefreshInitPage(page.color_correction);
     ApplyOverrides(info(), page);
@@ -59,7 +66,6 @@ ERR_CODE COndel::InitPage(HTSTRUCT3& page) {
     ++m_document.page_count;
     m_document.aborted = false;
     if (!PageOpen()) return StartPage(page);
-    if (!m_document.sheet_open) return OndelLog(kErrIllegalCall, kInitPage, "illegal call");
     ExtendSheet();
     return kOk;
   });
@@ -72,6 +78,7 @@ ERR_CODE COndel::StartDocument(const HTSTRUCT3& page) {
     if (const ERR_CODE code = CreateMWCmd()) return code;
   }
   if (const ERR_CODE code = SendStartDocCmd()) return code;
+  StreamIsWhole();
   m_document.started = true;
   m_document.sheet_open = info().Has(ExOption::kBanner);
   return kOk;
@@ -185,17 +192,17 @@ std::unique_ptr<CIntentX> COndel::CreateIntent(const tagHTINITSTRUCT& setup) {
 
 ERR_CODE COndel::StartPage(const HTSTRUCT3& page) {
   JobParts& parts = *m_parts;
-  SendPageCommands(page);
-  std::ranges::fill(parts.page_dots, tagSMLDATA{});
-
   tagHTINITSTRUCT setup = HalftoneSetup(parts, m_source, page);
-  m_document.full_page = setup.halftone_blank;
-  AddCalibration(setup);
+  // A page that cannot print is refused before any of it goes out.
   if (setup.composite_black &&
       (page.color_correction == kCorrectionAuto || page.color_correction == kCorrectionAuto2)) {
     return OndelLog(kErrFailed, kInitPage, "illegal parameter CompositeBK");
   }
   if (const ERR_CODE code = RequireUnit(kInitPage)) return code;
+  SendPageCommands(page);
+  std::ranges::fill(parts.page_dots, tagSMLDATA{});
+  m_document.full_page = setup.halftone_blank;
+  AddCalibration(setup);
   _TEST_MESSAGE_X("%s\t%d\t%d\t%d\t%02XH\t%02XH\t%d\t",
                   m_language == CommandLanguage::kQrsl3 ? "QRSL3" : "QRSL2", prt().media_type,
                   prt().src_resolution.x, prt().src_resolution.y, info().PackedUnit(),

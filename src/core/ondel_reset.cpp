@@ -53,7 +53,10 @@ ERR_CODE COndel::ResetJob(const PRTSTRUCT3& next, const SourceLayout& source,
   if (status == RESET_STATUS_ERROR) return kErrInternal;
 
   m_skip_reset = status == RESET_STATUS_SKIP_RESET_CMD;
+  // What failed in the old document's pages is the whole job's, and its end reports it.
+  const ERR_CODE failure = std::exchange(m_job_failure, kOk);
   const ERR_CODE ended = DestroyJob();
+  m_job_failure = failure;
   m_skip_reset = false;
   if (ended != kOk) return ended;
 

@@ -32,6 +32,12 @@ int Enter(bool arguments_valid, Body&& body, const FailureCodes& failures = kFai
   return lp_info != nullptr && arguments_valid ? Guard(failures, body) : KVCG_ERR_ARGUMENT;
 }
 
+// A page's call that fails for a reason other than its order or arguments fails its job too.
+int NotingFailure(int code) {
+  if (code != KVCG_OK && code != KVCG_ERR_ARGUMENT && lp_info != nullptr) lp_info->NoteFailure();
+  return code;
+}
+
 }  // namespace
 }  // namespace kvcg::frontend
 
@@ -97,17 +103,18 @@ int kvcgStartJob(KVCG_PRINT_STREAM print_stream, const char* job_id) {
 
 int kvcgStartPage(void) {
   // A raster path that cannot be built fails the page, whatever the cause.
-  return Enter(true, [] { return lp_info->OpenPage(); }, {KVCG_ERR_FAILED, KVCG_ERR_FAILED});
+  return NotingFailure(
+      Enter(true, [] { return lp_info->OpenPage(); }, {KVCG_ERR_FAILED, KVCG_ERR_FAILED}));
 }
 
 int kvcgRasterOut(const unsigned char* line, int bytes, int /*unused*/) {
-  return Enter(line != nullptr && bytes >= 0, [&] {
+  return NotingFailure(Enter(line != nullptr && bytes >= 0, [&] {
     return lp_info->TakeLine({line, static_cast<size_t>(bytes)});
-  });
+  }));
 }
 
 int kvcgEndPage(int abort) {
-  return Enter(true, [&] { return lp_info->ClosePage(abort); });
+  return NotingFailure(Enter(true, [&] { return lp_info->ClosePage(abort); }));
 }
 
 int kvcgEndJob(void) {

@@ -2,6 +2,7 @@
 #include "frontend/front_end.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "frontend/filter_heap.h"
 #include "frontend/print_stream.h"
@@ -53,6 +54,7 @@ int FrontEnd::OpenJobFromDefaults(KVCG_PRINT_STREAM print_stream, std::string_vi
   if (m_parameters.prt.lpMediaOpt == nullptr) return KVCG_ERR_MEMORY;
   if (m_handler.convert_print_param(m_parameters) != KVCG_OK) return KVCG_ERR_ARGUMENT;
 
+  m_page_failed = m_job_failed = false;
   m_job_id.assign(job_id.begin(), job_id.end());
   m_parameters.prt.ex_option |= KVCG_EX_NJ;  // the header below stands in for the core's own
   m_parameters.page.page_counter = 1;
@@ -107,13 +109,23 @@ int FrontEnd::ClosePage(int abort) {
   const bool complete = abort != 0 || m_bands->SendPendingLines() == KVCG_OK;
   const TPINFOSTRUCT request{TPINFOSTRUCT_VER_1, abort};
   const bool ended = TerminatePageEx(m_job, &request) == 0;
-  return complete && ended ? KVCG_OK : KVCG_ERR_FAILED;
+  const bool failed = std::exchange(m_page_failed, false);
+  return complete && ended && !failed ? KVCG_OK : KVCG_ERR_FAILED;
+}
+
+void FrontEnd::NoteFailure() {
+  if (m_job == nullptr) return;
+  m_job_failed = true;
+  m_page_failed |= m_raster.has_value();
 }
 
 int FrontEnd::CloseJob() {
   if (m_job == nullptr || m_raster) return KVCG_ERR_ARGUMENT;
   m_bands.reset();
-  return DestroyJob(std::exchange(m_job, nullptr)) == 0 ? EndJob() : KVCG_ERR_FAILED;
+  // The core's stream is whole, so the trailer still goes out after a failure of the front end.
+  if (DestroyJob(std::exchange(m_job, nullptr)) != 0) return KVCG_ERR_FAILED;
+  const int code = EndJob();
+  return std::exchange(m_job_failed, false) ? KVCG_ERR_FAILED : code;
 }
 
 // Lets a duplex printer release a sheet whose back is still awaited.

@@ -28,6 +28,9 @@ class FrontEnd {
   int TakeLine(Bytes line);
   int ClosePage(int abort);
   int CloseJob();
+  // A call of the open job's pages failed: the job lacks what it asked for, so the ends of its page
+  // and of the job fail too.
+  void NoteFailure();
 
  private:
   int OpenJobFromDefaults(KVCG_PRINT_STREAM print_stream, std::string_view job_id);
@@ -42,6 +45,8 @@ class FrontEnd {
   HONDEL3 m_job = nullptr;
   std::optional<BandGatherer> m_bands;    // while a job is open
   std::optional<RasterContext> m_raster;  // while a page is open
+  bool m_page_failed = false;
+  bool m_job_failed = false;
 };
 
 }  // namespace kvcg::frontend

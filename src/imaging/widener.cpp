@@ -43,8 +43,8 @@ bool CRGBtoRGBX::Convert(ULONG lines, ULONG width, const tagBANDBMP& src, tagBAN
     dst = src;
     return true;
   }
+  if (!Takes(lines, width, src)) return false;
   if (m_planar) return AddSparePlane(lines, src, dst);
-  if (!src.Bits || src.WidthBytes < uint64_t{width} * 3 * m_sample_bytes) return false;
   if (!CreateBuf(lines, width)) return false;
 
   const auto widen = m_sample_bytes == 1 ? WidenRgb : Widen<2>;
@@ -53,6 +53,14 @@ bool CRGBtoRGBX::Convert(ULONG lines, ULONG width, const tagBANDBMP& src, tagBAN
   }
   dst = {m_line_bytes, m_buffer.data(), nullptr};
   return true;
+}
+
+bool CRGBtoRGBX::Takes(ULONG lines, ULONG width, const tagBANDBMP& src) const {
+  if (!m_active) return true;
+  const uint64_t line_bytes = m_planar ? src.WidthBytes : uint64_t{width} * 4 * m_sample_bytes;
+  if (line_bytes > kMaxBufferBytes || lines * line_bytes > kMaxBufferBytes) return false;
+  if (m_planar) return src.PlaneBits != nullptr;
+  return src.Bits != nullptr && src.WidthBytes >= uint64_t{width} * 3 * m_sample_bytes;
 }
 
 // Planes need no weaving: they only lack the fourth.

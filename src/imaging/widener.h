@@ -17,6 +17,8 @@ class CRGBtoRGBX {
   // `dst` becomes `src`, or its widened copy, which lasts until the next call. False when memory
   // runs out, or when the rows of an RGB band are missing or shorter than `width`.
   bool Convert(ULONG lines, ULONG width, const tagBANDBMP& src, tagBANDBMP& dst);
+  // False when Convert would fail for a reason other than memory.
+  bool Takes(ULONG lines, ULONG width, const tagBANDBMP& src) const;
 
   bool CreateBuf(ULONG lines, ULONG width);
   void End();

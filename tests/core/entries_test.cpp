@@ -4,6 +4,7 @@
 #include "core/band_clip.h"
 #include "platform/debug_log.h"
 #include "tests/support/sample_job.h"
+#include "tools/printer/pages.h"
 #include "tools/resource/link_writer.h"
 
 namespace kvcg {
@@ -130,7 +131,11 @@ TEST(CoreEntries, APrintModeWithoutAUnitFailsAsSoonAsItIsNeeded) {
     } else {
       ASSERT_EQ(started, 0);
       EXPECT_EQ(job.StartPage(records.page), -400);
-      EXPECT_EQ(job.End(), 0);
+      // The page is refused before any of it goes out, and the job that lacks it fails.
+      EXPECT_EQ(job.End(), -400);
+      if (language != PrinterLanguage::kPage) {
+        EXPECT_TRUE(tools::ReadPages(job.stream()).empty());
+      }
     }
     EXPECT_THAT(DebugLog(), HasSubstr("illegal parameter m_lpCPrtMode->m_PRTInfo.ModeData.wIRACUnit"
                                       "\t\t\tErrorCode = -400"));

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <span>
 #include <string_view>
@@ -73,8 +74,18 @@ std::vector<std::pair<Fault, Caller>> Trials(Service service, const std::vector<
   return trials;
 }
 
+// What the job's end answered, if the caller got that far after the first failure.
+std::optional<int> JobEnd(const Outcome& outcome) {
+  for (const auto& [call, code] : outcome.later_calls) {
+    const std::string_view name = call;
+    if (name == "DestroyJob" || name == "kvcgEndJob") return code;
+  }
+  return std::nullopt;
+}
+
 // `codes` are those that the first failing call may give. With 0 among them, a refusal may also
-// pass unreported if the stream is none the worse for it.
+// pass unreported if the stream is none the worse for it. A stream that lacks anything fails the
+// job's end too, whether the caller gave up at the failure or went on with the job.
 void RefuseEachRequest(SmallJob& job, Service service, const testing::Matcher<int>& codes) {
   const QuietErrors quiet;
   ASSERT_EQ(job.Print({service}).code, 0);
@@ -86,6 +97,9 @@ void RefuseEachRequest(SmallJob& job, Service service, const testing::Matcher<in
     const Outcome outcome = job.Print(fault, caller);
     ASSERT_THAT(outcome.code, codes) << outcome.call << ", " << fault;
     ASSERT_TRUE(outcome.code != 0 || job.stream() == whole) << "unreported: " << fault;
+    if (job.stream() != whole) {
+      ASSERT_NE(JobEnd(outcome).value_or(-1), 0) << outcome.call << ", " << fault;
+    }
     ASSERT_EQ(outcome.leaked_blocks, 0) << fault;
   }
   EXPECT_EQ(job.Print().code, 0);

@@ -47,16 +47,19 @@ Outcome SmallJob::Print(const Fault& fault, Caller caller) {
   // The resource index is all that a job may leave behind.
   kvs_resUnLoadFile();
   const int64_t blocks = LiveBlocks();
-  const FaultScope scope(fault);
-  m_kind.language ? PrintThroughCore(core) : PrintThroughFrontEnd();
-  kvs_resUnLoadFile();
+  {
+    // Ends before the outcome is copied out, which allocates.
+    const FaultScope scope(fault);
+    m_kind.language ? PrintThroughCore(core) : PrintThroughFrontEnd();
+    kvs_resUnLoadFile();
+  }
   m_outcome.leaked_blocks = LiveBlocks() - blocks;
   return m_outcome;
 }
 
 bool SmallJob::Call(const char* name, int code) {
   if (code != 0 && m_outcome.code == 0) m_outcome.code = code, m_outcome.call = name;
-  if (m_outcome.refused_at) m_outcome.later_calls.emplace_back(name, code);
+  if (m_outcome.refused_at || m_outcome.code != 0) m_outcome.later_calls.emplace_back(name, code);
   return code == 0 || m_caller == Caller::kCarriesOn;
 }
 
