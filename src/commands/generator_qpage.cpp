@@ -15,6 +15,7 @@ void CMWCmd_QPAGE::ResetColorOption() {
 }
 
 void CMWCmd_QPAGE::SendStartDocCmd(int) {
+  m_started = true;
   m_spooler.SendEscape(Escape::kStartDocBegin);
   SendLeadingFiller();
   SendResets(Has(PostSysEx::kLeavePacketMode));
@@ -63,7 +64,9 @@ void CMWCmd_QPAGE::SendEndPageCmd() {
 }
 
 void CMWCmd_QPAGE::SendEndDocCmd() {
-  OpenEpilogue(m_encoder.EndQPageMode());
+  // A document that never started, as when its first page was refused, has no page language to
+  // leave; the printer would read that command as something else.
+  OpenEpilogue(m_started ? m_encoder.EndQPageMode() : Bytes());
   SendJobSummaryAndEnd(m_aborted);
   CloseEpilogue(false);
   ResetColorOption();

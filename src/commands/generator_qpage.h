@@ -32,6 +32,7 @@ class CMWCmd_QPAGE : public CMWCmd {
 
   std::optional<ColorOptions> m_color;
   bool m_color_changed = false;
+  bool m_started = false;  // the document has switched into the page language
 };
 
 }  // namespace kvcg

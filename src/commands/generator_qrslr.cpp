@@ -97,6 +97,8 @@ void CMWCmd_QRSLR::CreateCBMPFormat(BMPFORMAT::TYPE kind, bool keep_x) {
 }
 
 void CMWCmd_QRSLR::SendStartDocCmd(int skip_reset) {
+  // Without a reset the document goes on in the language that the last one left on.
+  m_started = true;
   if (skip_reset) return;
   const tagPRTSTRUCT3_12& job = m_parameters;
   const bool fy13 = Has(MwType::kRasterFy13);
@@ -234,7 +236,9 @@ void CMWCmd_QRSLR::SendEndPageCmd() {
 
 void CMWCmd_QRSLR::SendEndDocCmd() {
   m_spooler.SendEscape(Escape::kEndDocBegin);
-  SendCom(m_encoder.PR_EndJob());
+  // A document that never started, as when its first page was refused, has no raster job to end;
+  // the printer would read that command as something else.
+  if (m_started) SendCom(m_encoder.PR_EndJob());
   SendCom(m_encoder.EndQRSLRMode());
   SendCom(m_encoder.StartRemote());
 

@@ -86,6 +86,7 @@ class CMWCmd_QRSLR : public CMWCmd {
   uint8_t m_duty_adjustment;
   ColorAdjustments m_adjustments{};
   int m_announced_page = -1;
+  bool m_started = false;  // the document has switched into the raster language
   std::unique_ptr<CBMPFormat> m_converter;
   std::vector<uint8_t> m_coded_line;
 };

@@ -16,6 +16,7 @@
 #include "platform/error_codes.h"
 #include "tests/failures/small_job.h"
 #include "tests/support/private_logs.h"
+#include "tools/printer/stream.h"
 
 namespace kvcg::test {
 namespace {
@@ -83,9 +84,33 @@ std::optional<int> JobEnd(const Outcome& outcome) {
   return std::nullopt;
 }
 
+// After the first failure, the first page end that follows a band or line that failed.
+std::optional<int> EndOfFailedPage(const Outcome& outcome) {
+  const std::string_view failed = outcome.call;
+  if (failed != "BandOut" && failed != "kvcgRasterOut") return std::nullopt;
+  for (const auto& [call, code] : outcome.later_calls) {
+    const std::string_view name = call;
+    if (name == "TerminatePageEx" || name == "kvcgEndPage") return code;
+  }
+  return std::nullopt;
+}
+
+// The printer reads each command for what it is: only the last may have been cut short.
+testing::AssertionResult ReadsAsCommands(const std::vector<uint8_t>& stream) {
+  try {
+    const tools::Stream commands(stream);
+  } catch (const tools::MalformedStream& error) {
+    if (std::string_view(error.what()).find(": the stream ends ") == std::string_view::npos) {
+      return testing::AssertionFailure() << error.what();
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
 // `codes` are those that the first failing call may give. With 0 among them, a refusal may also
 // pass unreported if the stream is none the worse for it. A stream that lacks anything fails the
-// job's end too, whether the caller gave up at the failure or went on with the job.
+// end of the page that lacks it and the job's end too, whether the caller gave up at the failure
+// or went on with the job, and what it holds reads as commands.
 void RefuseEachRequest(SmallJob& job, Service service, const testing::Matcher<int>& codes) {
   const QuietErrors quiet;
   ASSERT_EQ(job.Print({service}).code, 0);
@@ -98,8 +123,10 @@ void RefuseEachRequest(SmallJob& job, Service service, const testing::Matcher<in
     ASSERT_THAT(outcome.code, codes) << outcome.call << ", " << fault;
     ASSERT_TRUE(outcome.code != 0 || job.stream() == whole) << "unreported: " << fault;
     if (job.stream() != whole) {
+      ASSERT_NE(EndOfFailedPage(outcome).value_or(-1), 0) << outcome.call << ", " << fault;
       ASSERT_NE(JobEnd(outcome).value_or(-1), 0) << outcome.call << ", " << fault;
     }
+    ASSERT_TRUE(ReadsAsCommands(job.stream())) << outcome.call << ", " << fault;
     ASSERT_EQ(outcome.leaked_blocks, 0) << fault;
   }
   EXPECT_EQ(job.Print().code, 0);
