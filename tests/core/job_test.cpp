@@ -109,6 +109,8 @@ TEST(CoreJob, BlackFromColourInksTakesNoCorrectionByAttribute) {
     EXPECT_EQ(job.EndPage(), -2);
     records.page.color_correction = 0;
     job.Print(records.page, NoiseImage(kArea.x, 4, 3));
+    // The refusal was the caller's to see, and the page after it printed whole.
+    EXPECT_EQ(job.End(), 0);
   }
 }
 
