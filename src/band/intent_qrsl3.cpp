@@ -41,10 +41,14 @@ CIntentX_QRSL3::CIntentX_QRSL3(const tagHTINITSTRUCT& setup, bool rotate, uint16
       m_nOverprint(overprint),
       m_bCompositeBK(setup.composite_black || setup.output_type == kPrtFormatMono),
       m_bSkipLeadingBlank(LeavesOutLeadingBlankRows(setup, rotate)),
-      m_bEncode8bitGray(m_encoder.bCanInput8bitGray()) {
+      m_bEncode8bitGray(m_encoder.bCanInput8bitGray()),
+      m_bGrayOfInks(m_bCompositeBK && m_bEncode8bitGray && setup.nPrtFormat == kPixelCmyk) {
   SendPrintQuality(*setup.lpHTStruct);
-  if (!m_encoder.bInitEncodeBuffa(std::max(setup.src_resolution.x, setup.src_resolution.y),
-                                  setup.nPrtFormat, setup.output_type, setup.prt_resolution)) {
+  // A grey page of inks is the grey of their light, as it is of any other pixels. An encode
+  // buffer that takes no grey rows takes no inks either.
+  const int encoded = m_bGrayOfInks ? kPixelGray : setup.nPrtFormat;
+  if (!m_encoder.bInitEncodeBuffa(std::max(setup.src_resolution.x, setup.src_resolution.y), encoded,
+                                  setup.output_type, setup.prt_resolution)) {
     throw Logged(kErrIllegalParameter, "CIntentX_QRSL3::CIntentX_QRSL3()",
                  "failed to bInitEncodeBuffa()");
   }
@@ -153,6 +157,11 @@ bool CIntentX_QRSL3::WidensGray() const {
   return m_setup.nPrtFormat == kPixelGray && !m_bEncode8bitGray;
 }
 
+PixelLayout CIntentX_QRSL3::EncodedLayout() const {
+  if (m_bGrayOfInks) return LayoutOf(kPixelGray);
+  return WidensGray() ? LayoutOf(kPixelRgbx) : m_input.source().layout;
+}
+
 ERR_CODE CIntentX_QRSL3::PrepareBand(PortraitBand& band) {
   try {
     if (!m_input.source().IsPlain()) MakePlain(band, m_nNarrowState, m_plain_rows);
@@ -167,10 +176,11 @@ ERR_CODE CIntentX_QRSL3::PrepareBand(PortraitBand& band) {
       GetPortraitBand(band, m_setup.print_width + std::max(m_nFrameX, 0), m_lpPortraitBuf);
     }
     if (WidensGray()) Convert8BITGRAYtoCompositBK(band, m_lpCompositeBuf);
+    if (m_bGrayOfInks) ConvertCMYKto8BITGRAY(band, m_lpCompositeBuf);
   } catch (const std::bad_alloc&) {
     return Logged(kErrIllegalBand, kBandOutTitle, "failed to allocate memory");
   }
-  if (m_bCompositeBK && m_setup.nPrtFormat != kPixelGray) {
+  if (m_bCompositeBK && m_setup.nPrtFormat != kPixelGray && !m_bGrayOfInks) {
     if (m_setup.nPrtFormat != kPixelRgbx && m_setup.nPrtFormat != kPixelBgrx) {
       return Logged(kErrIllegalBand, kBandOutTitle, "illegal parameter");
     }
@@ -257,7 +267,7 @@ ERR_CODE CIntentX_QRSL3::EmptyBandOut(int64_t page_row, int64_t rows) {
 }
 
 ERR_CODE CIntentX_QRSL3::ExecEmptyBandOut(int64_t page_row, int64_t rows) {
-  const PixelLayout layout = WidensGray() ? LayoutOf(kPixelRgbx) : m_input.source().layout;
+  const PixelLayout layout = EncodedLayout();
   const size_t pitch = size_t{1} * m_line_width * layout.size;
   if (m_lpEmptyInBuf.empty()) {
     m_lpEmptyInBuf.resize(pitch * kStripRows);

@@ -32,6 +32,7 @@ class CIntentX_QRSL3 : public CIntentX_QRSL2 {
   ERR_CODE EmptyBandOut(int64_t page_row, int64_t rows);
   ERR_CODE ExecEmptyBandOut(int64_t page_row, int64_t rows);
   bool WidensGray() const;
+  PixelLayout EncodedLayout() const;
 
   CEncodeBuffer& m_encoder;
   bool m_bRotate;
@@ -39,6 +40,7 @@ class CIntentX_QRSL3 : public CIntentX_QRSL2 {
   bool m_bCompositeBK;
   bool m_bSkipLeadingBlank;
   bool m_bEncode8bitGray;
+  bool m_bGrayOfInks;  // CMYK bands go to the encode buffer as their grey
 
   std::vector<uint8_t> m_plain_rows;
   std::vector<uint8_t> m_lpPortraitBuf;

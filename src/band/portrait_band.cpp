@@ -100,6 +100,17 @@ void Convert8BITGRAYtoCompositBK(PortraitBand& band, std::vector<uint8_t>& buffe
   band.bitmap = wide;
 }
 
+void ConvertCMYKto8BITGRAY(PortraitBand& band, std::vector<uint8_t>& buffer) {
+  // Each row is greyed where it was copied, and keeps its room for four bytes a pixel.
+  const BandBitmap inks = MakeBitmap(buffer, band.size, LayoutOf(kPixelCmyk), 1);
+  CCMYKto8BITGRAY gray;
+  for (int y = 0; y < band.size.y; ++y) {
+    std::copy_n(band.bitmap.At(0, y), inks.pitch(), inks.At(0, y));
+    gray.Convert(inks.At(0, y), band.size.x);
+  }
+  band.bitmap = BandBitmap(inks.At(0, 0), inks.pitch(), LayoutOf(kPixelGray));
+}
+
 void ConvertRGBXto8BITGRAY(PortraitBand& band) {
   const BandBitmap gray(band.bitmap.At(0, 0), RoundUp<size_t>(band.size.x, 8),
                         LayoutOf(kPixelGray));

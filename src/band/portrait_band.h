@@ -35,6 +35,9 @@ void TurnSource(const BandBitmap& source, POINT size, const RECT& part, TurnedSo
 // Gives red, green and blue the pixel's grey, in place.
 void ConvertToCompositBK(const PortraitBand& band);
 
+// The brightness of CMYK pixels, as 8-bit grey.
+void ConvertCMYKto8BITGRAY(PortraitBand& band, std::vector<uint8_t>& buffer);
+
 // Widens grey to four-byte pixels.
 void Convert8BITGRAYtoCompositBK(PortraitBand& band, std::vector<uint8_t>& buffer);
 

@@ -81,7 +81,7 @@ struct Outcome {
 
 // The rules as a user may read them. Tables are for light or for inks, and only grey pages take
 // both; the printer of the raster language takes light alone; language 3 sends grey, RGBX, BGRX
-// and, in RHV2, CMYK as they are; its grey pages are made of the grey of light.
+// and, in RHV2, CMYK as they are; its grey pages are the grey of light, from inks as well.
 Outcome Expected(const Printer& printer, int src_format) {
   const int layout = LayoutOf(src_format);
   const bool inks = IsInks(src_format);
@@ -92,7 +92,6 @@ Outcome Expected(const Printer& printer, int src_format) {
   const bool jpeg = printer.encoding != StripEncoding::kRhv2;
   if (printer.language == PrinterLanguage::kLanguage3) {
     if (layout == 2 || layout == 3 || (jpeg && inks)) return {"InitPage", 1003};
-    if (printer.grayish() && inks) return {"BandOut", -203};
   }
   return {};
 }
