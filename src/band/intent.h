@@ -31,6 +31,10 @@ class CIntentX {
   // The ink code of each plane; `order` has room for kMaxOutputInks or more.
   virtual ERR_CODE GetHalftoneColor(std::span<signed char> /*order*/) { return 0; }
   virtual bool ResetPageLength(ULONG /*lines*/) { return true; }
+  // A processor that places its rows itself moves them down the sheet by the page's length when a
+  // page of a banner ends, and back when the sheet is closed, as the encode buffer does its rows.
+  virtual void vBaseVPositionIncriment() {}
+  virtual void vBaseVPositionDecriment() {}
 
   // In printer rows: where printing began on this page (all ones before that), and where it stands.
   virtual ULONG GetVPosFirst() const { return 0; }

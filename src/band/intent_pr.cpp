@@ -5,6 +5,7 @@
 
 #include "band/band_errors.h"
 #include "imaging/widener.h"
+#include "platform/arithmetic.h"
 
 namespace kvcg {
 namespace {
@@ -46,7 +47,10 @@ RECT WantedPart(CMWCmd_QRSLR::DataLayout layout, const RECT& clip, POINT size) {
 
 }  // namespace
 
-CIntentX_PR::CIntentX_PR(const tagQRSLR_DATA& data) : m_data(data), m_source(SourceOf(data)) {
+CIntentX_PR::CIntentX_PR(const tagQRSLR_DATA& data)
+    : m_data(data),
+      m_source(SourceOf(data)),
+      m_page_length(int64_t{data.print_area.y} + data.first_gap) {
   if (m_source.layout.format == kPixelRgbx && m_source.IsPlain()) return;
   for (const auto& row : kToRgbx) {
     if (row.from == m_source.layout.format) m_converter = row.make();
@@ -78,18 +82,23 @@ uint8_t* CIntentX_PR::RgbxLine(const PlaneRows& row, int width) {
   return m_line.data();
 }
 
+bool CIntentX_PR::ResetPageLength(ULONG lines) {
+  m_page_length = lines;
+  return true;
+}
+
 BandPlacement CIntentX_PR::SetRectPos(const RECT& clip, int top, POINT size) const {
   const bool whole = m_data.whole_band || m_data.keep_frame;
   const POINT frame{m_frame, m_data.keep_frame ? 0 : std::max(m_frame, 0)};
   return PlaceBand(whole ? RECT{0, 0, size.x, size.y} : clip, top, size,
-                   {m_data.print_area.x, m_data.print_area.y, frame});
+                   {m_data.print_area.x, Saturate<int>(m_page_length), frame});
 }
 
 ERR_CODE CIntentX_PR::BandOut(const RECT& clip, const tagBANDBMP* lpInBmp, const tagBANDBMP*,
                               const RECT& band, const tagOSDEP3* lpOsDep) try {
   const auto refuse = [](const char* text) { return Logged(kErrIllegalBand, kBandOutTitle, text); };
   if (lpOsDep) m_frame = lpOsDep->ImageFrameSize;
-  const int64_t below_page = int64_t{band.top} - m_frame - m_data.print_area.y;
+  const int64_t below_page = int64_t{band.top} - m_frame - m_page_length;
   const auto size = BandSize(band);
   if (!size || below_page > std::max(m_frame, 0)) return refuse("illegal parameter lpBandRect");
   if (below_page >= 0) return kOk;
@@ -108,8 +117,8 @@ ERR_CODE CIntentX_PR::BandOut(const RECT& clip, const tagBANDBMP* lpInBmp, const
     uint8_t* line = RgbxLine(
         bitmap->Row(placed.IsEmpty() ? 0 : placed.origin.x + extent.left, placed.origin.y + y),
         width);
-    m_data.generator->MakeCommand_RGBData(width, extent.left,
-                                          static_cast<uint32_t>(placed.page_row + y), line, false);
+    const auto sheet_row = static_cast<uint32_t>(m_sheet_row + placed.page_row + y);
+    m_data.generator->MakeCommand_RGBData(width, extent.left, sheet_row, line, false);
   }
   return kOk;
 } catch (const char* message) {

@@ -22,6 +22,10 @@ class CIntentX_PR : public CIntentX {
                    const RECT& band, const tagOSDEP3* lpOsDep) override;
   void GetFlipHBand(const tagBANDBMP* lpInBmp, const tagBANDBMP* lpAtBmp, const RECT& band,
                     RECT& clip) override;
+  // The rows of a later page of a sheet, its gap included.
+  bool ResetPageLength(ULONG lines) override;
+  void vBaseVPositionIncriment() override { m_sheet_row += m_page_length; }
+  void vBaseVPositionDecriment() override { m_sheet_row -= m_page_length; }
 
  private:
   BandPlacement SetRectPos(const RECT& clip, int top, POINT size) const;
@@ -33,6 +37,10 @@ class CIntentX_PR : public CIntentX {
   std::unique_ptr<CBMPFormat> m_converter;  // none where the rows are RGBX already
   std::vector<uint8_t> m_line;
   int m_frame = 0;  // of the last band that named one
+  // Where on the sheet the page's rows begin, and how many it takes, its gap included: the rows of
+  // every data command count from the sheet's top.
+  int64_t m_sheet_row = 0;
+  int64_t m_page_length;
 };
 
 }  // namespace kvcg

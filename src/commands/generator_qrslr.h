@@ -101,6 +101,7 @@ struct tagQRSLR_DATA {
   bool planar = false;
   bool whole_band = false;  // send every band whole, whatever its clip
   bool keep_frame = false;  // as whole_band, and with the frame rows above and below the page
+  int first_gap = 0;  // rows of paper above a sheet's first page, which its bands come down by
 };
 
 }  // namespace kvcg

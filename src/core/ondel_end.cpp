@@ -45,6 +45,7 @@ ERR_CODE COndel::LeaveSheetOpen() {
     if (code != kOk) return Checked(code, kTerminatePage, "CIntentX::EmptyPageEndOut");
   }
   if (m_parts->encode_buffer) m_parts->encode_buffer->vBaseVPositionIncriment();
+  m_parts->intent->vBaseVPositionIncriment();
   return m_result = kOk;
 }
 
@@ -166,6 +167,7 @@ ERR_CODE COndel::CloseSheet() {
   const ERR_CODE mark = m_document.page_gap && info().bClosingMark ? PrintClosingMark() : kOk;
   if (StreamLost()) return mark;
   if (m_parts->encode_buffer) m_parts->encode_buffer->vBaseVPositionDecriment();
+  m_parts->intent->vBaseVPositionDecriment();
   m_document.sheet_open = false;
   const ERR_CODE code = Checked(EndPage(), "COndel::DestoryJob()", "COndel::TerminatePage");
   if (mark != kOk) m_result = mark;

@@ -184,6 +184,7 @@ std::unique_ptr<CIntentX> COndel::CreateIntent(const tagHTINITSTRUCT& setup) {
           .pixel_format = setup.nPrtFormat,
           .wide_samples = m_source.b16BitColorMode,
           .planar = m_source.bPlanarFormat,
+          .first_gap = info().nExtraLength,
       });
     default:
       return std::make_unique<CIntentX_QRSL2>(setup);

@@ -157,21 +157,29 @@ TEST(CoreJob, APageAnnouncesThePagesThatFollowIt) {
   }
 }
 
-// A page that is sent turned a quarter lies where the same page sent upright lies.
+// A page that is sent turned a quarter lies where the same page sent upright lies, and the raster
+// language places its rows where language 3 does.
 TEST(CoreJob, PagesOfABannerLieBelowEachOtherWithTheirGaps) {
   constexpr int kFirstGap = tools::kSampleFirstPageGap * 300 / 254;
   constexpr int kNextGap = tools::kSampleNextPageGap * 300 / 254;
+  constexpr int kBandLines = 50;
   Image expected = Image::Filled(kArea.x, kFirstGap + 3 * kArea.y + 2 * kNextGap + 8, 3, 255);
-  for (const bool turned : {false, true}) {
-    SCOPED_TRACE(turned ? "turned" : "upright");
-    CoreRecords records = Records(PrinterLanguage::kLanguage3);
+  const std::pair<PrinterLanguage, bool> cases[] = {
+      {PrinterLanguage::kLanguage3, false},
+      {PrinterLanguage::kLanguage3, true},
+      {PrinterLanguage::kRaster, false},
+  };
+  for (const auto& [language, turned] : cases) {
+    const bool raster = language == PrinterLanguage::kRaster;
+    SCOPED_TRACE(raster ? "raster" : turned ? "turned" : "upright");
+    CoreRecords records = Records(language);
     records.job.ex_option2 |= KVCG_EX2_PAGE_GAP;
     records.page.doRotation = turned;
     SampleJob job(CountingSample());
     ASSERT_EQ(job.Start(records.job), 0);
 
     for (int page = 0; page < 3; ++page) {
-      const Image image = NoiseImage(kArea.x, kArea.y, 3, page);
+      Image image = NoiseImage(kArea.x, kArea.y, 3, page);
       std::ranges::copy(image.pixels, expected.Row(kFirstGap + page * (kArea.y + kNextGap)).data());
       // The caller's row r becomes the page's column (width - 1 - r), and its column c the row c.
       Image sent = Image::Filled(kArea.y, kArea.x, 3, 0);
@@ -180,12 +188,23 @@ TEST(CoreJob, PagesOfABannerLieBelowEachOtherWithTheirGaps) {
           std::copy_n(&image.Row(x)[3 * (kArea.x - 1 - y)], 3, &sent.Row(y)[3 * x]);
         }
       }
-      job.Print(records.page, turned ? sent : image);
+      if (turned) {
+        job.Print(records.page, sent);
+        continue;
+      }
+      // In bands, so that the last lie below the print area once the gap has moved them down.
+      ASSERT_EQ(job.StartPage(records.page), 0);
+      for (int top = 0; top < kArea.y; top += kBandLines) {
+        const int lines = std::min(kBandLines, kArea.y - top);
+        std::span<uint8_t> rows(image.Row(top).data(), image.pitch() * lines);
+        ASSERT_EQ(job.PrintBand(rows, kArea.x, top, lines), 0);
+      }
+      ASSERT_EQ(job.EndPage(), 0);
     }
     ASSERT_EQ(job.End(), 0);
 
     const tools::Stream stream = job.stream();
-    const std::vector<tools::Page> sheets = ReadPages(stream);
+    std::vector<tools::Page> sheets = ReadPages(stream);
     ASSERT_EQ(sheets.size(), 1u);
     if (turned) {
       // The closing mark is a band of the caller's, and is turned too: only the pages are compared.
@@ -199,7 +218,9 @@ TEST(CoreJob, PagesOfABannerLieBelowEachOtherWithTheirGaps) {
     }
     Image marked = expected;
     marked.Row(marked.height - 8)[2] = 0;  // the closing mark
+    if (raster) sheets[0].height = 0;      // as far as its rows reach
     EXPECT_TRUE(Render(sheets[0]) == marked);
+    if (raster) continue;
     // The strips before the last reach to line 987, at 83 mm. The gaps take 5 and 19 of those.
     EXPECT_THAT(JobRecord(stream, kLengthTag), ElementsAre(59, 0));
     EXPECT_THAT(JobRecord(stream, kPageCountTag), ElementsAre(1, 0));
