@@ -32,9 +32,8 @@ class CIntentX {
   virtual ERR_CODE GetHalftoneColor(std::span<signed char> /*order*/) { return 0; }
   virtual bool ResetPageLength(ULONG /*lines*/) { return true; }
   // A processor that places its rows itself moves them down the sheet by the page's length when a
-  // page of a banner ends, and back when the sheet is closed, as the encode buffer does its rows.
+  // page of a banner ends, as the encode buffer does its rows.
   virtual void vBaseVPositionIncriment() {}
-  virtual void vBaseVPositionDecriment() {}
 
   // In printer rows: where printing began on this page (all ones before that), and where it stands.
   virtual ULONG GetVPosFirst() const { return 0; }

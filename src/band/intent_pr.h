@@ -25,7 +25,6 @@ class CIntentX_PR : public CIntentX {
   // The rows of a later page of a sheet, its gap included.
   bool ResetPageLength(ULONG lines) override;
   void vBaseVPositionIncriment() override { m_sheet_row += m_page_length; }
-  void vBaseVPositionDecriment() override { m_sheet_row -= m_page_length; }
 
  private:
   BandPlacement SetRectPos(const RECT& clip, int top, POINT size) const;

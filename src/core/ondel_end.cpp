@@ -167,7 +167,6 @@ ERR_CODE COndel::CloseSheet() {
   const ERR_CODE mark = m_document.page_gap && info().bClosingMark ? PrintClosingMark() : kOk;
   if (StreamLost()) return mark;
   if (m_parts->encode_buffer) m_parts->encode_buffer->vBaseVPositionDecriment();
-  m_parts->intent->vBaseVPositionDecriment();
   m_document.sheet_open = false;
   const ERR_CODE code = Checked(EndPage(), "COndel::DestoryJob()", "COndel::TerminatePage");
   if (mark != kOk) m_result = mark;

@@ -130,6 +130,42 @@ TEST(Language3, EveryWayOfCuttingAndPlacingGivesThePage) {
   }
 }
 
+// A grey page of inks shows each pixel's brightness, whatever the depth and layout of its bands and
+// however it is turned over: each colour lets through what its ink and black leave of it.
+TEST(Language3, GrayPagesOfInksShowTheirBrightness) {
+  Random random(5);
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    const Cutting cutting{std::array{1, 7, 20}[round % 3], random.OneIn(2) ? 0 : 3,
+                          random.OneIn(2)};
+    Job job;
+    tagHTINITSTRUCT& setup = job.setup;
+    setup.nPrtFormat = kPixelCmyk;
+    setup.b16BitColorMode = random.OneIn(3);
+    setup.bPlanarFormat = random.OneIn(3);
+    setup.flip_v = random.OneIn(2);
+    setup.flip_h = random.OneIn(2);
+    setup.output_type = kPrtFormatMono;
+
+    const int frame = cutting.frame;
+    const POINT size{kSize.x + 2 * frame, kSize.y + 2 * frame};
+    const Image picture = Blotches(size, 4, {{3, 5, 17, 12}, {0, 12, size.x, 15}, {6, 33, 9, 40}});
+    Image expected = Image::Filled(kSize.x, kSize.y, 3, 0);
+    for (int y = 0; y < kSize.y; ++y) {
+      for (int x = 0; x < kSize.x; ++x) {
+        const POINT from{frame + (setup.flip_h ? kSize.x - 1 - x : x),
+                         frame + (setup.flip_v ? kSize.y - 1 - y : y)};
+        const uint8_t* inks = &picture.Row(from.y)[4 * from.x];
+        int light[3];
+        for (int c = 0; c < 3; ++c) light[c] = ((255 - inks[c]) * (255 - inks[3]) + 127) / 255;
+        const int gray = (30 * light[0] + 59 * light[1] + 11 * light[2]) / 100;
+        std::fill_n(&At(expected, x, y, 0), 3, 255 - gray);
+      }
+    }
+    EXPECT_EQ(job.Print(picture, cutting), expected);
+  }
+}
+
 // Only what lies on the page is counted, however the page is turned over and cut into bands.
 TEST(Language3, CountsAllTheInkOfAFlippedBand) {
   for (int variant = 0; variant < 48; ++variant) {
@@ -409,6 +445,52 @@ TEST(RasterLanguage, EveryWayOfCuttingAndPlacingGivesThePage) {
     EXPECT_EQ(printed, Remap(picture, kSize, [&](int x, int y) {
                 return POINT{frame + (job.setup.flip_h ? kSize.x - 1 - x : x), frame + y};
               }));
+  }
+}
+
+// Each page of a sheet lies below the one before it and its gap, which moves the page's bands down:
+// the rows that the gap takes below the print area are printed too, frame or none.
+TEST(RasterLanguage, PagesOfASheetLieBelowEachOtherWithTheirGaps) {
+  constexpr int kGaps[] = {5, 9};
+  for (const int frame : {0, 3}) {
+    SCOPED_TRACE(frame);
+    RasterJob job;
+    CIntentX_PR intent({.generator = &job.raster,
+                        .paper_size = kSize,
+                        .print_area = kSize,
+                        .first_gap = kGaps[0]});
+    const Image picture = Picture({kSize.x + 2 * frame, kSize.y + 2 * frame});
+    Image expected = Image::Filled(kSize.x, kGaps[0] + kGaps[1] + 2 * kSize.y, 3, 0);
+    job.raster.SendStartDocCmd(0);
+    job.raster.SendStartPageCmd(0);
+    int sheet_row = 0;
+    for (const int gap : kGaps) {
+      if (gap != kGaps[0]) {
+        intent.vBaseVPositionIncriment();
+        ASSERT_TRUE(intent.ResetPageLength(kSize.y + gap));
+      }
+      sheet_row += gap;
+      const tagOSDEP3 os_dep{0, 0, 0, frame, 0, 0};
+      for (int top = 0; top < picture.height; top += 7) {
+        SourceBand source(picture, top, std::min(top + 7, picture.height), job.setup);
+        source.band.top += gap;
+        source.band.bottom += gap;
+        ASSERT_EQ(intent.BandOut(source.clip, &source.bitmap, nullptr, source.band, &os_dep), 0);
+      }
+      for (int y = 0; y < kSize.y; ++y) {
+        std::copy_n(&picture.Row(frame + y)[3 * frame], 3 * kSize.x,
+                    expected.Row(sheet_row + y).data());
+      }
+      sheet_row += kSize.y;
+    }
+    job.raster.SendEndPageCmd();
+    job.raster.SendEndDocCmd();
+
+    tools::Page sheet = tools::ReadPages(tools::Stream(job.stream)).at(0);
+    sheet.height = 0;  // as far as its rows reach
+    Image printed = tools::Render(sheet);
+    for (uint8_t& value : printed.pixels) value = 255 - value;
+    EXPECT_EQ(printed, expected);
   }
 }
 
