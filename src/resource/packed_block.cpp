@@ -80,7 +80,8 @@ Vector<uint8_t> DQMDecompress(ByteReader in, PackedStreamDecoder& decoder, Heap&
   const uint32_t size = stream.U32();
   if (!IsPlausibleUnpackedSize(size, stream.remaining())) throw kErrPackedStream;
   Vector<uint8_t> content(size, heap);
-  if (decoder.Decode(stream.Rest(), size, content) != UnpackResult::kComplete) {
+  // Its length field bounds the stream, and the format lets zeros stand for what it leaves out.
+  if (decoder.Decode(stream.Rest(), size, content, PastTheEnd::kZeros) != UnpackResult::kComplete) {
     throw kErrPackedStream;
   }
   return content;

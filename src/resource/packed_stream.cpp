@@ -26,13 +26,19 @@ class BitReader {
  public:
   explicit BitReader(Bytes bytes) : m_bytes(bytes) {}
 
+  // Past the last byte it reads zeros.
   uint32_t Peek(int count) {
     for (; m_held < count; m_held += 8) {
-      m_bits = m_bits << 8 | (m_next < m_bytes.size() ? m_bytes[m_next++] : 0);
+      const bool inside = m_next < m_bytes.size();
+      m_bits = m_bits << 8 | (inside ? m_bytes[m_next++] : 0);
+      m_zero_bytes += !inside;
     }
     return m_bits >> (m_held - count) & ((1u << count) - 1);
   }
   void Drop(int count) { m_held -= count; }
+
+  // Whether some of the zeros were taken, and not only looked at.
+  bool UsedBitsPastEnd() const { return m_zero_bytes * 8 > static_cast<size_t>(m_held); }
 
   // A class from 1 up is a leading one and the bits below it. Class 0 repeats the last value.
   void ReadClassed(int value_class, size_t& value) {
@@ -45,6 +51,7 @@ class BitReader {
  private:
   Bytes m_bytes;
   size_t m_next = 0;
+  size_t m_zero_bytes = 0;
   uint32_t m_bits = 0;
   int m_held = 0;
 };
@@ -113,9 +120,15 @@ void LimitLengths(LengthHistogram& histogram, int limit) {
 
 }  // namespace
 
-UnpackResult PackedStreamDecoder::Decode(Bytes bits, size_t size, MutableBytes output) {
+UnpackResult PackedStreamDecoder::Decode(Bytes bits, size_t size, MutableBytes output,
+                                         PastTheEnd past_end) {
   Restart();
   BitReader in(bits);
+  // Whatever the zeros decoded to, the stream was too short for it.
+  const auto outcome = [&](UnpackResult result) {
+    return past_end == PastTheEnd::kNothing && in.UsedBitsPastEnd() ? UnpackResult::kCutShort
+                                                                    : result;
+  };
   size_t distance = 1;
   size_t length_base = 1;
   for (size_t done = 0; done < size;) {
@@ -124,20 +137,20 @@ UnpackResult PackedStreamDecoder::Decode(Bytes bits, size_t size, MutableBytes o
     ++m_count[symbol];
     if (++m_count_total == kRebuildTotal) makecode_r();
 
-    if (symbol == kEndMarker) return UnpackResult::kEndMarker;
+    if (symbol == kEndMarker) return outcome(UnpackResult::kEndMarker);
     if (symbol < kEndMarker) {
-      if (done == output.size()) return UnpackResult::kOutputFull;
+      if (done == output.size()) return outcome(UnpackResult::kOutputFull);
       output[done++] = static_cast<uint8_t>(symbol);
       continue;
     }
     in.ReadClassed((symbol - kFirstMatch) / kLengthClasses, distance);
     in.ReadClassed((symbol - kFirstMatch) % kLengthClasses, length_base);
     const size_t end = std::min(done + length_base + kMatchLengthBias, size);
-    if (end > output.size()) return UnpackResult::kOutputFull;
+    if (end > output.size()) return outcome(UnpackResult::kOutputFull);
     // The output serves as the window, which holds zeros before the first byte.
     for (; done < end; ++done) output[done] = distance <= done ? output[done - distance] : 0;
   }
-  return UnpackResult::kComplete;
+  return outcome(UnpackResult::kComplete);
 }
 
 void PackedStreamDecoder::Restart() {

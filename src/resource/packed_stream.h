@@ -8,13 +8,17 @@
 
 namespace kvcg {
 
-enum class UnpackResult { kComplete, kEndMarker, kOutputFull };
+enum class UnpackResult { kComplete, kEndMarker, kOutputFull, kCutShort };
+
+// What a stream is taken to go on with after its last byte. With nothing, a stream whose codes
+// need bits from there is cut short.
+enum class PastTheEnd { kZeros, kNothing };
 
 // The decoder is its own work area (about 10 KiB), and starts afresh with every stream.
 class PackedStreamDecoder {
  public:
-  // Decodes `size` bytes into `output`. Past the end of `bits` the stream goes on with zeros.
-  UnpackResult Decode(Bytes bits, size_t size, MutableBytes output);
+  // Decodes `size` bytes into `output`.
+  UnpackResult Decode(Bytes bits, size_t size, MutableBytes output, PastTheEnd past_end);
 
  private:
   static constexpr int kSymbols = 392;

@@ -42,10 +42,13 @@ void Decompress(Bytes image, MutableBytes destination, Platform& platform) {
 
   std::copy_n(image.begin(), kHeaderSize, destination.begin());
   const MutableBytes content = destination.subspan(kHeaderSize, size);
-  const UnpackResult result =
-      MakeOwned<PackedStreamDecoder>(platform)->Decode(image.subspan(kHeaderSize), size, content);
+  // Nothing but the resource's own size tells where the stream ends, so a resource cut short
+  // would otherwise unpack with zeros for the bytes that it lost.
+  const UnpackResult result = MakeOwned<PackedStreamDecoder>(platform)->Decode(
+      image.subspan(kHeaderSize), size, content, PastTheEnd::kNothing);
   if (result == UnpackResult::kEndMarker) throw kErrEndCode;
   if (result == UnpackResult::kOutputFull) throw kErrOverflow;
+  if (result == UnpackResult::kCutShort) throw kErrWrongSize;
   if (!std::ranges::equal(content.first(sizeof(kSignature)), kSignature)) throw kErrSignature;
   destination[kPackedFlagAt] = 0;
 }

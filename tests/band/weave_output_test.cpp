@@ -120,12 +120,16 @@ TEST_F(WeaveOutputTest, FillsTheStartRecords) {
 }
 
 TEST_F(WeaveOutputTest, HandsOverNothingThatFailedToUnpack) {
-  tools::Block damaged = tools::WriteWeaveResource(tools::SampleWeaveModel());
-  damaged[9] = 0;  // only the unpacking looks at the signature
-  m_file.Add(tools::ResourceWriter::kWeaveType, tools::kWeaveResourceId,
-             tools::PackWeaveResource(damaged));
-  LoadResources();
-  EXPECT_EQ(CIRAC(m_init).StartJob(), -22007);
+  const tools::Block sound = tools::WriteWeaveResource(tools::SampleWeaveModel());
+  tools::Block unsigned_resource = sound;
+  unsigned_resource[9] = 0;  // only the unpacking looks at the signature
+  tools::Block cut = tools::PackWeaveResource(sound);
+  cut.pop_back();
+  for (const tools::Block& damaged : {tools::PackWeaveResource(unsigned_resource), cut}) {
+    m_file.Add(tools::ResourceWriter::kWeaveType, tools::kWeaveResourceId, damaged);
+    LoadResources();
+    EXPECT_EQ(CIRAC(m_init).StartJob(), -22007);
+  }
 }
 
 }  // namespace

@@ -207,6 +207,16 @@ TEST(WeaveResource, UnpacksItsContainer) {
   EXPECT_EQ(unpack(changed(packed, 5, "00 02 00 00"), 100), 7103);
   EXPECT_EQ(unpack(plain, plain.size()), 7105);
   EXPECT_EQ(unpack(tools::PackWeaveResource(changed(plain, 11, "00")), plain.size()), 7107);
+  // The stream ends with the resource: one cut short lacks bits that its codes need, whatever the
+  // zeros in their place would decode to.
+  std::vector<size_t> accepted_lengths;
+  for (size_t length = 10; length < packed.size(); ++length) {
+    if (unpack(Block(packed.begin(), packed.begin() + length), plain.size()) == 0) {
+      accepted_lengths.push_back(length);
+    }
+  }
+  EXPECT_THAT(accepted_lengths, testing::IsEmpty()) << packed.size();
+  EXPECT_EQ(unpack(Block(packed.begin(), packed.end() - 1), plain.size()), 7106);
   callbacks.failing_allocation = callbacks.allocations + 1;
   EXPECT_EQ(unpack(packed, plain.size()), 7114);
 }
