@@ -11,6 +11,7 @@ namespace kvcg::calibration {
 namespace {
 
 constexpr int kErrNoInkResourceId = 5510;
+constexpr int kErrBadInkResource = 5512;
 constexpr int kErrBadIdBlock = 5520;
 constexpr int kErrNoInkSet = 6430;
 
@@ -39,7 +40,8 @@ struct CIDResCtlMgr {
       if (!id) return 0;
       sum += *id;
     }
-    return CDG_DQMGetSlutCorrectCoeff(sml, dot, sum / sml.merge_count);
+    return FailingAs(kErrBadInkResource,
+                     [&] { return CDG_DQMGetSlutCorrectCoeff(sml, dot, sum / sml.merge_count); });
   }
 };
 

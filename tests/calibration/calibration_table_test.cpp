@@ -195,9 +195,26 @@ TEST(CalibrationTable, CorrectionLinesReadTheSameFromEitherEnd) {
   dots.coefficients.assign(3, {200, 255, 0, 0});
   ExpectDotFactors(CalibrationCurve(curve().product, 1), factors);
 
-  // A line without a run is refused as the ink's dot sizes.
+  // A line without a run holds no factor: the ink's dot sizes are refused where one is taken
+  // from it, and serve every generator that takes none.
   dots.coefficients[1] = {70, 0, 70, 255};
   EXPECT_EQ(curve().code, 5512u);
+  const Block identity = host.Generate(CDG_GENERATE_IMS_DATA, CDG_MODE_QRSL3).product;
+  ASSERT_FALSE(identity.empty());
+  host.id_block.clear();
+  EXPECT_EQ(curve().product, identity);
+  for (const uint32_t mode : {CDG_GENERATE_IMS_DATA, CDG_GENERATE_RC_DATA}) {
+    const auto without_lines = [&] {
+      auto plain = dots;
+      plain.coefficients.clear();
+      host.SetDotSizes(plain);
+      return host.Generate(mode, CDG_MODE_QRSL3);
+    }();
+    host.SetDotSizes(dots);
+    const auto with_lines = host.Generate(mode, CDG_MODE_QRSL3);
+    EXPECT_EQ(with_lines.code, 0u) << mode;
+    EXPECT_EQ(with_lines.product, without_lines.product) << mode;
+  }
 }
 
 TEST(CalibrationTable, AChangeTableMovesTheCurveOntoThePrintersScale) {

@@ -22,20 +22,11 @@ void ReadIdOffsets(ByteReader in, SlutSmlResParser& sml) {
   sml.id_offsets = in.Take(sml.merge_count, sml.dot_count, sml.id_offset_width);
 }
 
-// A line through two points of one id holds no factor, as an empty table holds none.
 void ReadCoefficients(ByteReader in, SlutSmlResParser& sml) {
   sml.coefficient_lines = in.U8() != 0;
   in.Skip(1);
   sml.coefficients =
       in.Take(sml.dot_count, sml.coefficient_lines ? kValuesPerLine : kLevels, kValueSize);
-  if (!sml.coefficient_lines) return;
-  ByteReader lines(sml.coefficients);
-  for (size_t dot = 0; dot < sml.dot_count; ++dot) {
-    const uint16_t x0 = lines.U16();
-    lines.Skip(kValueSize);
-    Expect(lines.U16() != x0);
-    lines.Skip(kValueSize);
-  }
 }
 
 ChangeTable ReadChangeTable(ByteReader in) {
@@ -52,7 +43,9 @@ double FactorOnLine(ByteReader line, int id) {
   const int y0 = line.U16();
   const int x1 = line.U16();
   const int y1 = line.U16();
-  // A line may be stored from either end; the parser has refused one without a run.
+  // A line may be stored from either end. One through two points of one id holds no factor, as
+  // an empty table holds none; only a generator that asks it for one fails on it.
+  Expect(x1 != x0);
   const double slope = static_cast<double>(y1 - y0) / (x1 - x0);
   return Factor(std::clamp(slope * (id - x0) + y0, 0.0, 255.0));
 }

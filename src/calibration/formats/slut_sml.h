@@ -34,7 +34,7 @@ struct SlutSmlResParser {
   std::optional<ChangeTable> change;
 };
 
-// Every table that the block names lies inside it, and each coefficient line has a run.
+// Every table that the block names lies inside it.
 SlutSmlResParser CDG_DQMCreateSlutSmlResParser(Bytes block);
 
 // These two answer 0 outside their tables.
@@ -48,7 +48,7 @@ std::optional<size_t> CDG_DQMGetSlutCorrectIdOffset(const SlutSmlResParser& sml,
                                                     size_t dot);
 
 // The factor on a dot size's rate that a correction id stands for: 1 without a table, and 0 for a
-// dot size that does not exist.
+// dot size that does not exist. Throws Malformed for a line whose two points share an id.
 double CDG_DQMGetSlutCorrectCoeff(const SlutSmlResParser& sml, size_t dot, uint8_t id);
 
 }  // namespace kvcg::calibration
