@@ -90,7 +90,15 @@ void BuildParts(EngineInstance& instance, const JobSources& sources, EngineJob& 
   Require(instance.halftone.h_expansion != DQM_EXPANSION_HALF || CanHalve(instance, job),
           kErrCannotHalve);
   if (instance.flags & DQM_CREATE_RH) {
-    job.rh_data = FailingAs(kErrRHData, [&] { return DQMCreateRHData(sources); });
+    // Every failure of the build leaves a code in the slot: its own, or else the build's.
+    job.rh_data = FailingAs(kErrRHData, [&] {
+      try {
+        return DQMCreateRHData(sources);
+      } catch (...) {
+        DQMSetErrorInfo(kErrRHData);
+        throw;
+      }
+    });
   }
 }
 

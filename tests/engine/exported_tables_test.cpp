@@ -286,9 +286,12 @@ TEST_F(RHExport, RefusesTablesThatItsFormCannotHold) {
 
   host.blocks[tools::kSampleDither] = tools::MatrixDitherBlock(matrix);
   EXPECT_EQ(host.Start(), 0);
+  // Its pre-LUT has 17 points a side; failures without a code of their own leave the build's.
   host.blocks[tools::kSampleSixInkLut] = LutWith({tools::ColorLutChunk(
       3, {1, 4, 2, 5, 3, 0}, tools::EvenGrid(9), [](const Ints&) { return Ints(6); })});
+  DQMSetErrorInfo(0);
   EXPECT_EQ(host.Start(), 20209);
+  EXPECT_EQ(DQM_GetErrorInfo(nullptr), 20209);
 
   // Its LUT has no place for the fifth ink.
   host.halftone = {26, 1, 0, tools::kSampleRgbSubType, DQM_HT_HYBRID, 600, 600, 2, 0, 1, 1};
