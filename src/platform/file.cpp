@@ -74,8 +74,10 @@ File File::OpenForReading(const char* path) {
 File File::OpenSafely(const char* path, Folder folder) {
   const std::optional<PathParts> parts = SplitPath(path);
   if (!parts) return {};
+  // Only a path to the folder, which asks for the right to search it and not to list it: a folder
+  // that one may create files in but not read gets them too.
   const int no_link = folder == Folder::kNoLink ? O_NOFOLLOW : 0;
-  const File directory(open(parts->folder.data(), O_RDONLY | O_DIRECTORY | no_link | kAlways));
+  const File directory(open(parts->folder.data(), O_PATH | O_DIRECTORY | no_link | O_CLOEXEC));
   if (!directory) return {};
   File file(openat(directory.m_descriptor, parts->name,
                    O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | kAlways, kNewFileMode));

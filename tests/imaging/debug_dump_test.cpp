@@ -5,6 +5,7 @@
 #include "imaging/pixel_format.h"
 #include "tests/support/data.h"
 #include "tests/support/private_logs.h"
+#include "tests/support/unprivileged.h"
 
 namespace kvcg::test {
 namespace {
@@ -54,6 +55,21 @@ TEST(DebugDump, WritesNothingThroughALinkedFolder) {
   _DEBUG_DUMP_JPEGBITMAP(AsBytes("a"), StripPiece::kFirst);
   _DEBUG_DUMP_JPEGBITMAP(AsBytes("b"), StripPiece::kLast);
   EXPECT_TRUE(std::filesystem::is_empty(logs / "elsewhere"));
+}
+
+TEST(DebugDump, IsWrittenIntoAFolderThatMayBeSearchedButNotListed) {
+  const PrivateLogs logs;
+  std::filesystem::create_directory(logs / "BANDJPEG");
+  std::optional<int> status;
+  {
+    const UnlistedFolders unlisted({logs.path(), logs / "BANDJPEG"});
+    status = AsUnprivilegedUser([] { _DEBUG_DUMP_JPEGBITMAP(AsBytes("a"), StripPiece::kFirst); });
+  }
+  if (!status) GTEST_SKIP() << "root cannot become user 65534 here";
+  ASSERT_EQ(status, 0);
+  const std::filesystem::directory_iterator dumps(logs / "BANDJPEG");
+  ASSERT_NE(dumps, std::filesystem::directory_iterator());
+  EXPECT_EQ(ReadText(dumps->path()), "a");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "platform/job_log.h"
 #include "tests/support/private_logs.h"
+#include "tests/support/unprivileged.h"
 
 namespace kvcg::test {
 namespace {
@@ -125,6 +126,36 @@ TEST(JobLog, TakesTheTemporaryDirectoryAsTheCallerNamesIt) {
   fs::current_path(working_directory);
   EXPECT_EQ(ReadText(logs / "real/Ondel.txt"), "linked");
   EXPECT_EQ(std::distance(fs::directory_iterator(logs / "real/kvhrlog"), {}), 2);
+}
+
+// A log folder may let anyone create files in it and no one list it. The logs still get there, and
+// a link in the job log's place is still taken for no folder.
+TEST(JobLog, IsWrittenIntoAFolderThatMayBeSearchedButNotListed) {
+  const PrivateLogs logs;
+  fs::create_directories(logs / "open/kvhrlog");
+  fs::create_directory(logs / "linked");
+  fs::create_directory_symlink("../open/kvhrlog", logs / "linked/kvhrlog");
+  std::optional<int> status;
+  {
+    const UnlistedFolders unlisted(
+        {logs.path(), logs / "open", logs / "open/kvhrlog", logs / "linked"});
+    status = AsUnprivilegedUser([&] {
+      SetOndelTempPath(logs / "open");
+      _DEBUG_MESSAGE_INIT();
+      _TEST_MESSAGE_X("debug");
+      CISVLog()._MESSAGE_X("F()", "job");
+      SetOndelTempPath(logs / "linked");
+      CISVLog()._MESSAGE_X("F()", "linked");
+    });
+  }
+  if (!status) GTEST_SKIP() << "root cannot become user 65534 here";
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(ReadText(logs / "open/Ondel.txt"), "debug");
+  std::vector<std::string> job_logs;
+  for (const auto& entry : fs::directory_iterator(logs / "open/kvhrlog")) {
+    job_logs.push_back(ReadText(entry.path()));
+  }
+  EXPECT_THAT(job_logs, testing::ElementsAre(testing::HasSubstr("job")));
 }
 
 }  // namespace
