@@ -165,6 +165,11 @@ TEST(CalibrationTable, CorrectionIdsScaleTheirDotSizes) {
   };
   ExpectDotFactors(curve(), {0.75, 1, 1});
   ExpectRoundedDotFactors(curve(), {0.75, 1, 1});
+  // An entry width of 0 is one byte too; the ids serve command language 3 alone.
+  dots.id_offset_width = 0;
+  host.SetDotSizes(dots);
+  ExpectDotFactors(curve(), {0.75, 1, 1});
+  EXPECT_EQ(host.Generate(CDG_GENERATE_CID_DATA, CDG_MODE_QRSL2).code, 6401u);
 
   // Lines that end below, inside and above the range of the factors.
   dots.coefficients = {{40, 0, 50, 100}, {0, 0, 128, 192}, {0, 0, 10, 255}};

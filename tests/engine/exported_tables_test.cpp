@@ -321,6 +321,23 @@ TEST(RHCalibration, RoundsPositionsToSixteenthsOfALevel) {
     EXPECT_EQ(LoadLe<uint16_t>(&table[2 * i]), cases[i].second) << cases[i].first;
 }
 
+// The kind of a three-size table goes by sums over all levels, not level by level.
+TEST(RHDotRates, KnowTheSmallestSizeThatIsEverPrinted) {
+  const struct {
+    int dot_count;
+    std::vector<uint32_t> rates;  // two levels
+    uint8_t kind;
+  } cases[] = {
+      {3, {5, 3, 1, 5, 3, 1}, 1}, {3, {5, 3, 1, 1, 3, 1}, 2}, {3, {3, 3, 1, 3, 3, 1}, 2},
+      {3, {2, 2, 2, 0, 0, 0}, 3}, {3, {0, 0, 0, 0, 0, 0}, 0}, {1, {7, 9}, 0},
+      {2, {1, 2, 3, 4}, 0xFF},
+  };
+  for (const auto& c : cases) {
+    const SmlTable levels{2, c.dot_count, {}, {c.rates.begin(), c.rates.end(), SystemHeap()}};
+    EXPECT_EQ(DotRateKind(levels), c.kind) << &c - cases;
+  }
+}
+
 TEST_F(RHExport, ServesOnlyTheFirstDither) {
   ASSERT_EQ(host.Start(), 0);
   const DQM_RH_DITHER_DATA* dither = nullptr;

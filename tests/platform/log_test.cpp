@@ -109,6 +109,26 @@ TEST(JobLog, IsWrittenOnlyIntoAnExistingDirectory) {
                            caption("HTM1 Log End") + "\n\n"));
 }
 
+// With every name of its second taken, the job log goes on in the last one.
+TEST(JobLog, TakesTheLastNameWhenAllAreTaken) {
+  const PrivateLogs logs;
+  fs::create_directory(logs / "kvhrlog");
+  const auto second_of = [](const std::string& path) { return path.substr(0, path.rfind('_')); };
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    std::string last;
+    for (int i = 0; i < 100; ++i) {
+      last = CISVLog::GenerateFilePath().data();
+      logs.Write(fs::relative(last, logs.path()).native(), AsBytes("taken"));
+    }
+    const std::string next = CISVLog::GenerateFilePath().data();
+    if (second_of(next) != second_of(last)) continue;  // a new second has begun
+    EXPECT_THAT(last, testing::EndsWith("_99.log"));
+    EXPECT_EQ(next, last);
+    return;
+  }
+  FAIL() << "every attempt crossed a second";
+}
+
 // The temporary directory is the caller's to name: relative, or through a link. Only the folders
 // that the logs make inside it must be directories of their own.
 TEST(JobLog, TakesTheTemporaryDirectoryAsTheCallerNamesIt) {

@@ -59,6 +59,21 @@ TEST(PackedBlock, RebuildsItsCodeAfterSymbol1096) {
   EXPECT_EQ(Unpack(block.Release()), Outcome(Block(1096 + 8, 'A')));
 }
 
+// Counts that double from symbol to symbol make a tree deeper than 12 levels, whose codes have to
+// be shortened; the third window is decoded with them.
+TEST(PackedBlock, DecodesCodesThatWereShortened) {
+  Block content;
+  for (int i = 0; i < 1096; ++i) content.push_back(i % 251);
+  const std::pair<uint8_t, int> second_window[] = {{'A', 2200}, {'B', 800}, {'C', 400},
+                                                   {'D', 200},  {'E', 100}, {'F', 4}};
+  for (const auto& [symbol, count] : second_window) content.insert(content.end(), count, symbol);
+  for (int i = 0; i < 600; ++i) content.push_back(i * 7 % 256);
+  const Block bits = tools::PackLiterals(content);
+  ByteWriter block;
+  block.Append(Hex("7ACF865C7D903CB9")).U32(4 + bits.size()).U32(content.size()).Append(bits);
+  EXPECT_EQ(Unpack(block.Release()), Outcome(content));
+}
+
 TEST(PackedBlock, RoundTripsPastManyRebuilds) {
   Random random(2);
   Block content = random.Noise(5000);

@@ -189,6 +189,12 @@ Block PackStream(Bytes content) {
   return out.Finish();
 }
 
+Block PackLiterals(Bytes content) {
+  SymbolWriter out;
+  for (const uint8_t byte : content) out.Symbol(byte);
+  return out.Finish();
+}
+
 Block PackBlock(Bytes content) { return Pack(content, 0xB9); }
 
 Block PackLutBlock(Bytes lut, size_t table_offset, size_t nodes, size_t node_size) {

@@ -9,6 +9,10 @@ namespace kvcg::tools {
 // The bare bit stream.
 Block PackStream(Bytes content);
 
+// The bare bit stream with every byte a literal, so that the content alone decides how often each
+// symbol comes.
+Block PackLiterals(Bytes content);
+
 // A packed block of the colour engine or the calibration generator.
 Block PackBlock(Bytes content);
 
