@@ -170,7 +170,9 @@ TEST(DotSizes, PhotoTablesLieBetweenTheLevels) {
   DQMExpandMGZTDrtSml(manager, manager.data[0], 0);
   EXPECT_THAT(Row(fine, 0x0A80), ElementsAre(968, 32));
   EXPECT_EQ(Row(fine, 0xFF00), Row(fine, 0xFEFF));
-  EXPECT_THAT(Row(fine, 0xFF01), ElementsAre(0, 0));
+  // Beyond the last level the ink stays that of the last one.
+  EXPECT_EQ(Row(fine, 0xFF01), Row(fine, 0xFF00));
+  EXPECT_EQ(Row(fine, 0xFFFE), Row(fine, 0xFF00));
 
   // Halfway between two rows both rates round down, which would lose a dot.
   DQMExpandQRSL2SmlMgrMGZTDotRate(manager);

@@ -324,6 +324,49 @@ TEST(Instance, ServesEveryKindOfInput) {
   EXPECT_EQ(host.Convert({90, 90, 90}, 4, 1), host.Convert({90, 90, 90}, 4, 0));
 }
 
+// Halftones a flat square of one quantity on the first of six ink planes of a direct photo, and
+// returns that ink's small, medium and large dots.
+std::vector<uint64_t> PrintDirectPhoto(int element_size, int quantity) {
+  EngineHost host;
+  host.image = {DQM_INPUT_INKS + 6, element_size, 1, 0, EngineHost::kWidth};
+  host.halftone = {
+      3, 1, DQM_INTENT_MGZT, tools::kSampleSixInkSubType, DQM_HT_DITHER, 600, 600, 2, 0, 1, 1};
+  EXPECT_EQ(host.Start(), 0);
+  std::vector<std::vector<uint8_t>> planes(6, std::vector<uint8_t>(2 * EngineHost::kWidth));
+  for (int x = 0; x < EngineHost::kWidth; ++x) {
+    if (element_size == 1) planes[0][x] = static_cast<uint8_t>(quantity);
+    if (element_size == 2) StoreLe<uint16_t>(&planes[0][2 * x], static_cast<uint16_t>(quantity));
+  }
+  std::vector<const void*> lines;
+  for (const auto& plane : planes) lines.push_back(plane.data());
+  std::vector<std::vector<uint8_t>> dots(6, std::vector<uint8_t>(EngineHost::kWidth));
+  std::vector<uint8_t*> dot_lines;
+  for (auto& line : dots) dot_lines.push_back(line.data());
+  const int32_t no_switching[] = {0, 0};
+  EXPECT_EQ(DQM_StartPage(host.handle, no_switching), 0);
+  for (int y = 0; y < EngineHost::kWidth; ++y) {
+    EXPECT_EQ(DQM_Halftone(host.handle, dot_lines.data(), nullptr, lines.data(), nullptr,
+                           EngineHost::kWidth, 0, 1, y),
+              0);
+  }
+  std::vector<uint64_t> counts(18);
+  EXPECT_EQ(DQM_GetDotCount64(host.handle, counts.data()), 0);
+  return {counts.begin(), counts.begin() + 3};
+}
+
+// The dot-size tables of a direct photo are widened to 16-bit quantities. Those above the darkest
+// level print as it does, full ink, and an 8-bit quantity q as the 16-bit q << 8.
+TEST(Instance, DirectPhotosPrintEveryQuantityOnTheTablesScale) {
+  const std::vector<uint64_t> darkest = PrintDirectPhoto(2, 255 << 8);
+  EXPECT_THAT(darkest, ElementsAre(0, 0, EngineHost::kWidth * EngineHost::kWidth));
+  for (const int quantity : {(255 << 8) + 1, 65534, 65535}) {
+    EXPECT_EQ(PrintDirectPhoto(2, quantity), darkest) << quantity;
+  }
+  for (const int quantity : {0, 1, 64, 200, 255}) {
+    EXPECT_EQ(PrintDirectPhoto(1, quantity), PrintDirectPhoto(2, quantity << 8)) << quantity;
+  }
+}
+
 TEST(Instance, SwitchesInkPlanesOffByTheClearFlag) {
   // C M Y K R V and the clear ink, whose plane comes last.
   const Ints inks = {1, 2, 3, 0, 8, 9, 10};

@@ -73,8 +73,18 @@ void DQMGetQRSL2SmlMGZTExpand(SmlTable& expanded, const SmlTable& source) {
   Reshape(expanded, source, kExpandedLevels);
   const uint32_t top = (source.gradation_count - 1) << 8;
   for (uint32_t level = 0; level < top; ++level) RatesAt(source, level, expanded.Row(level));
-  std::copy_n(expanded.Row(top - 1), source.dot_count, expanded.Row(top));
-  std::fill(expanded.rates.begin() + (top + 1) * source.dot_count, expanded.rates.end(), 0);
+  // Full ink is the darkest level, and no blank paper.
+  for (uint32_t level = top; level < kExpandedLevels; ++level) {
+    std::copy_n(expanded.Row(top - 1), source.dot_count, expanded.Row(level));
+  }
+}
+
+void DQMSampleQRSL2SmlMGZTByteRows(SmlTable& expanded) {
+  Require(expanded.gradation_count == kExpandedLevels);
+  for (int quantity = 1; quantity < kInkLevels; ++quantity) {
+    std::copy_n(expanded.Row(quantity << 8), expanded.dot_count, expanded.Row(quantity));
+  }
+  expanded.gradation_count = kInkLevels;
 }
 
 void DQMQRSL2SmlMGZTExpandDotRate(QRSL2SmlData& mgzt, const QRSL2SmlData& data) {

@@ -13,8 +13,11 @@ QRSL2SmlData DQMCreateQRSL2SmlMGZTData(const QRSL2SmlData& data, bool need_lut);
 void DQMGetQRSL2SmlMGZTMergeLut(SmlTable& merged, const SmlTable& source,
                                 const QRSL2LutMGZTData& lut, int lut_ink_count, int lut_index);
 
-// `source` with 256 levels in place of each one.
+// `source` with 256 levels in place of each one. The levels beyond its last one take that one's.
 void DQMGetQRSL2SmlMGZTExpand(SmlTable& expanded, const SmlTable& source);
+
+// Makes an expanded table one for 8-bit quantities: row q takes the rates of row q << 8.
+void DQMSampleQRSL2SmlMGZTByteRows(SmlTable& expanded);
 
 // Fills `mgzt` with the tables of `data` at 512 levels.
 void DQMQRSL2SmlMGZTExpandDotRate(QRSL2SmlData& mgzt, const QRSL2SmlData& data);

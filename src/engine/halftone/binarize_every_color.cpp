@@ -135,6 +135,7 @@ BinarizeEveryColor DQMCreateBinarizeEveryColor(const DQM_HALFTONE_INFO& halftone
       .colors = colors,
       .data_shift = DQMCreateDataShift(),
       .dot_counter = DQMCreateCountDot()};
+  binarizer.runtime_sml.byte_quantities = element_size == 1;
   for (int color = 0; color < DQMGetHalftoneColorNum(colors); ++color) {
     binarizer.modes[color] = DQMGetBinarizeMode(halftone.output_type, halftone.ht_type, color);
   }

@@ -21,7 +21,8 @@ LevelCurve InLevelSteps(BrsCurve sixteenths) {
 }
 
 void Build(RuntimeSml::Working& working, QRSL2SmlDataMgr& manager, int color_code, int rate,
-           ColorCvtMode mode, const QRSL2LutMGZTData* gray_lut, const ClrMgr& colors) {
+           ColorCvtMode mode, const QRSL2LutMGZTData* gray_lut, const ClrMgr& colors,
+           bool byte_quantities) {
   const int output_index = DQMGetOutputColorOrder(colors, color_code);
   SmlTable& table = working.table;
   DQMResetQRSL2SmlMgrDot(manager, table, output_index);
@@ -41,7 +42,10 @@ void Build(RuntimeSml::Working& working, QRSL2SmlDataMgr& manager, int color_cod
     DQMExpandMGZTDrtSml(manager, plain, output_index);
   }
   if (IsMonochromePhoto(mode)) {
-    DQMCopyQRSL2SmlDotRate(DQMGetSDMOrgMGZTSmlTable(manager).at(output_index), table);
+    const SmlTable& fine = DQMGetSDMOrgMGZTSmlTable(manager).at(output_index);
+    table.gradation_count = fine.gradation_count;  // which the last build may have sampled
+    DQMCopyQRSL2SmlDotRate(fine, table);
+    if (mode == ColorCvtMode::kDirectMGZT && byte_quantities) DQMSampleQRSL2SmlMGZTByteRows(table);
   }
 
   MakeLevelTable(table, DQMIsV6UpperColor(colors, color_code) == 1);
@@ -121,7 +125,7 @@ const SmlTable& DQMGetRnrzSmlTable(RuntimeSml& sml, int color_code, SmlSource so
   }
 
   working->uncorrected_for.reset();
-  Build(*working, manager, color_code, rate, mode, gray_lut, colors);
+  Build(*working, manager, color_code, rate, mode, gray_lut, colors, sml.byte_quantities);
   if (!sml.curve) {
     working->uncorrected_for = key;
   } else if (mode != ColorCvtMode::kDirectMGZT) {  // whose tables are too large to keep

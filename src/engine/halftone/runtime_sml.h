@@ -36,6 +36,8 @@ struct RuntimeSml {
     CorrectedTables corrected;
   };
 
+  // A direct photo's 8-bit quantity q stands for the 16-bit q << 8.
+  bool byte_quantities = false;
   DQM_BRS_FUNC brs{};
   // The answer for the current line.
   int answered = 0;
