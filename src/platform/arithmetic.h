@@ -26,6 +26,12 @@ constexpr T FloorMod(T value, std::type_identity_t<T> modulus) {
   return remainder < 0 ? remainder + modulus : remainder;
 }
 
+// The quotient rounded down, also for a negative value; for divisor > 0.
+template <std::signed_integral T>
+constexpr T FloorDiv(T value, std::type_identity_t<T> divisor) {
+  return value / divisor - (value % divisor < 0);
+}
+
 // The value of type To that is nearest to `value`.
 template <std::integral To, std::integral From>
 constexpr To Saturate(From value) {

@@ -256,6 +256,11 @@ TEST(HostDriver, RefusesPassesThatNameAPhaseOrLayerWithoutRasters) {
     single_head.modes[0].layers.back().identifiers = {2};
   }
   EXPECT_EQ(HostJob(single_head, 70).Start(), 0);
+  // Unless the passes after the body take their identifiers from head 1's body.
+  for (const uint32_t flag : {0x8000, 0x4000}) {
+    single_head.modes[0].flags = flag;
+    EXPECT_EQ(HostJob(single_head, 70).Start(), 2040) << flag;
+  }
 
   // Without inks assigned to the stacks, the rasters have one layer.
   const struct {
@@ -343,6 +348,26 @@ TEST(HostDriver, AFailedPageCanOnlyBeEnded) {
     EXPECT_EQ(job.StartPage(left), code);
     EXPECT_EQ(job.EndPage(), 1061);
   }
+}
+
+// On a page shorter than the unit's shortest, some rasters would be printed twice. The rasters that
+// the unit leaves out at either end do not count.
+TEST(HostDriver, RefusesPagesShorterThanTheUnitsShortest) {
+  WeaveModel model = ZonedModel();
+  model.units[0].sources[0].minimum_length = 54;
+  model.units[0].sources[0].top_not_printed = 3;
+  model.units[0].sources[0].bottom_not_printed = 2;
+  for (const int length : {6, 40, 58}) {
+    HostJob job(model, length);
+    ASSERT_EQ(job.Start(), 0);
+    EXPECT_EQ(job.StartPage(), 1026) << length;
+    EXPECT_EQ(job.EndPage(), 1061);
+  }
+  HostJob job(model, 59);
+  ASSERT_EQ(job.Start(), 0);
+  ASSERT_EQ(job.StartPage(), 0);
+  EXPECT_EQ(job.Set(IRACD_SET_VALUE_LENGTH, 53), 1026);
+  EXPECT_EQ(job.EndPage(), 0);
 }
 
 // The platform checks that nothing stays allocated.

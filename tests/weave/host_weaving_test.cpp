@@ -2,6 +2,7 @@
 // place.
 #include <gmock/gmock.h>
 
+#include "tests/support/explore.h"
 #include "tests/weave/host_job.h"
 #include "tests/weave/modes.h"
 
@@ -111,6 +112,82 @@ TEST(HostWeaving, EveryKindOfMaskSharesItsRastersOut) {
       }
     }
   }
+}
+
+// Every kind of mask set at `bits` bits per dot.
+std::vector<WeaveMaskSet> MaskSets(int bits) {
+  const int gradation = bits;
+  const int rotation = 4 * bits;
+  return {
+      {.kind = 0x10, .levels = {0x3C}},  // a word chosen by the pass's parity
+      {.kind = 0x20, .levels = {0xC3}},
+      {.kind = gradation, .pass_count = 2, .levels = {2, 0}},
+      {.kind = gradation | 0xC000, .pass_count = 2, .level_range = {0, 1, 3}},
+      {.kind = rotation | 0x2000, .pass_count = 2},
+      {.kind = 0x8040, .pass_count = 2, .levels = {80, 160}, .threshold = {6, 0, 2}},
+      {.kind = 0x200, .pass_count = 2, .table = {3, 0}},
+      {.kind = 0x2008, .pass_count = 7},
+      {.kind = 0x8008, .pass_count = 7},
+  };
+}
+
+// The modes above, and more with passes ahead of the body and with two heads.
+std::vector<NamedModel> ExploredModes() {
+  std::vector<NamedModel> modes = AllModels();
+  for (int passes = 1; passes <= 4; ++passes) {
+    const std::string name = "Transition" + std::to_string(passes);
+    const int shortest = 62 + 7 * passes;
+    modes.push_back({name, TransitionModel(passes), shortest});
+    modes.push_back({"TwoHead" + name, OnTwoHeads(TransitionModel(passes)), shortest});
+  }
+  for (const std::string name : {"Priority", "Positioned", "MaskedTransfer"}) {
+    NamedModel mode = *std::ranges::find(modes, name, &NamedModel::name);
+    mode.name = "TwoHead" + name;
+    mode.model = OnTwoHeads(mode.model);
+    modes.push_back(mode);
+  }
+  // The bottom passes take their phases from the bodies of both heads, however many the unit has.
+  for (const uint32_t flag : {0x8000, 0x4000}) {
+    WeaveModel model = ZonedModel();
+    model.modes[0].flags = flag;
+    model.modes[0].layers.push_back(model.modes[0].layers[1]);
+    model.modes[0].layers.back().kind = 201;
+    modes.push_back({"IdentifiersByHead" + std::to_string(flag), model, 54});
+    modes.push_back(
+        {"TwoHeadIdentifiersByHead" + std::to_string(flag), OnTwoHeads(OverlapModel()), 62});
+    modes.back().model.modes[0].flags = flag;
+  }
+  return modes;
+}
+
+// Random modes, masks and pages, from the unit's shortest page on: every dot is printed once.
+// Shorter pages are refused.
+TEST(HostWeaving, PrintsEveryDotOnceWhateverTheModeMasksAndLength) {
+  const std::vector<NamedModel> modes = ExploredModes();
+  Explore(5000, [&](uint32_t, Random& random) {
+    const NamedModel& mode = modes[random.Between(0, static_cast<int>(modes.size()) - 1)];
+    const int bits = random.Between(1, 2);
+    const std::vector<WeaveMaskSet> sets = MaskSets(bits);
+    const WeaveMaskSet& set = sets[random.Between(0, static_cast<int>(sets.size()) - 1)];
+    WeaveModel model = WithMasks(mode.model, bits, set);
+    if (mode.takes_color_offsets && random.OneIn(2)) model = WithColorOffsets(model);
+    for (tools::WeaveSource& source : model.units[0].sources) {
+      source.minimum_length = mode.shortest_page;
+    }
+    const bool too_short = mode.shortest_page > 1 && random.OneIn(10);
+    const int length = too_short ? random.Between(1, mode.shortest_page - 1)
+                                 : mode.shortest_page + random.Between(0, 3 * kPeriod);
+    SCOPED_TRACE(mode.name + ", " + std::to_string(bits) + " bits, mask kind " +
+                 std::to_string(set.kind) + ", length " + std::to_string(length));
+    HostJob job(model, length);
+    job.print_data.h_size = random.Between(1, 24);
+    ASSERT_EQ(job.Start(), 0);
+    if (too_short) {
+      EXPECT_EQ(job.StartPage(), 1026);
+    } else {
+      EXPECT_TRUE(job.PrintsPage(random, random.Between(0, 40)));
+    }
+  });
 }
 
 TEST(HostWeaving, TransferPassesGetMasksOfTheirOwnWidth) {

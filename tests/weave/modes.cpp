@@ -37,15 +37,6 @@ WeaveLayer& LayerOf(WeaveModel& model, int kind) {
   return *std::ranges::find(LayersOf(model), kind, &WeaveLayer::kind);
 }
 
-// A second section ahead of the body, with an overlap of its own.
-WeaveModel TransitionModel() {
-  WeaveModel model = OverlapModel();
-  for (const int kind : {1, 3, 4, 5}) LayerOf(model, kind).start = 32;
-  LayersOf(model).insert(LayersOf(model).begin() + 1,
-                         {Layer(9, 4, 25, 7, {2, 9}), Masked(11, 4, 25, 7, {0, 2})});
-  return model;
-}
-
 // The body's first and last four passes overlap their neighbours by one nozzle only.
 WeaveModel PriorityModel() {
   WeaveModel model = OverlapModel();
@@ -133,6 +124,25 @@ WeaveModel OverlapModel() {
   return model;
 }
 
+WeaveModel TransitionModel(int passes) {
+  WeaveModel model = OverlapModel();
+  const int body_start = 4 + 7 * passes;
+  for (const int kind : {1, 3, 4, 5}) LayerOf(model, kind).start = body_start;
+  LayersOf(model).insert(LayersOf(model).begin() + 1, {Layer(9, 4, body_start - 7, 7, {2, 9}),
+                                                       Masked(11, 4, body_start - 7, 7, {0, 2})});
+  return model;
+}
+
+WeaveModel OnTwoHeads(WeaveModel model) {
+  model.nozzles = {8, 3};
+  model.overlaps = {2};
+  const bool has_transition = std::ranges::count(LayersOf(model), 9, &WeaveLayer::kind) > 0;
+  for (const int kind : {215, 216, 217, 218}) {
+    if (kind != 218 || has_transition) LayersOf(model).push_back(Masked(kind, 0, 0, 7, {6, 8}));
+  }
+  return model;
+}
+
 WeaveModel TwoPhaseModel() {
   WeaveModel model = Model(14, 4,
                            {Layer(0, 0, 7, 1, {0, 14}), Layer(1, 8, -51, 7, {0, 14}),
@@ -153,13 +163,7 @@ WeaveModel TwoHeadModel() {
   return model;
 }
 
-WeaveModel JointInOverlapModel() {
-  WeaveModel model = OverlapModel();
-  model.nozzles = {8, 3};
-  model.overlaps = {2};
-  for (const int kind : {215, 216, 217}) LayersOf(model).push_back(Masked(kind, 0, 0, 7, {6, 8}));
-  return model;
-}
+WeaveModel JointInOverlapModel() { return OnTwoHeads(OverlapModel()); }
 
 WeaveModel TransferModel() {
   WeaveModel model = ZonedModel();

@@ -22,6 +22,11 @@ tools::WeaveModel TwoPhaseModel();
 tools::WeaveModel TwoHeadModel();
 // Eight and three nozzles, joined inside the overlap with the next pass: one of them has two masks.
 tools::WeaveModel JointInOverlapModel();
+// The overlap mode with `passes` passes of a second section ahead of the body, which has an
+// overlap of its own.
+tools::WeaveModel TransitionModel(int passes = 4);
+// An overlap mode on heads of eight and three nozzles, which share two of them through mask 0.
+tools::WeaveModel OnTwoHeads(tools::WeaveModel model);
 // Four passes of feed 3 between the body and the bottom; in the second, with narrowing masks.
 tools::WeaveModel TransferModel();
 tools::WeaveModel MaskedTransferModel();

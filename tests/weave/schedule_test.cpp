@@ -194,26 +194,37 @@ TEST(Schedule, TakesTheAlignmentRowThatTheLengthReaches) {
   EXPECT_THAT(bottom_starts, ElementsAre(74, 74, 74, 79, 80, 81, 82, 81));
 }
 
+// A raster that one pass begins through the second mask and another finishes through the first has
+// one pass number in both; passes four apart take opposite parities, counting back from the body's
+// first pass as well.
 TEST(Schedule, PairsTheParitiesAndPassNumbersOfBothMasks) {
-  for (const WeaveModel& model : {OverlapModel(), MaskedTransferModel()}) {
+  const auto parity = [](int64_t number) {
+    const int64_t in_period = (number % 4 + 4) % 4;
+    return ((number - in_period) / 4 + in_period) % 2 != 0;
+  };
+  for (const WeaveModel& model : {OverlapModel(), TransitionModel(), MaskedTransferModel()}) {
     LoadedModel loaded(model);
     ScheduleObject& schedule = *loaded.schedule;
-    std::map<int64_t, int64_t> begun;  // the second mask's pass number, by raster
+    std::map<int64_t, std::optional<int64_t>> begun;  // the second mask's pass number, by raster
     int finished = 0;
+    int before_body = 0;
     for (std::optional raster = loaded.StartPage(130); raster; raster = schedule.MLE_Next()) {
       const NozzleInfo info = schedule.MLE_GetNozzleInfo(0, 0);
       for (int nozzle = info.range.first; nozzle < info.range.end; ++nozzle) {
         if (info.StateOf(nozzle) == kNozzleSecondMask) {
           begun[info.RasterOf(nozzle)] = schedule.MLE_GetPOLPassNo().second;
         } else if (info.StateOf(nozzle) == kNozzleFirstMask) {
-          const int64_t number = schedule.MLE_GetPOLPassNo().first;
+          const std::optional<int64_t> number = schedule.MLE_GetPOLPassNo().first;
+          ASSERT_TRUE(number.has_value());
           EXPECT_EQ(number, begun.at(info.RasterOf(nozzle)));
-          EXPECT_EQ(info.mask_parity, (number + number / 4) % 2);
+          EXPECT_EQ(info.mask_parity, parity(*number)) << *number;
           ++finished;
+          before_body += *number < 0;
         }
       }
     }
     EXPECT_GT(finished, 25);
+    EXPECT_EQ(before_body > 0, model.modes[0].layers[1].kind == 9);
   }
 }
 

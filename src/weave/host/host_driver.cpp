@@ -46,9 +46,19 @@ RingShape ShapeOfRing(const NormalModeData& data, const IRACS_PRINTDATA_INFO& pa
 // propagation every pass takes the body's.
 constexpr std::array kPhaseGivingRoles{kTop, kBody, kSwitching, kBodySwitching, kTopTransition};
 constexpr std::array kJointRoles{kTopHeadOverlap, kBodyHeadOverlap, kTransitionHeadOverlap};
+// The passes after the body may be given the identifiers of head 1's body, also where the unit has
+// one head only.
+constexpr int kSecondHeadBody = kKindsPerHead + kBody;
+
+bool LendsToTheEnd(const WeaveMode& mode, const LayerRecord& layer) {
+  const bool ends_apart = !mode.Has(ModeFlag::kPropagation) && !mode.Has(ModeFlag::kCyclicBody);
+  return ends_apart && layer.kind == kSecondHeadBody &&
+         (mode.Has(ModeFlag::kIdentifiersByHead) || mode.Has(ModeFlag::kIdentifiersInterleaved));
+}
 
 bool GivesPhases(const WeaveMode& mode, const LayerRecord& layer, int heads) {
   const auto among = [&](const auto& roles) { return std::ranges::count(roles, layer.subkind()); };
+  if (LendsToTheEnd(mode, layer)) return true;
   if (layer.head() >= heads) return false;
   if (mode.Has(ModeFlag::kPropagation)) return layer.subkind() == kBody;
   return among(kPhaseGivingRoles) > 0 || (heads > 1 && among(kJointRoles) > 0);
@@ -174,6 +184,10 @@ int32_t HostDriver::OpenSchedule() {
   m_page = {};
   m_page.length = Saturate<int32_t>(PrintLength(m_setup.print_data.length));
   if (m_page.length < 1) throw kErrPageTooShort;
+  // The unit's modes print every raster once from its shortest page on.
+  if (m_page.length < m_loader->RSC_GetMLEResourceData().minimum_length) {
+    throw kErrBelowMinimumLength;
+  }
   m_switching.StartPage();
   const int32_t head_top = m_schedule->MLE_StartPage(m_page.length, m_planes.plane_colors());
   m_page.position = m_schedule->MLE_CreateSchedulingTable(0);

@@ -23,9 +23,10 @@ void PMM_Masking_RasterData_polpol(Bytes source, const MaskSlot& first, const Ma
 }
 
 void LineMasker::ICM_SetReadingPositionPOLMaskInfo(const OverlapPassNumbers& numbers, int column) {
-  m_pass_shifts = {m_masks.ReadingShift(column, numbers.first),
-                   m_masks.ReadingShift(column, numbers.second)};
+  // A pass without a number has no nozzle that reads that mask.
   m_column_shift = m_masks.ReadingShift(column, 0);
+  m_pass_shifts = {numbers.first ? m_masks.ReadingShift(column, *numbers.first) : m_column_shift,
+                   numbers.second ? m_masks.ReadingShift(column, *numbers.second) : m_column_shift};
 }
 
 Bytes LineMasker::Apply(Bytes line, const NozzleInfo& info, int plane, int nozzle,

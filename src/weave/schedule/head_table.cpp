@@ -1,5 +1,6 @@
 #include "weave/schedule/head_table.h"
 
+#include "platform/arithmetic.h"
 #include "weave/schedule/layer_builders.h"
 
 namespace kvcg::weave {
@@ -81,7 +82,7 @@ class PassBuilder : private LayerBuilders {
         return CountUsed(layer, i);
       case kTopAppend:
         if (MakeLayerPOL(layer, kNozzleSecondMask)) {
-          m_table.pass_numbers.second -= m_passes.top_transition;
+          *m_table.pass_numbers.second -= m_passes.top_transition;
         }
         return CountUsed(layer, i);
       case kFirstPriority:
@@ -294,8 +295,10 @@ class PassBuilder : private LayerBuilders {
     const int64_t model = m_passes.body_start() + in_body % cycle + (in_body < 0 ? cycle : 0);
     if (model >= m_passes.total()) return false;
     BuildSection(model);
-    m_table.pass_numbers.first += pass - model;
-    m_table.pass_numbers.second += pass - model;
+    for (std::optional<int64_t>* number :
+         {&m_table.pass_numbers.first, &m_table.pass_numbers.second}) {
+      if (*number) **number += pass - model;
+    }
     m_table.head_top = m_schedule.body().Position(in_body);
     const std::optional<int64_t> position = PositionOutsideBody(pass);
     if (!position || !m_schedule.Congruent(m_table.head_top, *position)) return false;
@@ -340,22 +343,24 @@ class PassBuilder : private LayerBuilders {
     }
   }
 
+  // Passes `period` apart share their overlaps, and so take opposite parities, also before the
+  // body's first pass.
   int ParityOf(int64_t number) const {
     const int64_t period = m_schedule.overlap_period;
-    return CyclePosition(number % period + number / period, 2);
+    return CyclePosition(FloorMod(number, period) + FloorDiv(number, period), 2);
   }
 
   // The pass shares rasters with the body pass of that number, and takes the opposite parity.
   void FinishSecondMasks() {
-    const int64_t number = m_table.pass_numbers.second;
-    if (number != -1) m_table.mask_parity = 1 - ParityOf(number);
+    const std::optional<int64_t> number = m_table.pass_numbers.second;
+    if (number) m_table.mask_parity = 1 - ParityOf(*number);
   }
 
   void FinishFirstMasks() {
-    int64_t& number = m_table.pass_numbers.first;
-    if (number == -1) return;
-    m_table.mask_parity = 1 - ParityOf(number);
-    number += m_schedule.overlap_period;
+    std::optional<int64_t>& number = m_table.pass_numbers.first;
+    if (!number) return;
+    m_table.mask_parity = 1 - ParityOf(*number);
+    *number += m_schedule.overlap_period;
   }
 
   // Each end of the window moves inwards over idle nozzles, or outwards over marked ones.

@@ -2,6 +2,8 @@
 // the combined column of all heads.
 #pragma once
 
+#include <optional>
+
 #include "weave/resource/layered_halftone.h"
 #include "weave/schedule/schedule.h"
 
@@ -35,10 +37,11 @@ struct Head {
   int used_nozzles = 0;
 };
 
-// The passes' numbers within the patterns of the first and the second mask; -1 for none.
+// The passes' numbers within the patterns of the first and the second mask, where the pass has
+// one. Passes ahead of the body count back from -1.
 struct OverlapPassNumbers {
-  int64_t first = -1;
-  int64_t second = -1;
+  std::optional<int64_t> first;
+  std::optional<int64_t> second;
 };
 
 struct HeadTable {
