@@ -174,6 +174,16 @@ TEST(DotSizes, PhotoTablesLieBetweenTheLevels) {
   EXPECT_EQ(Row(fine, 0xFF01), Row(fine, 0xFF00));
   EXPECT_EQ(Row(fine, 0xFFFE), Row(fine, 0xFF00));
 
+  // Taken back to 8-bit quantities, each row is the level of the source's own row.
+  QRSL2SmlDataMgr steep = BlackOnly(Table(1, [](int level) { return Ints{1000 * level}; }));
+  steep.mgzt = DQMCreateQRSL2SmlMGZTData(steep.data, false);
+  DQMExpandMGZTDrtSml(steep, steep.data[0], 0);
+  SmlTable bytes = steep.mgzt[0];
+  DQMSampleQRSL2SmlMGZTByteRows(bytes);
+  EXPECT_EQ(bytes.gradation_count, 256);
+  EXPECT_THAT(Row(bytes, 7), ElementsAre(7000));
+  EXPECT_THAT(Row(bytes, 255), ElementsAre(Row(steep.mgzt[0], 0xFF00)[0]));
+
   // Halfway between two rows both rates round down, which would lose a dot.
   DQMExpandQRSL2SmlMgrMGZTDotRate(manager);
   EXPECT_THAT(Row(fine, 21), ElementsAre(970, 30));
