@@ -18,14 +18,14 @@ class EveryMedium : public testing::TestWithParam<ColorAndMode> {};
 
 TEST_P(EveryMedium, PrintsWithItsOwnTables) {
   const auto& [color_model, mode] = GetParam();
-  const std::vector<const char*> media = tools::Driver().Choices("MediaType");
+  const std::vector<std::string> media = tools::Driver().Choices("MediaType");
   ASSERT_EQ(std::set<std::string>(media.begin(), media.end()).size(), 87u);
 
   const SampleFile sample(SampleResources(kLosslessSample));
   const PrivateLogs logs;
-  for (const char* medium : media) {
+  for (const std::string& medium : media) {
     SCOPED_TRACE(medium);
-    const Job job{.name = medium,
+    const Job job{.name = medium.c_str(),
                   .channels = color_model == "Gray" ? 1 : 3,
                   .choices = {{"MediaType", medium}, {"Mode", mode}},
                   .pages = {{{40, 8}}}};

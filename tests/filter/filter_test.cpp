@@ -4,6 +4,8 @@
 #include <png.h>
 #include <sys/wait.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/byte_writer.h"
@@ -21,12 +23,16 @@ class FilterTest : public testing::Test {
  protected:
   FilterTest() { folder.Write("sample.res", SampleResources(test::kLosslessSample).Finish()); }
 
-  // In the scratch folder. Returns the exit status.
-  int Run(const std::string& arguments) {
-    const std::string command =
-        "cd '" + folder.path().native() + "' && '" KVCG_FILTER "' " + arguments + " >out 2>err";
-    return WEXITSTATUS(std::system(command.c_str()));
+  // The filter, in the scratch folder. Returns the exit status.
+  int Run(const std::string& arguments) { return Shell("'" KVCG_FILTER "' " + arguments); }
+
+  // A command in the scratch folder, with its output in "out" and "err".
+  int Shell(const std::string& command) {
+    const std::string line = "cd '" + folder.path().native() + "' && " + command + " >out 2>err";
+    return WEXITSTATUS(std::system(line.c_str()));
   }
+
+  std::string Error() const { return test::ReadText(folder / "err"); }
 
   std::vector<Image> Printed(const char* file) const {
     std::vector<Image> pictures;
@@ -37,9 +43,10 @@ class FilterTest : public testing::Test {
     return pictures;
   }
 
-  void WritePpm(const char* name, const Image& image) const {
+  void WritePnm(const char* name, const Image& image) const {
     ByteWriter file;
-    file.Text("P6\n" + std::to_string(image.width) + " " + std::to_string(image.height) + " 255\n");
+    file.Text((image.channels == 1 ? "P5\n" : "P6\n") + std::to_string(image.width) + " " +
+              std::to_string(image.height) + " 255\n");
     folder.Write(name, file.Append(image.pixels).bytes());
   }
 
@@ -49,8 +56,8 @@ class FilterTest : public testing::Test {
 TEST_F(FilterTest, PrintsAPageForEachImageOnBothRoads) {
   const Image first = test::NoiseImage(40, 70, 3);
   const Image second = test::NoiseImage(9, 3, 3);
-  WritePpm("1.ppm", first);
-  WritePpm("2.ppm", second);
+  WritePnm("1.ppm", first);
+  WritePnm("2.ppm", second);
   for (const std::string road : {"-o pagesize=letter --output page.prn", "--language raster"}) {
     ASSERT_EQ(Run("-r sample.res 1.ppm 2.ppm " + road), 0) << test::ReadText(folder / "err");
     const std::vector<Image> pages = Printed(road.ends_with(".prn") ? "page.prn" : "out");
@@ -61,7 +68,7 @@ TEST_F(FilterTest, PrintsAPageForEachImageOnBothRoads) {
 }
 
 TEST_F(FilterTest, TheCoreRoadTakesAPageSizeOrFitsThePaperToTheImage) {
-  WritePpm("wide.ppm", Image::Filled(2500, 1, 3, 0));
+  WritePnm("wide.ppm", Image::Filled(2500, 1, 3, 0));
   const std::tuple<const char*, int, int> cases[] = {{"", 2500, 32},
                                                      {"-o PageSize=A4", 2410, 3438}};
   for (const auto& [option, width, height] : cases) {
@@ -94,15 +101,31 @@ TEST_F(FilterTest, ReadsEachKindOfImage) {
 
 TEST_F(FilterTest, ListsOptionsAndChoices) {
   ASSERT_EQ(Run("--list"), 0);
-  EXPECT_THAT(test::ReadText(folder / "out"), HasSubstr("A4_Board ... (247 in all)\n"));
+  // 247 sizes, and the 46 of them that are rolls also without "_Roll".
+  EXPECT_THAT(test::ReadText(folder / "out"),
+              HasSubstr("\nPageSize    A4 A4_Roll A4_Banner A4_Sheet ... (293 in all)\n"));
   ASSERT_EQ(Run("--list Mode"), 0);
   EXPECT_EQ(test::ReadText(folder / "out"), "Standard\nAdobe\nNoCMM\n");
+  ASSERT_EQ(Run("--list Mode colormodel"), 0);
+  EXPECT_EQ(test::ReadText(folder / "out"),
+            "Mode:\nStandard\nAdobe\nNoCMM\n\ncolormodel:\nRGB\nGray\n");
+
+  ASSERT_EQ(Shell("'" KVCG_FILTER "' --list PageSize | sort | uniq -d"), 0);
+  EXPECT_EQ(test::ReadText(folder / "out"), "");
+  ASSERT_EQ(Run("--list PageSize"), 0);
+  EXPECT_THAT(test::ReadText(folder / "out"), testing::StartsWith("A4\nA4_Roll\nA4_Banner\n"));
+  WritePnm("dot.ppm", Image::Filled(1, 1, 3, 0));
+  EXPECT_EQ(Run("-r sample.res -o PageSize=A3 --output a3.prn dot.ppm"), 0) << Error();
 }
 
 TEST_F(FilterTest, AFailureIsOneLineAndLeavesTheOutputFileAlone) {
-  WritePpm("good.ppm", test::NoiseImage(9, 3, 3));
+  constexpr char kCutIndex[] =
+      "cannot start a job with cut.res as the resource file: a link table is missing or damaged "
+      "(core code 1004; more in the debug log /tmp/Ondel.txt)";
+  WritePnm("good.ppm", test::NoiseImage(9, 3, 3));
   folder.Write("short.ppm", AsBytes("P6 9 3 255\nabc"));
   folder.Write("short.png", Hex("89 'PNG' 0D 0A 1A 0A"));
+  folder.Write("cut.res", Bytes(test::ReadBytes(folder / "sample.res")).first(5000));
   folder.Write("page.prn", AsBytes("earlier"));
   std::filesystem::create_symlink("page.prn", folder / "link.prn");
   const std::pair<const char*, const char*> cases[] = {
@@ -114,6 +137,9 @@ TEST_F(FilterTest, AFailureIsOneLineAndLeavesTheOutputFileAlone) {
       {"good.ppm -r .", ".: not a regular file"},
       {"good.ppm short.ppm --output link.prn", "short.ppm: the file ends early"},
       {"good.ppm -r good.ppm", "cannot start a job with good.ppm"},
+      // The front end gives the same code for every failure; the core tells more.
+      {"good.ppm -r cut.res", kCutIndex},
+      {"good.ppm -r cut.res --language 2", kCutIndex},
       {"good.ppm -o Staple=On", "unknown option Staple"},
       {"good.ppm -o Mode=Vivid", "Mode has no choice Vivid"},
       {"good.ppm -o PageSize=custom.1x1mm", "custom page size"},
@@ -129,6 +155,170 @@ TEST_F(FilterTest, AFailureIsOneLineAndLeavesTheOutputFileAlone) {
   EXPECT_EQ(test::ReadText(folder / "page.prn"), "earlier");
   for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
     EXPECT_THAT(entry.path().filename().native(), testing::Not(HasSubstr("partial")));
+  }
+}
+
+TEST_F(FilterTest, NoToolWritesOverItsInputUnderAnyName) {
+  WritePnm("good.ppm", test::NoiseImage(9, 3, 3));
+  WritePnm("wide.ppm", test::NoiseImage(300, 1, 3));
+  std::filesystem::create_symlink("good.ppm", folder / "link.ppm");
+  std::filesystem::create_hard_link(folder / "good.ppm", folder / "hard.ppm");
+  ASSERT_EQ(Run("-r sample.res --output one.prn good.ppm"), 0);
+  ASSERT_EQ(Run("-r sample.res --output two.prn --language 2 good.ppm wide.ppm"), 0);
+  std::filesystem::copy(folder / "two.prn", folder / "two-2.png");
+  std::filesystem::create_symlink("one.prn", folder / "one.png");
+
+  const std::string filter = "'" KVCG_FILTER "' -r sample.res ";
+  const std::string printer = "'" KVCG_PRINTER "' ";
+  const std::tuple<std::string, const char*, const char*> cases[] = {
+      {filter + "--output good.ppm good.ppm", "good.ppm: refusing to overwrite the input good.ppm",
+       "good.ppm"},
+      {filter + "--output ./good.ppm good.ppm", "./good.ppm: refusing", "good.ppm"},
+      {filter + "--output link.ppm wide.ppm good.ppm",
+       "link.ppm: refusing to overwrite the input "
+       "good.ppm",
+       "good.ppm"},
+      {filter + "--output hard.ppm good.ppm", "hard.ppm: refusing", "good.ppm"},
+      {filter + "--output sample.res good.ppm", "the input sample.res", "sample.res"},
+      {"{ " + filter + "good.ppm >>good.ppm; }", "standard output: refusing", "good.ppm"},
+      {filter + "--output good.ppm - <good.ppm", "the input standard input", "good.ppm"},
+      {printer + "--png one.prn one.prn", "one.prn: refusing", "one.prn"},
+      {printer + "--png one.png one.prn", "one.png: refusing", "one.prn"},
+      // The second page's file is the stream.
+      {printer + "--png two.png two-2.png", "two-2.png: refusing", "two-2.png"},
+  };
+  for (const auto& [command, message, input] : cases) {
+    const std::vector<uint8_t> before = test::ReadBytes(folder / input);
+    EXPECT_EQ(Shell(command), 1) << command;
+    EXPECT_THAT(Error(), HasSubstr(message)) << command;
+    EXPECT_EQ(test::ReadBytes(folder / input), before) << command;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.ppm"));
+}
+
+TEST_F(FilterTest, AnOutputReplacesTheFileBehindALinkWholeAndKeepsItsMode) {
+  WritePnm("good.ppm", test::NoiseImage(9, 3, 3));
+  folder.Write("page.prn", AsBytes("earlier"));
+  std::filesystem::permissions(folder / "page.prn", std::filesystem::perms(0640));
+  std::filesystem::create_symlink("page.prn", folder / "link.prn");
+  ASSERT_EQ(Run("-r sample.res --output link.prn good.ppm"), 0) << Error();
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.prn"));
+  EXPECT_EQ(Printed("page.prn").size(), 1u);
+  EXPECT_EQ(std::filesystem::status(folder / "page.prn").permissions(),
+            std::filesystem::perms(0640));
+}
+
+TEST_F(FilterTest, AStoppedRunLeavesNoPartialFile) {
+  folder.Write("page.prn", AsBytes("earlier"));
+  // The image never ends, until the filter is stopped while it writes the stream.
+  folder.Write("stop.sh", AsBytes("mkfifo image\n"
+                                  "'" KVCG_FILTER "' -r sample.res --output page.prn image &\n"
+                                  "exec 3>image\n"
+                                  "printf 'P6 9 3 255\\n' >&3\n"
+                                  "for i in $(seq 1000); do\n"
+                                  "  ls page.prn.partial-* >/dev/null 2>&1 && break\n"
+                                  "  sleep 0.01\n"
+                                  "done\n"
+                                  "kill -TERM $!\n"
+                                  "wait $!\n"));
+  EXPECT_EQ(Shell("bash stop.sh"), 128 + SIGTERM) << Error();
+  EXPECT_EQ(test::ReadText(folder / "page.prn"), "earlier");
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    EXPECT_THAT(entry.path().filename().native(), testing::Not(HasSubstr("partial")));
+  }
+}
+
+TEST_F(FilterTest, DashIsStandardOutputForEveryOutput) {
+  WritePnm("good.ppm", test::NoiseImage(9, 3, 3));
+  WritePnm("wide.ppm", test::NoiseImage(300, 1, 3));
+  ASSERT_EQ(Run("-r sample.res --output page.prn good.ppm"), 0);
+  ASSERT_EQ(Run("-r sample.res --output - good.ppm"), 0);
+  EXPECT_EQ(test::ReadBytes(folder / "out"), test::ReadBytes(folder / "page.prn"));
+
+  ASSERT_EQ(Shell("'" KVCG_PRINTER "' --png page.png page.prn"), 0);
+  ASSERT_EQ(Shell("'" KVCG_PRINTER "' --png - page.prn"), 0) << Error();
+  EXPECT_EQ(test::ReadBytes(folder / "out"), test::ReadBytes(folder / "page.png"));
+  EXPECT_EQ(Error(), "page 1: 2410 x 3438 pixels to standard output\n");
+
+  ASSERT_EQ(Run("-r sample.res --output two.prn --language 2 good.ppm wide.ppm"), 0);
+  EXPECT_EQ(Shell("'" KVCG_PRINTER "' --png - two.prn"), 1);
+  EXPECT_EQ(Error(),
+            "kvcg-printer: standard output takes one page, and the stream has 2 (--png FILE "
+            "writes them all)\n");
+  EXPECT_EQ(test::ReadText(folder / "out"), "");
+
+  ASSERT_EQ(Shell("'" KVCG_RESOURCE "' file.res && '" KVCG_RESOURCE "' -"), 0);
+  EXPECT_EQ(test::ReadBytes(folder / "out"), test::ReadBytes(folder / "file.res"));
+  ASSERT_EQ(Shell("'" KVCG_TESTPAGE "' test.png && '" KVCG_TESTPAGE "' -"), 0);
+  EXPECT_EQ(test::ReadBytes(folder / "out"), test::ReadBytes(folder / "test.png"));
+}
+
+// The notice names the advised choice last; printing with it must cut nothing, and with a page one
+// millimetre shorter or narrower it must.
+TEST_F(FilterTest, SaysWhatAPageCutsOffAndWhatWouldHoldItWhole) {
+  WritePnm("tall.pgm", Image::Filled(20, 4000, 1, 0));
+  ASSERT_EQ(Run("-r sample.res --output page.prn tall.pgm"), 0);
+  const std::string notice =
+      "kvcg-filter: page 1 prints 2410 x 3438 pixels, so 562 rows at the foot of tall.pgm (20 x "
+      "4000) are left out\nkvcg-filter: -o PageSize=custom.";
+  ASSERT_THAT(Error(), testing::StartsWith(notice));
+  int width = 0, height = 0;
+  ASSERT_EQ(std::sscanf(Error().c_str() + notice.size(), "%dx%dmm would hold it whole\n", &width,
+                        &height),
+            2)
+      << Error();
+  const auto custom = [](int width, int height) {
+    return "-o PageSize=custom." + std::to_string(width) + "x" + std::to_string(height) + "mm ";
+  };
+  ASSERT_EQ(Run("-r sample.res --output page.prn tall.pgm " + custom(width, height)), 0);
+  EXPECT_EQ(Error(), "");
+  EXPECT_EQ(Printed("page.prn").at(0).height, 4000);
+  ASSERT_EQ(Run("-r sample.res --output page.prn tall.pgm " + custom(width, height - 1)), 0);
+  EXPECT_THAT(Error(), HasSubstr(" rows at the foot of tall.pgm"));
+
+  // The core's paper fits the image, up to the widest roll.
+  ASSERT_EQ(Run("-r sample.res --language 2 -o PageSize=A4 - <tall.pgm"), 0);
+  EXPECT_THAT(Error(), testing::EndsWith(
+                           "562 rows at the foot of standard input (20 x 4000) are left out\n"
+                           "kvcg-filter: paper that fits the image, without -o PageSize, would "
+                           "hold it whole\n"));
+  ASSERT_EQ(Run("-r sample.res --language 2 tall.pgm"), 0);
+  EXPECT_EQ(Error(), "");
+
+  WritePnm("wide.pgm", Image::Filled(12'888, 1, 1, 0));
+  WritePnm("long.pgm", Image::Filled(1, 255'100, 1, 0));
+  const std::pair<const char*, const char*> beyond[] = {
+      {"--language 2 wide.pgm",
+       "1 columns at the right of wide.pgm (12888 x 1) are left out\nkvcg-filter: no page holds "
+       "it whole: the widest paper prints 12887 pixels\n"},
+      {"long.pgm wide.pgm",
+       "kvcg-filter: no page holds them whole: the largest page, custom.1097x21600mm, prints "},
+  };
+  for (const auto& [arguments, message] : beyond) {
+    ASSERT_EQ(Run(std::string("-r sample.res --output page.prn ") + arguments), 0) << Error();
+    EXPECT_THAT(Error(), HasSubstr(message));
+  }
+}
+
+TEST_F(FilterTest, EveryToolSaysWhatIsWrongWithItsCommandLine) {
+  const std::tuple<std::string, int, const char*> cases[] = {
+      {"'" KVCG_PRINTER "'", 2, "kvcg-printer: no STREAM named (try --help)\n"},
+      {"'" KVCG_PRINTER "' --png", 2, "kvcg-printer: --png needs a FILE (try --help)\n"},
+      {"'" KVCG_PRINTER "' a b", 2, "kvcg-printer: one STREAM at a time, not a and b\n"},
+      {"'" KVCG_PRINTER "' --pgn x a", 2, "kvcg-printer: unknown flag --pgn (try --help)\n"},
+      {"'" KVCG_PRINTER "' missing", 1, "kvcg-printer: missing: No such file or directory\n"},
+      {"'" KVCG_TESTPAGE "' a b", 2, "kvcg-testpage: expected one FILE (try --help)\n"},
+      {"'" KVCG_RESOURCE "'", 2, "kvcg-resource: no file named (try --help)\n"},
+  };
+  for (const auto& [command, status, message] : cases) {
+    EXPECT_EQ(Shell(command), status) << command;
+    EXPECT_EQ(Error(), message);
+  }
+  for (const char* program : {KVCG_FILTER, KVCG_PRINTER, KVCG_RESOURCE, KVCG_TESTPAGE}) {
+    ASSERT_EQ(Shell(std::string("'") + program + "' --help"), 0) << program;
+    EXPECT_THAT(
+        test::ReadText(folder / "out"),
+        testing::StartsWith("Usage: " + std::filesystem::path(program).filename().string()));
   }
 }
 

@@ -11,8 +11,9 @@ namespace {
 
 void NeverCalled() {}
 
-bool Contains(const std::vector<const char*>& names, const std::string& name) {
-  return std::ranges::any_of(names, [&](const char* known) { return SameName(known, name); });
+template <class Name>
+bool Contains(const std::vector<Name>& names, const std::string& name) {
+  return std::ranges::any_of(names, [&](const Name& known) { return SameName(known, name); });
 }
 
 UsageError UnknownOption(const std::string& option) {
@@ -41,11 +42,20 @@ std::vector<const char*> Driver::Options() const {
   return names;
 }
 
-std::vector<const char*> Driver::Choices(const std::string& option) const {
+std::vector<std::string> Driver::Choices(const std::string& option) const {
   int count = 0;
   if (kvcgGetChoiceList(option.c_str(), &count, nullptr) != KVCG_OK) throw UnknownOption(option);
-  std::vector<const char*> names(count);
-  kvcgGetChoiceList(option.c_str(), &count, names.data());
+  std::vector<const char*> listed(count);
+  kvcgGetChoiceList(option.c_str(), &count, listed.data());
+
+  constexpr std::string_view kRoll = "_Roll";
+  const bool page_size = SameName(option, "PageSize") || SameName(option, "media");
+  std::vector<std::string> names;
+  for (const std::string_view name : listed) {
+    if (page_size && name.ends_with(kRoll))
+      names.emplace_back(name.substr(0, name.size() - kRoll.size()));
+    names.emplace_back(name);
+  }
   return names;
 }
 
@@ -54,11 +64,8 @@ std::vector<const char*> Driver::Choices(const std::string& option) const {
 void Driver::Set(const OptionChoice& wanted) {
   const auto& [option, choice] = wanted;
   if (!Contains(Options(), option)) throw UnknownOption(option);
-  const std::vector<const char*> choices = Choices(option);
-  const bool other_size =
-      SameName(option, "PageSize") &&
-      (Contains(choices, choice + "_Roll") || SameName(choice.substr(0, 7), "custom."));
-  if (!Contains(choices, choice) && !other_size) {
+  const bool custom_size = SameName(option, "PageSize") && SameName(choice.substr(0, 7), "custom.");
+  if (!Contains(Choices(option), choice) && !custom_size) {
     throw UsageError(option + " has no choice " + choice + " (try --list " + option + ")");
   }
   kvcgSetPrintOption(option.c_str(), choice.c_str());

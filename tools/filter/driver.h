@@ -16,8 +16,9 @@ class Driver {
   Driver& operator=(const Driver&) = delete;
 
   std::vector<const char*> Options() const;
-  // This and Set throw UsageError for what the library does not know.
-  std::vector<const char*> Choices(const std::string& option) const;
+  // Those that the library lists, and for PageSize also the short names that it takes: "A4" before
+  // "A4_Roll". This and Set throw UsageError for what the library does not know.
+  std::vector<std::string> Choices(const std::string& option) const;
   void Set(const OptionChoice& wanted);
 };
 

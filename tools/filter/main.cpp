@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "tools/cli/tool_main.h"
 #include "tools/filter/driver.h"
 #include "tools/filter/print.h"
 
@@ -16,22 +17,27 @@ using namespace kvcg::tools;
 void ListOptions(const Driver& driver) {
   constexpr size_t kShown = 4;
   for (const char* option : driver.Options()) {
-    const std::vector<const char*> choices = driver.Choices(option);
+    const std::vector<std::string> choices = driver.Choices(option);
     std::printf("%-11s", option);
-    for (size_t i = 0; i < std::min(choices.size(), kShown); ++i) std::printf(" %s", choices[i]);
+    for (size_t i = 0; i < std::min(choices.size(), kShown); ++i) {
+      std::printf(" %s", choices[i].c_str());
+    }
     if (choices.size() > kShown) std::printf(" ... (%zu in all)", choices.size());
     std::printf("\n");
   }
 }
 
+// One list alone is bare, for scripts; several go under headings, as ls shows folders.
 void List(const Request& request) {
   const Driver driver;
   if (request.operands.empty()) ListOptions(driver);
+  const bool headed = request.operands.size() > 1;
   for (const std::string& option : request.operands) {
-    for (const char* choice : driver.Choices(option)) std::puts(choice);
+    const std::vector<std::string> choices = driver.Choices(option);
+    if (headed)
+      std::printf("%s%s:\n", &option == &request.operands.front() ? "" : "\n", option.c_str());
+    for (const std::string& choice : choices) std::puts(choice.c_str());
   }
-  if (std::fflush(stdout) != 0)
-    throw std::runtime_error(std::string("standard output: ") + std::strerror(errno));
 }
 
 // The library would say so too, but in several lines of its own.
@@ -49,7 +55,9 @@ void Print(const Request& request) {
   for (const OptionChoice& wanted : request.choices) driver.Set(wanted);
   RequireReadableFile(request.resource_path);
 
-  OutputFile output(request.output_path);
+  std::vector<std::string> inputs = request.operands;
+  inputs.push_back(request.resource_path);
+  OutputFile output(request.output_path, inputs);
   (request.core_language ? PrintThroughCore : PrintThroughFrontEnd)(request, output);
   output.Commit();
 }
@@ -57,7 +65,7 @@ void Print(const Request& request) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
+  return RunTool("kvcg-filter", [&] {
     const Request request = ParseRequest({argv + 1, argv + argc});
     switch (request.action) {
       case Request::Action::kHelp:
@@ -70,9 +78,5 @@ int main(int argc, char** argv) {
         Print(request);
         break;
     }
-    return 0;
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "kvcg-filter: %s\n", error.what());
-    return dynamic_cast<const UsageError*>(&error) != nullptr ? 2 : 1;
-  }
+  });
 }

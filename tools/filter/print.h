@@ -1,7 +1,7 @@
 // The filter's two ways of printing a request's images. They throw std::runtime_error.
 #pragma once
 
-#include "tools/filter/output_file.h"
+#include "tools/cli/output_file.h"
 #include "tools/filter/request.h"
 
 namespace kvcg::tools {

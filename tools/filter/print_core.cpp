@@ -1,6 +1,8 @@
 // Printing through the core interface, in the languages that the front end does not use.
 #include <algorithm>
 
+#include "tools/filter/cuts.h"
+#include "tools/filter/failure.h"
 #include "tools/filter/image_source.h"
 #include "tools/filter/print.h"
 #include "tools/filter/progress.h"
@@ -35,8 +37,9 @@ class CorePrinter {
     if (request.Sets("PageSize")) m_chosen_area = MeasurePage(request);
   }
 
-  void PrintPage(ImageSource& image, int page_number) {
+  void PrintPage(const std::string& path, ImageSource& image, int page_number) {
     const POINT area = m_chosen_area.value_or(AreaThatFits(image));
+    m_cuts.Note(page_number, path, {image.width(), image.height()}, area);
     const CoreRecords records = RecordsFor(m_request, area);
     // A page of another size begins a new document.
     Check(page_number == 1 ? m_job.Start(records.job) : m_job.Reset(records.job),
@@ -61,19 +64,28 @@ class CorePrinter {
     Check(m_job.EndPage(), "end a page");
   }
 
-  void Finish() { Check(m_job.End(), "end the job"); }
+  void Finish() {
+    Check(m_job.End(), "end the job");
+    if (m_cuts.empty()) return;
+    if (m_cuts.largest().x > kWidestPage) {
+      m_cuts.AdviseNone("the widest paper prints " + std::to_string(kWidestPage) + " pixels");
+    } else {
+      m_cuts.Advise("paper that fits the image, without -o PageSize,");
+    }
+  }
 
  private:
   void Check(ERR_CODE code, const std::string& step) const {
     if (code == 0) return;
     m_output.ThrowIfFailed();
-    throw std::runtime_error("cannot " + step + ": core code " + std::to_string(code));
+    throw std::runtime_error("cannot " + step + ": " + CoreFailure(code));
   }
 
   const Request& m_request;
   OutputFile& m_output;
   CoreJob m_job;
   std::optional<POINT> m_chosen_area;
+  Cuts m_cuts;
 };
 
 }  // namespace
@@ -88,7 +100,7 @@ void PrintThroughCore(const Request& request, OutputFile& output) {
   CorePrinter printer(request, output);
   int page_number = 0;
   for (const std::string& path : request.operands) {
-    printer.PrintPage(*ImageSource::Open(path), ++page_number);
+    printer.PrintPage(path, *ImageSource::Open(path), ++page_number);
   }
   printer.Finish();
 }

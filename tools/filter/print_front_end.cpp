@@ -2,13 +2,20 @@
 #include <kvcg/frontend.h>
 
 #include <algorithm>
+#include <optional>
 
+#include "tools/filter/cuts.h"
+#include "tools/filter/failure.h"
 #include "tools/filter/image_source.h"
 #include "tools/filter/print.h"
 #include "tools/filter/progress.h"
 
 namespace kvcg::tools {
 namespace {
+
+// The custom page sizes that the library takes, in millimetres.
+constexpr POINT kSmallestCustomPage{107, 153};
+constexpr POINT kLargestCustomPage{1097, 21600};
 
 // The print-stream callback has no argument to carry it.
 OutputFile* g_output = nullptr;
@@ -17,21 +24,42 @@ int WriteToOutput(const unsigned char* bytes, int count) {
   return g_output->Write({bytes, static_cast<size_t>(count)}) ? count : -1;
 }
 
+int Discard(const unsigned char*, int count) { return count; }
+
 void Check(int code, const std::string& step) {
   if (code == KVCG_OK) return;
   if (g_output != nullptr) g_output->ThrowIfFailed();
-  throw std::runtime_error("cannot " + step + ": driver code " + std::to_string(code));
+  throw std::runtime_error("cannot " + step + ": " + DriverFailure(code));
+}
+
+// The front end has one code for all that stops a job, so a job through the core interface on the
+// same file asks for the reason. The front end then fails once more, for its debug log to tell.
+std::string WhyNoJobStarts(const Request& request) {
+  ERR_CODE core_code = 0;
+  {
+    CoreJob job(request.resource_path, [](auto) { return true; });
+    core_code = job.Start(MakeCoreRecords(PrinterLanguage::kLanguage3, {2410, 3438}).job);
+  }
+  if (kvcgStartJob(Discard, "1") == KVCG_OK) kvcgEndJob();
+  return core_code != 0 ? CoreFailure(core_code) : DriverFailure(KVCG_ERR_FAILED);
 }
 
 void StartJob(const Request& request, KVCG_PRINT_STREAM print_stream) {
   Check(kvcgSetResource(KVCG_RESOURCE_FILE, request.resource_path.c_str()), "name the resources");
   const int code = kvcgStartJob(print_stream, "1");
+  if (code == KVCG_OK) return;
   if (code == KVCG_ERR_ARGUMENT) {
-    throw UsageError(
-        "a custom page size reads like custom.210x297mm, and lies between "
-        "107x153mm and 1097x21600mm");
+    throw UsageError("a custom page size reads like custom.210x297mm, and lies between " +
+                     std::to_string(kSmallestCustomPage.x) + "x" +
+                     std::to_string(kSmallestCustomPage.y) + "mm and " +
+                     std::to_string(kLargestCustomPage.x) + "x" +
+                     std::to_string(kLargestCustomPage.y) + "mm");
   }
-  Check(code, "start a job with " + request.resource_path + " as the resource file");
+  if (g_output != nullptr) g_output->ThrowIfFailed();
+  const std::string reason =
+      code == KVCG_ERR_FAILED ? WhyNoJobStarts(request) : DriverFailure(code);
+  throw std::runtime_error("cannot start a job with " + request.resource_path +
+                           " as the resource file: " + reason);
 }
 
 int PageAttribute(int kind) {
@@ -40,8 +68,13 @@ int PageAttribute(int kind) {
   return value;
 }
 
-void PrintPage(ImageSource& image, int page_number, bool gray) {
-  const int lines = std::min(image.height(), PageAttribute(KVCG_PAGE_HEIGHT));
+POINT PrintArea() { return {PageAttribute(KVCG_PAGE_WIDTH), PageAttribute(KVCG_PAGE_HEIGHT)}; }
+
+void PrintPage(const std::string& path, ImageSource& image, int page_number, bool gray,
+               Cuts& cuts) {
+  const POINT area = PrintArea();
+  cuts.Note(page_number, path, {image.width(), image.height()}, area);
+  const int lines = std::min(image.height(), area.y);
 
   Progress progress(page_number, lines);
   Check(kvcgStartPage(), "start a page");
@@ -54,6 +87,37 @@ void PrintPage(ImageSource& image, int page_number, bool gray) {
   Check(kvcgEndPage(0), "end a page");
 }
 
+std::string CustomPage(POINT millimetres) {
+  return "custom." + std::to_string(millimetres.x) + "x" + std::to_string(millimetres.y) + "mm";
+}
+
+POINT MeasureCustomPage(const Request& request, POINT millimetres) {
+  Check(kvcgSetPrintOption("PageSize", CustomPage(millimetres).c_str()), "choose a page size");
+  return MeasurePage(request);
+}
+
+// Names the smallest custom page, in whole millimetres, that holds the images that were cut. Each
+// measure is a job, and the print area grows with the page, so each side is found by halving.
+// Leaves that page chosen.
+void AdviseSize(const Request& request, const Cuts& cuts) {
+  const POINT image = cuts.largest();
+  POINT small = kSmallestCustomPage;
+  POINT large = kLargestCustomPage;
+  const POINT largest = MeasureCustomPage(request, large);
+  if (largest.x < image.x || largest.y < image.y) {
+    return cuts.AdviseNone("the largest page, " + CustomPage(large) + ", prints " +
+                           std::to_string(largest.x) + " x " + std::to_string(largest.y) +
+                           " pixels");
+  }
+  while (small.x < large.x || small.y < large.y) {
+    const POINT middle{(small.x + large.x) / 2, (small.y + large.y) / 2};
+    const POINT area = MeasureCustomPage(request, middle);
+    (area.x >= image.x ? large.x : small.x) = middle.x + (area.x >= image.x ? 0 : 1);
+    (area.y >= image.y ? large.y : small.y) = middle.y + (area.y >= image.y ? 0 : 1);
+  }
+  cuts.Advise("-o PageSize=" + CustomPage(large));
+}
+
 }  // namespace
 
 void PrintThroughFrontEnd(const Request& request, OutputFile& output) {
@@ -62,17 +126,20 @@ void PrintThroughFrontEnd(const Request& request, OutputFile& output) {
   std::unique_ptr<ImageSource> image = ImageSource::Open(request.operands.front());
   StartJob(request, WriteToOutput);
 
+  Cuts cuts;
   for (size_t page = 0; page < request.operands.size(); ++page) {
     if (page > 0) image = ImageSource::Open(request.operands[page]);
-    PrintPage(*image, page + 1, request.Chose("ColorModel", "Gray"));
+    PrintPage(request.operands[page], *image, page + 1, request.Chose("ColorModel", "Gray"), cuts);
   }
   Check(kvcgEndJob(), "end the job");
+  g_output = nullptr;
+  if (!cuts.empty()) AdviseSize(request, cuts);
 }
 
 // Only a job that has started knows its page.
 POINT MeasurePage(const Request& request) {
-  StartJob(request, [](const unsigned char*, int count) { return count; });
-  const POINT area{PageAttribute(KVCG_PAGE_WIDTH), PageAttribute(KVCG_PAGE_HEIGHT)};
+  StartJob(request, Discard);
+  const POINT area = PrintArea();
   Check(kvcgEndJob(), "measure the page");
   return area;
 }

@@ -33,12 +33,16 @@ printed dot for dot (300 dpi on most media) from the page's top left corner, and
 the page ends. IMAGE may be - for standard input.
 
   -r, --resource FILE  the printer's resource file
-  -o Name=Choice       a print option; by default the first medium, A4 and RGB
+  -o Name=Choice       a print option; by default the first medium, A4 and RGB. A PageSize may
+                       also be custom.WxH in points, or with mm, cm or in after it
   --language L         3 (default) prints through the front end. 2, raster and page print
                        through the core interface and take only ColorModel, Mode and PageSize;
                        without a PageSize their paper fits the image
-  --output FILE        where the stream goes, in place of standard output
+  --output FILE        where the stream goes; - (the default) is standard output
   --list [Name]...     show the options, or all choices of the named ones
+
+What a page cuts off an image is said on standard error, with a page size that would hold it.
+When the library fails, its debug log /tmp/Ondel.txt tells more.
   --help               show this text
 )";
 

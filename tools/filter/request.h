@@ -2,17 +2,13 @@
 #pragma once
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tools/cli/tool_main.h"
 #include "tools/filter/core_job.h"
 
 namespace kvcg::tools {
-
-struct UsageError : std::runtime_error {
-  using runtime_error::runtime_error;
-};
 
 struct OptionChoice {
   std::string option;
@@ -24,7 +20,7 @@ struct Request {
 
   Action action = Action::kPrint;
   std::string resource_path;
-  std::string output_path;
+  std::string output_path = "-";
   std::optional<PrinterLanguage> core_language;  // nothing: through the front end
   std::vector<OptionChoice> choices;
   std::vector<std::string> operands;  // images to print, or options to list

@@ -1,4 +1,5 @@
 // kvcg-printer: stands in for the printer. Lists a command stream, or draws its pages.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -6,6 +7,7 @@
 #include <iostream>
 #include <optional>
 
+#include "tools/cli/tool_main.h"
 #include "tools/printer/dot_page.h"
 #include "tools/printer/listing.h"
 #include "tools/printer/pages.h"
@@ -20,11 +22,14 @@ Reads a printer command stream, plain or framed, and lists its commands. STREAM 
 standard input.
 
   --png FILE   draw the pages instead: the first to FILE, the others to FILE with -2, -3, ...
-               before its extension. The dots of language 2 are drawn as ink on paper.
+               before its extension. FILE may be - for standard output, which takes one page.
+               The dots of language 2 are drawn as ink on paper.
   --help       show this text
 
 A malformed stream is reported with the offset of the command at fault, and exit status 1.
 )";
+
+constexpr char kStandard[] = "-";
 
 struct Arguments {
   std::string stream;
@@ -32,26 +37,28 @@ struct Arguments {
   bool help = false;
 };
 
-// Nothing when they make no sense.
-std::optional<Arguments> Parse(std::span<char*> words) {
+Arguments Parse(std::span<char*> words) {
   Arguments arguments;
   for (size_t i = 0; i < words.size(); ++i) {
-    const std::string_view word = words[i];
+    const std::string word = words[i];
     if (word == "--help" || word == "-h") return Arguments{"", {}, true};
-    if (word == "--png" && i + 1 < words.size()) {
+    if (word == "--png") {
+      if (i + 1 == words.size()) throw UsageError("--png needs a FILE (try --help)");
       arguments.png = words[++i];
-    } else if (arguments.stream.empty() && (word == "-" || !word.starts_with('-'))) {
-      arguments.stream = word;
+    } else if (word.starts_with('-') && word != kStandard) {
+      throw UsageError("unknown flag " + word + " (try --help)");
+    } else if (!arguments.stream.empty()) {
+      throw UsageError("one STREAM at a time, not " + arguments.stream + " and " + word);
     } else {
-      return std::nullopt;
+      arguments.stream = word;
     }
   }
-  if (arguments.stream.empty()) return std::nullopt;
+  if (arguments.stream.empty()) throw UsageError("no STREAM named (try --help)");
   return arguments;
 }
 
 std::vector<uint8_t> ReadAll(const std::string& path) {
-  std::ifstream in(path == "-" ? "/dev/stdin" : path, std::ios::binary);
+  std::ifstream in(path == kStandard ? "/dev/stdin" : path, std::ios::binary);
   std::vector<uint8_t> bytes;
   for (char block[1 << 16]; in.read(block, sizeof block) || in.gcount() > 0;) {
     bytes.insert(bytes.end(), block, block + in.gcount());
@@ -73,9 +80,9 @@ Image AsLight(Image image) {
 
 class PageFiles {
  public:
-  explicit PageFiles(std::filesystem::path first) : m_first(std::move(first)) {}
-
-  int count() const { return m_count; }
+  // None of them may be the stream that they come from.
+  PageFiles(std::filesystem::path first, std::string stream)
+      : m_first(std::move(first)), m_stream(std::move(stream)) {}
 
   void Add(Image image) {
     // A blank page of unknown size still gets a file, so that the numbers stay those of the pages.
@@ -86,33 +93,63 @@ class PageFiles {
                             m_first.extension().string());
     }
     const std::string size = std::to_string(image.width) + " x " + std::to_string(image.height);
-    WritePng(path, AsLight(std::move(image)));
-    std::cout << "page " << m_count << ": " << size << " pixels in " << path.string() << '\n';
+    OutputFile output(path, std::span(&m_stream, 1));
+    WritePng(AsLight(std::move(image)), output);
+    output.Commit();
+    // Standard output has a picture to carry.
+    (path == kStandard ? std::cerr : std::cout)
+        << "page " << m_count << ": " << size << " pixels "
+        << (path == kStandard ? "to standard output" : "in " + path.string()) << '\n';
   }
 
  private:
   std::filesystem::path m_first;
+  std::string m_stream;
   int m_count = 0;
 };
 
+// What is wrong with the stream is said with its name.
+template <class Reading>
+auto Read(const std::string& name, Reading reading) {
+  try {
+    return reading();
+  } catch (const std::exception& problem) {
+    throw std::runtime_error((name == kStandard ? "standard input" : name) + ": " + problem.what());
+  }
+}
+
 void Run(const Arguments& arguments) {
-  const Stream stream(ReadAll(arguments.stream));
-  if (stream.commands().empty()) throw MalformedStream(0, "the stream holds no command");
+  const Stream stream = Read(arguments.stream, [&] {
+    Stream read(ReadAll(arguments.stream));
+    if (read.commands().empty()) throw MalformedStream(0, "the stream holds no command");
+    return read;
+  });
   if (!arguments.png) List(stream, std::cout);
   // Read in either case: a listing is no reason to pass damaged pages.
-  const std::vector<Page> pages = ReadPages(stream);
-  const std::vector<DotPage> dot_pages = ReadDotPages(stream);
+  const std::vector<Page> pages = Read(arguments.stream, [&] { return ReadPages(stream); });
+  const std::vector<DotPage> dot_pages =
+      Read(arguments.stream, [&] { return ReadDotPages(stream); });
   if (!arguments.png) return;
 
-  PageFiles files(*arguments.png);
+  const size_t count = dot_pages.size() + std::ranges::count_if(pages, [](const Page& page) {
+                         return page.end != PageEnd::kSkipped;
+                       });
+  if (count == 0) {
+    Read(arguments.stream, [&] {
+      throw std::runtime_error(stream.All("PAGE").empty()
+                                   ? "no page to draw"
+                                   : "the page language carries no image to draw");
+    });
+  }
+  if (*arguments.png == kStandard && count > 1) {
+    throw std::runtime_error("standard output takes one page, and the stream has " +
+                             std::to_string(count) + " (--png FILE writes them all)");
+  }
+  PageFiles files(*arguments.png, arguments.stream);
   for (const Page& page : pages) {
     if (page.end != PageEnd::kSkipped) files.Add(Render(page));
   }
   for (const DotPage& page : dot_pages) files.Add(Render(page));
-  if (files.count() > 0) return;
-  throw std::runtime_error(stream.All("PAGE").empty()
-                               ? "no page to draw"
-                               : "the page language carries no image to draw");
 }
 
 }  // namespace
@@ -120,20 +157,12 @@ void Run(const Arguments& arguments) {
 
 int main(int argc, char** argv) {
   using namespace kvcg::tools;
-  const std::optional<Arguments> arguments = Parse(std::span(argv, argc).subspan(1));
-  if (!arguments) {
-    std::cerr << "kvcg-printer: expected [--png FILE] STREAM (try --help)\n";
-    return 2;
-  }
-  if (arguments->help) {
-    std::cout << kUsage;
-    return 0;
-  }
-  try {
-    Run(*arguments);
-    return std::cout.flush() ? 0 : 1;
-  } catch (const std::exception& problem) {
-    std::cerr << "kvcg-printer: " << arguments->stream << ": " << problem.what() << '\n';
-    return 1;
-  }
+  return RunTool("kvcg-printer", [&] {
+    const Arguments arguments = Parse(std::span(argv, argc).subspan(1));
+    if (arguments.help) {
+      std::cout << kUsage;
+    } else {
+      Run(arguments);
+    }
+  });
 }

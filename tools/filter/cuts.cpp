@@ -1,0 +1,38 @@
+#include "tools/filter/cuts.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace kvcg::tools {
+namespace {
+
+std::string Size(POINT size) { return std::to_string(size.x) + " x " + std::to_string(size.y); }
+
+}  // namespace
+
+void Cuts::Note(int page_number, const std::string& path, POINT image, POINT area) {
+  const int columns = image.x - std::min(image.x, area.x);
+  const int rows = image.y - std::min(image.y, area.y);
+  if (columns == 0 && rows == 0) return;
+  m_largest = {std::max(m_largest.x, image.x), std::max(m_largest.y, image.y)};
+  ++m_count;
+
+  std::string left_out;
+  if (columns > 0) left_out = std::to_string(columns) + " columns at the right";
+  if (columns > 0 && rows > 0) left_out += " and ";
+  if (rows > 0) left_out += std::to_string(rows) + " rows at the foot";
+  const std::string name = path == "-" ? "standard input" : path;
+  std::fprintf(stderr, "kvcg-filter: page %d prints %s pixels, so %s of %s (%s) are left out\n",
+               page_number, Size(area).c_str(), left_out.c_str(), name.c_str(),
+               Size(image).c_str());
+}
+
+void Cuts::Advise(const std::string& choice) const {
+  std::fprintf(stderr, "kvcg-filter: %s would hold %s whole\n", choice.c_str(), Them());
+}
+
+void Cuts::AdviseNone(const std::string& why) const {
+  std::fprintf(stderr, "kvcg-filter: no page holds %s whole: %s\n", Them(), why.c_str());
+}
+
+}  // namespace kvcg::tools
