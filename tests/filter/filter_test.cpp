@@ -254,44 +254,46 @@ TEST_F(FilterTest, DashIsStandardOutputForEveryOutput) {
 }
 
 // The notice names the advised choice last; printing with it must cut nothing, and with a page one
-// millimetre shorter or narrower it must.
+// millimetre narrower or shorter it must.
 TEST_F(FilterTest, SaysWhatAPageCutsOffAndWhatWouldHoldItWhole) {
-  WritePnm("tall.pgm", Image::Filled(20, 4000, 1, 0));
-  ASSERT_EQ(Run("-r sample.res --output page.prn tall.pgm"), 0);
+  WritePnm("big.pgm", Image::Filled(2500, 4000, 1, 0));
+  ASSERT_EQ(Run("-r sample.res --output page.prn big.pgm"), 0);
   const std::string notice =
-      "kvcg-filter: page 1 prints 2410 x 3438 pixels, so 562 rows at the foot of tall.pgm (20 x "
-      "4000) are left out\nkvcg-filter: -o PageSize=custom.";
+      "kvcg-filter: page 1 prints 2410 x 3438 pixels, so 90 columns at the right and 562 rows at "
+      "the foot of big.pgm (2500 x 4000) are left out\nkvcg-filter: -o PageSize=custom.";
   ASSERT_THAT(Error(), testing::StartsWith(notice));
   int width = 0, height = 0;
   ASSERT_EQ(std::sscanf(Error().c_str() + notice.size(), "%dx%dmm would hold it whole\n", &width,
                         &height),
             2)
       << Error();
-  const auto custom = [](int width, int height) {
-    return "-o PageSize=custom." + std::to_string(width) + "x" + std::to_string(height) + "mm ";
+  const auto print_on = [&](int width, int height) {
+    return Run("-r sample.res --output page.prn big.pgm -o PageSize=custom." +
+               std::to_string(width) + "x" + std::to_string(height) + "mm");
   };
-  ASSERT_EQ(Run("-r sample.res --output page.prn tall.pgm " + custom(width, height)), 0);
+  ASSERT_EQ(print_on(width, height), 0);
   EXPECT_EQ(Error(), "");
-  EXPECT_EQ(Printed("page.prn").at(0).height, 4000);
-  ASSERT_EQ(Run("-r sample.res --output page.prn tall.pgm " + custom(width, height - 1)), 0);
-  EXPECT_THAT(Error(), HasSubstr(" rows at the foot of tall.pgm"));
+  ASSERT_EQ(print_on(width - 1, height), 0);
+  EXPECT_THAT(Error(), HasSubstr(" columns at the right of big.pgm"));
+  ASSERT_EQ(print_on(width, height - 1), 0);
+  EXPECT_THAT(Error(), HasSubstr(" rows at the foot of big.pgm"));
 
   // The core's paper fits the image, up to the widest roll.
-  ASSERT_EQ(Run("-r sample.res --language 2 -o PageSize=A4 - <tall.pgm"), 0);
+  ASSERT_EQ(Run("-r sample.res --language 2 -o PageSize=A4 - <big.pgm"), 0);
   EXPECT_THAT(Error(), testing::EndsWith(
-                           "562 rows at the foot of standard input (20 x 4000) are left out\n"
+                           "562 rows at the foot of standard input (2500 x 4000) are left out\n"
                            "kvcg-filter: paper that fits the image, without -o PageSize, would "
                            "hold it whole\n"));
-  ASSERT_EQ(Run("-r sample.res --language 2 tall.pgm"), 0);
+  ASSERT_EQ(Run("-r sample.res --language 2 big.pgm"), 0);
   EXPECT_EQ(Error(), "");
 
   WritePnm("wide.pgm", Image::Filled(12'888, 1, 1, 0));
   WritePnm("long.pgm", Image::Filled(1, 255'100, 1, 0));
   const std::pair<const char*, const char*> beyond[] = {
       {"--language 2 wide.pgm",
-       "1 columns at the right of wide.pgm (12888 x 1) are left out\nkvcg-filter: no page holds "
+       "1 column at the right of wide.pgm (12888 x 1) is left out\nkvcg-filter: no page holds "
        "it whole: the widest paper prints 12887 pixels\n"},
-      {"long.pgm wide.pgm",
+      {"long.pgm big.pgm",
        "kvcg-filter: no page holds them whole: the largest page, custom.1097x21600mm, prints "},
   };
   for (const auto& [arguments, message] : beyond) {

@@ -8,6 +8,10 @@ namespace {
 
 std::string Size(POINT size) { return std::to_string(size.x) + " x " + std::to_string(size.y); }
 
+std::string Count(int count, const char* thing) {
+  return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
 }  // namespace
 
 void Cuts::Note(int page_number, const std::string& path, POINT image, POINT area) {
@@ -18,13 +22,13 @@ void Cuts::Note(int page_number, const std::string& path, POINT image, POINT are
   ++m_count;
 
   std::string left_out;
-  if (columns > 0) left_out = std::to_string(columns) + " columns at the right";
+  if (columns > 0) left_out = Count(columns, "column") + " at the right";
   if (columns > 0 && rows > 0) left_out += " and ";
-  if (rows > 0) left_out += std::to_string(rows) + " rows at the foot";
+  if (rows > 0) left_out += Count(rows, "row") + " at the foot";
   const std::string name = path == "-" ? "standard input" : path;
-  std::fprintf(stderr, "kvcg-filter: page %d prints %s pixels, so %s of %s (%s) are left out\n",
-               page_number, Size(area).c_str(), left_out.c_str(), name.c_str(),
-               Size(image).c_str());
+  std::fprintf(stderr, "kvcg-filter: page %d prints %s pixels, so %s of %s (%s) %s left out\n",
+               page_number, Size(area).c_str(), left_out.c_str(), name.c_str(), Size(image).c_str(),
+               columns + rows > 1 ? "are" : "is");
 }
 
 void Cuts::Advise(const std::string& choice) const {
