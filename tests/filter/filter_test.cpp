@@ -278,6 +278,18 @@ TEST_F(FilterTest, SaysWhatAPageCutsOffAndWhatWouldHoldItWhole) {
   ASSERT_EQ(print_on(width, height - 1), 0);
   EXPECT_THAT(Error(), HasSubstr(" rows at the foot of big.pgm"));
 
+  // A custom page prints its size at 300 dpi less 35 pixels on each side: 210 mm make 2410 pixels
+  // and 3054 mm make 36001, one more of either needs a millimetre more.
+  const std::tuple<int, int, const char*> smallest[] = {{2410, 36001, "custom.210x3054mm"},
+                                                        {2411, 36002, "custom.211x3055mm"}};
+  for (const auto& [across, down, page] : smallest) {
+    WritePnm("across.pgm", Image::Filled(across, 1, 1, 0));
+    WritePnm("down.pgm", Image::Filled(1, down, 1, 0));
+    ASSERT_EQ(Run("-r sample.res --output page.prn -o PageSize=A3 across.pgm down.pgm"), 0);
+    EXPECT_THAT(Error(), testing::EndsWith(std::string("kvcg-filter: -o PageSize=") + page +
+                                           " would hold every image whole\n"));
+  }
+
   // The core's paper fits the image, up to the widest roll.
   ASSERT_EQ(Run("-r sample.res --language 2 -o PageSize=A4 - <big.pgm"), 0);
   EXPECT_THAT(Error(), testing::EndsWith(
@@ -294,7 +306,8 @@ TEST_F(FilterTest, SaysWhatAPageCutsOffAndWhatWouldHoldItWhole) {
        "1 column at the right of wide.pgm (12888 x 1) is left out\nkvcg-filter: no page holds "
        "it whole: the widest paper prints 12887 pixels\n"},
       {"long.pgm big.pgm",
-       "kvcg-filter: no page holds them whole: the largest page, custom.1097x21600mm, prints "},
+       "kvcg-filter: no page holds every image whole: the largest page, custom.1097x21600mm, "
+       "prints "},
   };
   for (const auto& [arguments, message] : beyond) {
     ASSERT_EQ(Run(std::string("-r sample.res --output page.prn ") + arguments), 0) << Error();

@@ -15,11 +15,12 @@ std::string Count(int count, const char* thing) {
 }  // namespace
 
 void Cuts::Note(int page_number, const std::string& path, POINT image, POINT area) {
+  m_largest = {std::max(m_largest.x, image.x), std::max(m_largest.y, image.y)};
+  ++m_images;
   const int columns = image.x - std::min(image.x, area.x);
   const int rows = image.y - std::min(image.y, area.y);
   if (columns == 0 && rows == 0) return;
-  m_largest = {std::max(m_largest.x, image.x), std::max(m_largest.y, image.y)};
-  ++m_count;
+  ++m_cut;
 
   std::string left_out;
   if (columns > 0) left_out = Count(columns, "column") + " at the right";

@@ -17,6 +17,9 @@ namespace {
 constexpr POINT kSmallestCustomPage{107, 153};
 constexpr POINT kLargestCustomPage{1097, 21600};
 
+// The print area of A4 at 300 dpi, in pixels.
+constexpr POINT kA4Area{2410, 3438};
+
 // The print-stream callback has no argument to carry it.
 OutputFile* g_output = nullptr;
 
@@ -38,7 +41,7 @@ std::string WhyNoJobStarts(const Request& request) {
   ERR_CODE core_code = 0;
   {
     CoreJob job(request.resource_path, [](auto) { return true; });
-    core_code = job.Start(MakeCoreRecords(PrinterLanguage::kLanguage3, {2410, 3438}).job);
+    core_code = job.Start(MakeCoreRecords(PrinterLanguage::kLanguage3, kA4Area).job);
   }
   if (kvcgStartJob(Discard, "1") == KVCG_OK) kvcgEndJob();
   return core_code != 0 ? CoreFailure(core_code) : DriverFailure(KVCG_ERR_FAILED);
@@ -96,7 +99,7 @@ POINT MeasureCustomPage(const Request& request, POINT millimetres) {
   return MeasurePage(request);
 }
 
-// Names the smallest custom page, in whole millimetres, that holds the images that were cut. Each
+// Names the smallest custom page, in whole millimetres, that holds every image. Each
 // measure is a job, and the print area grows with the page, so each side is found by halving.
 // Leaves that page chosen.
 void AdviseSize(const Request& request, const Cuts& cuts) {
@@ -112,8 +115,16 @@ void AdviseSize(const Request& request, const Cuts& cuts) {
   while (small.x < large.x || small.y < large.y) {
     const POINT middle{(small.x + large.x) / 2, (small.y + large.y) / 2};
     const POINT area = MeasureCustomPage(request, middle);
-    (area.x >= image.x ? large.x : small.x) = middle.x + (area.x >= image.x ? 0 : 1);
-    (area.y >= image.y ? large.y : small.y) = middle.y + (area.y >= image.y ? 0 : 1);
+    if (area.x >= image.x) {
+      large.x = middle.x;
+    } else {
+      small.x = middle.x + 1;
+    }
+    if (area.y >= image.y) {
+      large.y = middle.y;
+    } else {
+      small.y = middle.y + 1;
+    }
   }
   cuts.Advise("-o PageSize=" + CustomPage(large));
 }
