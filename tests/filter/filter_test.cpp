@@ -10,6 +10,7 @@
 
 #include "platform/byte_writer.h"
 #include "tests/support/sample_job.h"
+#include "tools/filter/failure.h"
 #include "tools/printer/dot_page.h"
 
 namespace kvcg {
@@ -155,6 +156,22 @@ TEST_F(FilterTest, AFailureIsOneLineAndLeavesTheOutputFileAlone) {
   EXPECT_EQ(test::ReadText(folder / "page.prn"), "earlier");
   for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
     EXPECT_THAT(entry.path().filename().native(), testing::Not(HasSubstr("partial")));
+  }
+}
+
+TEST(FilterFailure, NamesTheMeaningOfACoreCode) {
+  const std::pair<int, const char*> cases[] = {
+      {1004, "a link table is missing or damaged (core code 1004; "},
+      {-27304, "the weave engine failed in its direct driver's resource (core code -27304; "},
+      {-23001, "the weave engine failed in its pass schedule (core code -23001; "},
+      {-26000, "the weave engine failed (core code -26000; "},
+      {-2201, "the colour engine failed (core code -2201; "},
+      {-5003, "the banding correction failed (core code -5003; "},
+      {-3, "core code -3 ("},
+  };
+  for (const auto& [code, meaning] : cases) {
+    EXPECT_EQ(tools::CoreFailure(code),
+              meaning + std::string("more in the debug log /tmp/Ondel.txt)"));
   }
 }
 

@@ -1,6 +1,8 @@
 // The meanings of the core's codes, as its header lists them.
 #include "tools/filter/failure.h"
 
+#include <span>
+
 namespace kvcg::tools {
 namespace {
 
@@ -38,18 +40,41 @@ constexpr CodeMeaning kCoreCodes[] = {
     {1006, 1006, "the spool function failed"},
 };
 
+// The weave engine's codes name the module that failed, as its header lists them.
+constexpr int kWeaveCodes = -20000;
+constexpr CodeMeaning kWeaveModules[] = {
+    {1000, 1099, "entry points or host-side driver"},
+    {2000, 2099, "weave resource"},
+    {3000, 3099, "pass schedule"},
+    {4000, 4099, "command encoder"},
+    {5000, 5099, "raster buffer"},
+    {7100, 7199, "packed resources"},
+    {7200, 7299, "direct driver"},
+    {7300, 7399, "direct driver's resource"},
+    {8000, 8099, "nozzle modules"},
+};
+
+const char* Find(std::span<const CodeMeaning> meanings, int code) {
+  for (const auto& [lowest, highest, meaning] : meanings) {
+    if (lowest <= code && code <= highest) return meaning;
+  }
+  return nullptr;
+}
+
 std::string MoreInTheLog() { return std::string("more in the debug log ") + kDebugLog; }
 
 }  // namespace
 
 std::string CoreFailure(ERR_CODE code) {
   const std::string number = "core code " + std::to_string(code);
-  for (const auto& [lowest, highest, meaning] : kCoreCodes) {
-    if (lowest <= code && code <= highest) {
-      return meaning + (" (" + number + "; " + MoreInTheLog() + ")");
-    }
+  const char* meaning = Find(kCoreCodes, code);
+  if (meaning == nullptr) return number + " (" + MoreInTheLog() + ")";
+  std::string text = meaning;
+  // Only the weave engine's own codes fall in these ranges.
+  if (const char* module = Find(kWeaveModules, kWeaveCodes - code)) {
+    text += std::string(" in its ") + module;
   }
-  return number + " (" + MoreInTheLog() + ")";
+  return text + " (" + number + "; " + MoreInTheLog() + ")";
 }
 
 std::string DriverFailure(int code) {
