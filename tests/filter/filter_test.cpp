@@ -264,6 +264,13 @@ TEST_F(FilterTest, DashIsStandardOutputForEveryOutput) {
             "writes them all)\n");
   EXPECT_EQ(test::ReadText(folder / "out"), "");
 
+  // A terminal takes no stream and no picture.
+  for (const char* command :
+       {KVCG_FILTER "' -r sample.res good.ppm", KVCG_PRINTER "' --png - page.prn"}) {
+    EXPECT_EQ(Shell(std::string("script -qec \"'") + command + "\" /dev/null"), 1) << command;
+    EXPECT_THAT(test::ReadText(folder / "out"), HasSubstr(": refusing to write to a terminal"));
+  }
+
   ASSERT_EQ(Shell("'" KVCG_RESOURCE "' file.res && '" KVCG_RESOURCE "' -"), 0);
   EXPECT_EQ(test::ReadBytes(folder / "out"), test::ReadBytes(folder / "file.res"));
   ASSERT_EQ(Shell("'" KVCG_TESTPAGE "' test.png && '" KVCG_TESTPAGE "' -"), 0);

@@ -108,13 +108,17 @@ class PageFiles {
   int m_count = 0;
 };
 
+std::string StreamName(const std::string& path) {
+  return path == kStandard ? "standard input" : path;
+}
+
 // What is wrong with the stream is said with its name.
 template <class Reading>
-auto Read(const std::string& name, Reading reading) {
+auto Read(const std::string& path, Reading reading) {
   try {
     return reading();
   } catch (const std::exception& problem) {
-    throw std::runtime_error((name == kStandard ? "standard input" : name) + ": " + problem.what());
+    throw std::runtime_error(StreamName(path) + ": " + problem.what());
   }
 }
 
@@ -135,11 +139,10 @@ void Run(const Arguments& arguments) {
                          return page.end != PageEnd::kSkipped;
                        });
   if (count == 0) {
-    Read(arguments.stream, [&] {
-      throw std::runtime_error(stream.All("PAGE").empty()
-                                   ? "no page to draw"
-                                   : "the page language carries no image to draw");
-    });
+    throw std::runtime_error(StreamName(arguments.stream) + ": " +
+                             (stream.All("PAGE").empty()
+                                  ? "no page to draw"
+                                  : "the page language carries no image to draw"));
   }
   if (*arguments.png == kStandard && count > 1) {
     throw std::runtime_error("standard output takes one page, and the stream has " +
