@@ -129,6 +129,8 @@ TEST_F(FilterTest, AFailureIsOneLineAndLeavesTheOutputFileAlone) {
   folder.Write("cut.res", Bytes(test::ReadBytes(folder / "sample.res")).first(5000));
   folder.Write("page.prn", AsBytes("earlier"));
   std::filesystem::create_symlink("page.prn", folder / "link.prn");
+  // Through a link, so that a fault that replaced the device would replace the link instead.
+  std::filesystem::create_symlink("/dev/full", folder / "full");
   const std::pair<const char*, const char*> cases[] = {
       {"missing.png", "missing.png: No such file"},
       {"sample.res", "neither a PNG nor"},
@@ -145,7 +147,7 @@ TEST_F(FilterTest, AFailureIsOneLineAndLeavesTheOutputFileAlone) {
       {"good.ppm -o Mode=Vivid", "Mode has no choice Vivid"},
       {"good.ppm -o PageSize=custom.1x1mm", "custom page size"},
       {"good.ppm --language 2 -o AutoCut=Off", "AutoCut applies to language 3 only"},
-      {"good.ppm --output /dev/full", "/dev/full: No space left"},
+      {"good.ppm --output full", "full: No space left"},
   };
   for (const auto& [arguments, message] : cases) {
     EXPECT_NE(Run(std::string("-r sample.res --output page.prn ") + arguments), 0) << arguments;
