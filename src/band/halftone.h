@@ -39,8 +39,10 @@ class CHalftone {
   bool IsEnableInstanceCache(const tagHTINITSTRUCT&) const { return false; }
 
  protected:
-  // Instances (halftone_instances.cpp). On command language 3 the table block is sent as well.
+  // Instances (halftone_instances.cpp). They send nothing.
   ERR_CODE GetDQMHandle(const Intents& intents);
+  // The main instance's table block for the printer of command language 3, in "slut".
+  ERR_CODE OutputQRSL3SLUT();
   ERR_CODE GetHalftoneColor(std::span<signed char> order) const;
   ERR_CODE GetDotCount(std::span<tagSMLDATA> total, std::span<tagSMLDATA> page) const;
   // Whether each channel has an instance of its own.
@@ -88,7 +90,6 @@ class CHalftone {
   int CreateInstance(DQM_HANDLE& handle, const EngineRecords& records, int flags);
   ERR_CODE MatchDotBuffer();
   bool WantsChannelInstances() const;
-  ERR_CODE OutputQRSL3SLUT();
   ERR_CODE SendHDQMLUTData(const uint8_t* block, int size);
   ERR_CODE DeleteDQMHandle(DQM_HANDLE handle);
 

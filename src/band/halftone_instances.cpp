@@ -48,9 +48,6 @@ ERR_CODE CHalftone::GetDQMHandle(const Intents& intents) {
       return Logged(error, kTitle, "failed to CHalftone::HalftoneInitInputInkEachChannel()");
     }
   }
-  if (ERR_CODE error = m_setup.commands ? OutputQRSL3SLUT() : kOk) {
-    return Logged(error, kTitle, "failed to CHalftone::OutputQRSL3SLUT()");
-  }
   if (m_setup.banding) {
     // Each instance that halftones asks for the curves of its own lines. The job can print without
     // banding correction.

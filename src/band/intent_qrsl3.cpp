@@ -34,6 +34,8 @@ bool LeavesOutLeadingBlankRows(const tagHTINITSTRUCT& setup, bool rotate) {
 
 }  // namespace
 
+// What the printer cannot halftone or the encode buffer cannot take is refused before the engine's
+// tables go out, so that a page refused here leaves nothing of itself in the stream.
 CIntentX_QRSL3::CIntentX_QRSL3(const tagHTINITSTRUCT& setup, bool rotate, uint16_t overprint)
     : CIntentX_QRSL2(setup),
       m_encoder(*setup.encode_buffer),
@@ -43,22 +45,26 @@ CIntentX_QRSL3::CIntentX_QRSL3(const tagHTINITSTRUCT& setup, bool rotate, uint16
       m_bSkipLeadingBlank(LeavesOutLeadingBlankRows(setup, rotate)),
       m_bEncode8bitGray(m_encoder.bCanInput8bitGray()),
       m_bGrayOfInks(m_bCompositeBK && m_bEncode8bitGray && setup.nPrtFormat == kPixelCmyk) {
-  SendPrintQuality(*setup.lpHTStruct);
+  constexpr char kTitle[] = "CIntentX_QRSL3::CIntentX_QRSL3()";
+  const HTSTRUCT3& page = *setup.lpHTStruct;
+  const auto halftone = m_setup.commands->bSelectHalftone(m_setup.input_format, page.halftone_type);
+  if (!halftone) throw Logged(kErrPageSetup, kTitle, "failed to bSelectHalftone()");
   // A grey page of inks is the grey of their light, as it is of any other pixels. An encode
   // buffer that takes no grey rows takes no inks either.
   const int encoded = m_bGrayOfInks ? kPixelGray : setup.nPrtFormat;
   if (!m_encoder.bInitEncodeBuffa(std::max(setup.src_resolution.x, setup.src_resolution.y), encoded,
                                   setup.output_type, setup.prt_resolution)) {
-    throw Logged(kErrIllegalParameter, "CIntentX_QRSL3::CIntentX_QRSL3()",
-                 "failed to bInitEncodeBuffa()");
+    throw Logged(kErrIllegalParameter, kTitle, "failed to bInitEncodeBuffa()");
   }
+  if (const ERR_CODE error = OutputQRSL3SLUT()) {
+    throw Logged(error, kTitle, "failed to CHalftone::OutputQRSL3SLUT()");
+  }
+  SendPrintQuality(page, *halftone);
 }
 
-void CIntentX_QRSL3::SendPrintQuality(const HTSTRUCT3& page) {
+void CIntentX_QRSL3::SendPrintQuality(const HTSTRUCT3& page, uint8_t halftone) {
   CQRSL3V1& commands = *m_setup.commands;
-  const auto halftone = commands.bSelectHalftone(m_setup.input_format, page.halftone_type);
-  if (!halftone) throw kErrPageSetup;
-  commands.vSetqltyHalftone(*halftone);
+  commands.vSetqltyHalftone(halftone);
   commands.vSetqltyHtSubType(m_setup.ht_sub_type == -1 ? 0 : m_setup.ht_sub_type);
   commands.vSetqltyOverprint(m_nOverprint);
   commands.vSetqltyUpperSkip(m_setup.top_skip);

@@ -9,7 +9,8 @@ namespace kvcg {
 
 class CIntentX_QRSL3 : public CIntentX_QRSL2 {
  public:
-  // Sends "slut" and "qlty"; throws the code of a failure.
+  // Sends "slut" and "qlty"; throws the code of a failure. A halftone or a pixel format that the
+  // printer cannot take is refused before anything is sent.
   CIntentX_QRSL3(const tagHTINITSTRUCT& setup, bool rotate, uint16_t overprint);
 
   ERR_CODE BandOut(const RECT& clip, const tagBANDBMP* lpInBmp, const tagBANDBMP* lpAtBmp,
@@ -22,7 +23,7 @@ class CIntentX_QRSL3 : public CIntentX_QRSL2 {
   ERR_CODE EmptyPageEndFlush(bool bSecond) override;
 
  private:
-  void SendPrintQuality(const HTSTRUCT3& page);
+  void SendPrintQuality(const HTSTRUCT3& page, uint8_t halftone);
   ERR_CODE PrepareBand(PortraitBand& band);
   void GetFlipHVBand(PortraitBand& band) const;
   BandPlacement SetRectPos(const PortraitBand& band);

@@ -126,6 +126,7 @@ class COndel {
   ERR_CODE InitJob_QRSLR() { return m_result = CreateMWCmd(); }
   ERR_CODE ReadHeadByte(uint8_t& head_byte);
   ERR_CODE RequireUnit(const char* function);
+  ERR_CODE RequireSourceFormat();
   ERR_CODE CreateMWCmd();
 
   ResetStatus IsEnableInstanceCache(const PRTSTRUCT3& prt, const SourceLayout& source) const;

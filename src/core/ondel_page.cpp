@@ -6,6 +6,7 @@
 #include "core/ondel.h"
 #include "core/page_geometry.h"
 #include "core/setup_records.h"
+#include "imaging/pixel_format.h"
 #include "platform/debug_log.h"
 #include "platform/memory.h"
 #include "resource/ink_code.h"
@@ -191,29 +192,34 @@ std::unique_ptr<CIntentX> COndel::CreateIntent(const tagHTINITSTRUCT& setup) {
   }
 }
 
+// A page that cannot print is refused before any of it goes out: its set-up, and the band
+// processor that the first page creates, come before the page's commands. Those are whole, so a
+// failure after them leaves a stream that the document's end completes.
 ERR_CODE COndel::StartPage(const HTSTRUCT3& page) {
   JobParts& parts = *m_parts;
   tagHTINITSTRUCT setup = HalftoneSetup(parts, m_source, page);
-  // A page that cannot print is refused before any of it goes out.
   if (setup.composite_black &&
       (page.color_correction == kCorrectionAuto || page.color_correction == kCorrectionAuto2)) {
     return OndelLog(kErrFailed, kInitPage, "illegal parameter CompositeBK");
   }
   if (const ERR_CODE code = RequireUnit(kInitPage)) return code;
-  SendPageCommands(page);
-  std::ranges::fill(parts.page_dots, tagSMLDATA{});
-  m_document.full_page = setup.halftone_blank;
+  if (const ERR_CODE code = RequireSourceFormat()) return code;
   AddCalibration(setup);
-  _TEST_MESSAGE_X("%s\t%d\t%d\t%d\t%02XH\t%02XH\t%d\t",
-                  m_language == CommandLanguage::kQrsl3 ? "QRSL3" : "QRSL2", prt().media_type,
-                  prt().src_resolution.x, prt().src_resolution.y, info().PackedUnit(),
-                  info().ModeData.wDotSize, info().overrides.image_type);
-
   if (parts.intent && !parts.intent->ResetPage(setup)) parts.intent.reset();
   if (!parts.intent) {
     parts.intent = CreateIntent(setup);
     parts.turned = m_language == CommandLanguage::kQrsl3 && setup.lpHTStruct->doRotation != 0;
   }
+  StreamIsWhole();
+
+  SendPageCommands(page);
+  StreamIsWhole();
+  std::ranges::fill(parts.page_dots, tagSMLDATA{});
+  m_document.full_page = setup.halftone_blank;
+  _TEST_MESSAGE_X("%s\t%d\t%d\t%d\t%02XH\t%02XH\t%d\t",
+                  m_language == CommandLanguage::kQrsl3 ? "QRSL3" : "QRSL2", prt().media_type,
+                  prt().src_resolution.x, prt().src_resolution.y, info().PackedUnit(),
+                  info().ModeData.wDotSize, info().overrides.image_type);
 
   if (parts.weave) {
     const ERR_CODE code = parts.weave->irac().StartPage(*parts.intent);
@@ -228,6 +234,14 @@ ERR_CODE COndel::StartPage(const HTSTRUCT3& page) {
   }
   m_PageStatus = ONDEL_STATUS_INITIALIZED;
   return m_result;
+}
+
+// A code that names no pixel format would be read as whatever the print mode wants. A negative
+// one names none either, but hands the caller's check function to the log, and prints as before.
+ERR_CODE COndel::RequireSourceFormat() {
+  if (m_source.format < 0 || FindPixelLayout(m_source.format)) return kOk;
+  return OndelLog(kErrIllegalParameter, kInitPage, "illegal parameter src_format = %d",
+                  m_source.format);
 }
 
 }  // namespace kvcg

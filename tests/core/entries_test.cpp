@@ -3,7 +3,9 @@
 
 #include "core/band_clip.h"
 #include "platform/debug_log.h"
+#include "printmode/mode_bits.h"
 #include "tests/support/sample_job.h"
+#include "tools/printer/dot_page.h"
 #include "tools/printer/pages.h"
 #include "tools/resource/link_writer.h"
 
@@ -139,6 +141,62 @@ TEST(CoreEntries, APrintModeWithoutAUnitFailsAsSoonAsItIsNeeded) {
     }
     EXPECT_THAT(DebugLog(), HasSubstr("illegal parameter m_lpCPrtMode->m_PRTInfo.ModeData.wIRACUnit"
                                       "\t\t\tErrorCode = -400"));
+  }
+}
+
+// What a page's band processor cannot take is refused before any of the page goes out, also where
+// the print mode sends commands at each page. The document still ends whole, the calls of the page
+// that never opened are out of order, and the job's end gives the refusal's code.
+TEST(CoreEntries, APageThatCannotBeProcessedLeavesAWholeDocumentWithoutIt) {
+  using enum PrinterLanguage;
+  struct Case {
+    PrinterLanguage language;
+    int src_format;
+    int halftone_type;
+    ERR_CODE code;
+  };
+  const Case cases[] = {
+      {kLanguage3, 2, 3, 1003},    // BGR, which the encode buffer does not take
+      {kLanguage3, 3, 3, 1003},    // XRGB
+      {kLanguage3, 1, 5, 1005},    // a halftone that the printer does not know
+      {kRaster, 4, 3, -204},       // CMYK on tables of light
+      {kPage, 4, 3, -204},         //
+      {kLanguage2, 4, 3, -204},    //
+      {kLanguage2, 5, 3, 1003},    // codes that name no pixel format
+      {kLanguage2, 102, 3, 1003},  //
+      {kPage, 136, 3, 1003},       //
+      {kPage, 130, 3, 1003},       //
+      {kLanguage3, 9, 3, 1003},    //
+      {kRaster, 2001, 3, 1003},    //
+      {kRaster, 6, 3, 1003},       //
+  };
+  const tools::ResourceWriter resources = tools::SampleResources(
+      {.capabilities = static_cast<uint32_t>(Capability::kColorSelectPerPage)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<uint32_t>(c.language) << ", source format "
+                                    << c.src_format << ", halftone type " << c.halftone_type);
+    tools::CoreRecords records = Records(c.language);
+    records.job.src_format = c.src_format;
+    records.page.halftone_type = c.halftone_type;
+    SampleJob job(resources);
+    ASSERT_EQ(job.Start(records.job), 0);
+    EXPECT_EQ(job.StartPage(records.page), c.code);
+    tools::Image image = test::NoiseImage(80, 2, 3);
+    EXPECT_EQ(job.PrintBand(image.pixels, 80, 0, 2), -2);
+    EXPECT_EQ(job.EndPage(), -2);
+    EXPECT_EQ(job.End(), c.code);
+
+    const tools::Stream stream = job.stream();
+    EXPECT_EQ(stream.commands().back().name, "END REMOTE");
+    if (c.language == kLanguage2) {
+      EXPECT_TRUE(tools::ReadDotPages(stream).empty());
+      EXPECT_TRUE(stream.All("ESC ( K").empty());
+    } else if (c.language == kPage) {
+      EXPECT_TRUE(stream.All("GS mw").empty());
+    } else {
+      EXPECT_TRUE(tools::ReadPages(stream).empty());
+      EXPECT_TRUE(stream.All("slut").empty());
+    }
   }
 }
 

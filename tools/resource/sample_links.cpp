@@ -82,7 +82,8 @@ class SampleLinks {
 
   Pairs Mode() {
     const uint32_t capabilities =
-        kCapabilities | (m_options.count_dots ? Word(Capability::kJobRecordsAndDotCounts) : 0);
+        kCapabilities | m_options.capabilities |
+        (m_options.count_dots ? Word(Capability::kJobRecordsAndDotCounts) : 0);
     const auto byte = [](uint32_t word, int index) {
       return static_cast<uint8_t>(word >> 8 * index);
     };
