@@ -32,9 +32,8 @@ typedef struct tagKVCG_CALLBACKS {
 } KVCG_CALLBACKS;
 
 /* Takes bytes for the printer and returns how many it took, or a negative error. It should take
- * them all: only the job's header and trailer are offered again after a short count. Once a write
- * of a header or trailer has taken nothing, the process can print no further job. Any other write
- * that is not taken whole fails the rest of its job: each later call that would write gives
+ * them all: only the job's header and trailer are offered again after a short count. A write that
+ * is not taken whole fails the rest of its job: each later call that would write gives
  * KVCG_ERR_FAILED and writes nothing, and no trailer follows. The next job starts afresh. */
 typedef int (*KVCG_PRINT_STREAM)(const unsigned char* bytes, int count);
 
@@ -94,7 +93,8 @@ int kvcgRasterOut(const unsigned char* line, int bytes, int unused);
 /* Ends the page, also when it fails. With a non-zero `abort`, pending lines are not printed. */
 int kvcgEndPage(int abort);
 
-/* Ends the job, also when it fails, and on success writes its trailer. */
+/* Ends the job, also when it fails, and on success writes its trailer. A page that is still open
+ * is cancelled, and the job fails. */
 int kvcgEndJob(void);
 
 KVCG_END_C

@@ -120,7 +120,13 @@ void FrontEnd::NoteFailure() {
 }
 
 int FrontEnd::CloseJob() {
-  if (m_job == nullptr || m_raster) return KVCG_ERR_ARGUMENT;
+  if (m_job == nullptr) return KVCG_ERR_ARGUMENT;
+  // A filter that gave up on a page may never end it. The page is cancelled, and the job that
+  // lacks it fails, but it ends, so that the next one can start.
+  if (m_raster) {
+    ClosePage(1);
+    m_job_failed = true;
+  }
   m_bands.reset();
   // The core's stream is whole, so the trailer still goes out after a failure of the front end.
   if (DestroyJob(std::exchange(m_job, nullptr)) != 0) return KVCG_ERR_FAILED;

@@ -15,7 +15,8 @@ namespace {
 using namespace std::string_view_literals;
 
 KVCG_PRINT_STREAM kvsPrintStream = nullptr;
-// A printer that got part of a header is in an unknown state, so this is never cleared.
+// A printer that got part of a header or trailer is in an unknown state until the next job begins
+// with its reset, so nothing more of this job is written.
 bool streamError = false;
 
 constexpr auto cmdExitPacketMode = "\0\0\0\x1B\x01@KJL 1284.4\n@KJL     \n"sv;
@@ -77,6 +78,7 @@ uint32_t LeadingNumber(std::string_view text) {
 void SetPrintStream(KVCG_PRINT_STREAM callback) { kvsPrintStream = callback; }
 
 int StartJob(std::string_view job_id) {
+  streamError = false;
   std::array<uint8_t, cmdJobStart.size()> job_start;
   std::ranges::copy(cmdJobStart, job_start.begin());
   StoreLe<uint32_t>(&job_start[kJobIdOffset], LeadingNumber(job_id));

@@ -160,10 +160,6 @@ TEST_P(FailingNeighbour, PrintStream) {
 INSTANTIATE_TEST_SUITE_P(, FailingNeighbour, testing::ValuesIn(kKinds),
                          testing::PrintToStringParamName());
 
-// The front end's own writes before and after the core's.
-constexpr size_t kHeaderBytes = 27 + 2 + 2 + 13 + 61 + 4 + 2 * 32772;
-constexpr size_t kTrailerBytes = 2 + 13 + 4 + 9 + 4;
-
 constexpr JobKind kLostStreamKinds[] = {
     kKinds[0],
     kKinds[1],
@@ -215,7 +211,8 @@ void ExpectLostForTheJob(const Outcome& outcome, const std::vector<uint8_t>& str
 
 class LostStream : public testing::TestWithParam<JobKind> {};
 
-// Every write is refused in turn, in two ways, and the job goes on as a careless filter would.
+// Every write is refused in turn, in two ways, and the job goes on as a careless filter would. The
+// next job of the process prints as if it were the first, wherever the stream failed.
 TEST_P(LostStream, FailsTheRestOfItsJob) {
   const QuietErrors quiet;
   const bool front_end = !GetParam().language;
@@ -228,19 +225,6 @@ TEST_P(LostStream, FailsTheRestOfItsJob) {
   for (int64_t n = 0; n < std::ssize(writes); ++n) {
     for (const Refusal refusal : {Refusal::kError, Refusal::kAllButOne}) {
       const Fault fault{Service::kPrintStream, n, false, refusal};
-      // A header or trailer that the stream answers with an error fails every later job of the
-      // process, so that is tried in a process of its own.
-      const bool in_frame = writes[n] < kHeaderBytes || writes[n] >= whole.size() - kTrailerBytes;
-      if (front_end && refusal == Refusal::kError && in_frame) {
-        const auto ends_printing = [&] {
-          const Outcome outcome = job.Print(fault, Caller::kCarriesOn);
-          ExpectLostForTheJob(outcome, job.stream(), front_end, fault);
-          const bool next_refused = job.Print().code == KVCG_ERR_FAILED && job.stream().empty();
-          return !testing::Test::HasFailure() && next_refused;
-        };
-        EXPECT_EXIT(_exit(ends_printing() ? 0 : 1), testing::ExitedWithCode(0), "") << fault;
-        continue;
-      }
       const Outcome outcome = job.Print(fault, Caller::kCarriesOn);
       if (outcome.code == 0) {
         // Only a header or trailer taken in part is offered again, and then nothing is lost.

@@ -162,6 +162,27 @@ TEST_F(FrontEndTest, AnAbortedPageLeavesNothingForTheNext) {
   EXPECT_TRUE(Shows(pages[1], image));
 }
 
+// A filter that gives up on a page after a line it could not send may go straight to the job's
+// end. The page is cancelled and the job fails, but it ends whole, and the next one can start.
+TEST_F(FrontEndTest, AJobEndedOnAnOpenPageCancelsThePage) {
+  const Image image = NoiseImage(30, 5, 3);
+  ASSERT_EQ(PrintJob({image}), KVCG_OK);
+  const std::vector<uint8_t> alone = filter.output;
+
+  filter.output.clear();
+  ASSERT_EQ(kvcgStartJob(Write, "7"), KVCG_OK);
+  ASSERT_EQ(kvcgStartPage(), KVCG_OK);
+  ASSERT_EQ(SendLines(NoiseImage(60, 7, 3, 2)), KVCG_OK);
+  EXPECT_EQ(kvcgEndJob(), KVCG_ERR_FAILED);
+  const std::vector<tools::Page> pages = Pages();
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].end, tools::PageEnd::kAborted);
+  EXPECT_EQ(kvcgEndJob(), KVCG_ERR_ARGUMENT);
+
+  ASSERT_EQ(PrintJob({image}), KVCG_OK);
+  EXPECT_TRUE(filter.output == alone);
+}
+
 TEST_F(FrontEndTest, AJobDoesNotDependOnTheOneBefore) {
   const Image image = NoiseImage(30, 40, 3);
   ASSERT_EQ(PrintJob({image}), KVCG_OK);
@@ -340,7 +361,7 @@ TEST_F(FrontEndTest, RefusesBadArgumentsAndCallsOutOfOrder) {
   EXPECT_EQ(value, 3438);
   ASSERT_EQ(kvcgStartPage(), KVCG_OK);
   EXPECT_THAT((std::vector{kvcgStartJob(Write, "2"), kvcgStartPage(), kvcgRasterOut(line, -1, 0),
-                           kvcgRasterOut(nullptr, 3, 0), kvcgEndJob()}),
+                           kvcgRasterOut(nullptr, 3, 0)}),
               all_refused);
 
   const size_t written = filter.output.size();

@@ -76,17 +76,30 @@ TEST(PrintStream, ExcessCountsAndShortBlocksFailOnlyThemselves) {
   EXPECT_EQ(StartJob("1"), KVCG_OK);
 }
 
-// In a process of its own, since nothing clears this failure.
-TEST(PrintStreamDeathTest, RefusedWriteFailsEveryLaterJob) {
+// Each job begins with a reset of the printer, so a header or trailer that was lost fails its own
+// job alone, wherever the stream gave up.
+TEST(PrintStream, ARefusedWriteFailsOnlyItsOwnJob) {
+  const std::vector<uint8_t> trailer =
+      Hex("1B 40  1B 28 52 08 00 00 'REMOTE1'  'LD' 00 00"
+          "'JX' 05 00 00 00 01 01 02  1B 00 00 00");
   for (const int refusal : {0, -5}) {
-    const auto stays_failed = [=] {
-      Connect([=](int count) { return written.size() < 30 ? count : refusal; });
-      const bool failed = StartJob("1") == KVCG_ERR_FAILED;
+    for (const size_t taken : {size_t{0}, size_t{30}, Header("01000000").size() - 1}) {
+      Connect([=](int count) {
+        return written.size() < taken ? std::min<int>(count, taken - written.size()) : refusal;
+      });
+      EXPECT_EQ(StartJob("1"), KVCG_ERR_FAILED);
+      EXPECT_EQ(written.size(), taken);
       Connect(TakeAll);
-      return failed && StartJob("2") == KVCG_ERR_FAILED && EndJob() == KVCG_ERR_FAILED &&
-             written.empty();
-    };
-    EXPECT_EXIT(_exit(stays_failed() ? 0 : 1), testing::ExitedWithCode(0), "");
+      EXPECT_EQ(StartJob("2"), KVCG_OK) << refusal << " after " << taken;
+      EXPECT_EQ(written, Header("02000000"));
+    }
+    Connect([=](int count) { return written.size() < 4 ? count : refusal; });
+    EXPECT_EQ(EndJob(), KVCG_ERR_FAILED);
+    Connect(TakeAll);
+    EXPECT_EQ(StartJob("3"), KVCG_OK);
+    EXPECT_EQ(EndJob(), KVCG_OK);
+    written.erase(written.begin(), written.end() - trailer.size());
+    EXPECT_EQ(written, trailer);
   }
 }
 
