@@ -198,6 +198,38 @@ TEST(CoreEntries, APageThatCannotBeProcessedLeavesAWholeDocumentWithoutIt) {
       EXPECT_TRUE(stream.All("slut").empty());
     }
   }
+
+  // A negative code names no format either, but one that hands the log its check function.
+  for (const PrinterLanguage language : {kLanguage2, kPage}) {
+    tools::CoreRecords records = Records(language);
+    records.job.src_format = -1;
+    SampleJob job;
+    ASSERT_EQ(job.Start(records.job), 0);
+    EXPECT_EQ(job.StartPage(records.page), 0);
+    EXPECT_EQ(job.EndPage(), 0);
+    EXPECT_EQ(job.End(), 0);
+  }
+}
+
+// On language 2 an aborted page ends the weave engine's job, so the next page fails once its
+// commands have gone out. They stay whole, and the document ends after them.
+TEST(CoreEntries, APageRefusedAfterItsCommandsLeavesThemWhole) {
+  const tools::ResourceWriter resources = tools::SampleResources(
+      {.capabilities = static_cast<uint32_t>(Capability::kColorSelectPerPage)});
+  const tools::CoreRecords records = Records(PrinterLanguage::kLanguage2);
+  tools::Image image = test::NoiseImage(80, 2, 3);
+  SampleJob job(resources);
+  ASSERT_EQ(job.Start(records.job), 0);
+  ASSERT_EQ(job.StartPage(records.page), 0);
+  ASSERT_EQ(job.PrintBand(image.pixels, 80, 0, 2), 0);
+  ASSERT_EQ(job.EndPage(/*abort=*/true), 0);
+  const ERR_CODE refusal = job.StartPage(records.page);
+  EXPECT_LT(refusal, -20000);
+  EXPECT_EQ(job.EndPage(), -2);
+  EXPECT_EQ(job.End(), refusal);
+  const tools::Stream stream = job.stream();
+  EXPECT_EQ(stream.All("ESC ( K").size(), 2u);
+  EXPECT_EQ(stream.commands().back().name, "END REMOTE");
 }
 
 TEST(CoreEntries, APageSurvivesCallsThatAreRefused) {
