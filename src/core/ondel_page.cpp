@@ -210,7 +210,6 @@ ERR_CODE COndel::StartPage(const HTSTRUCT3& page) {
     parts.intent = CreateIntent(setup);
     parts.turned = m_language == CommandLanguage::kQrsl3 && setup.lpHTStruct->doRotation != 0;
   }
-  StreamIsWhole();
 
   SendPageCommands(page);
   StreamIsWhole();
