@@ -4,9 +4,11 @@
 // whole, and the next job of the process must print as the first one would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,7 +70,7 @@ class PrintStream {
           answer = std::max(count - 1, 0);
           break;
       }
-      offered = offered.first(answer == count - 1 ? answer : 0);
+      offered = offered.first(m_fault->refusal == Refusal::kAllButOne ? answer : 0);
     }
     ++writes;
     bytes.insert(bytes.end(), offered.begin(), offered.end());
@@ -93,7 +95,7 @@ int FrontEndStream(const unsigned char* bytes, int count) {
 
 // The stand-in printer reads the whole of it: every command, and every page that it can draw.
 testing::AssertionResult ReadsToItsEnd(const std::vector<uint8_t>& bytes,
-                                       std::optional<PrinterLanguage> language) {
+                                       PrinterLanguage language) {
   try {
     const tools::Stream stream(bytes);
     if (language == PrinterLanguage::kLanguage2) {
@@ -371,14 +373,23 @@ class CarelessFilter {
 
 // ---- The mistakes ----
 
-// Positions in the plan.
-std::vector<size_t> Where(const std::vector<PlannedCall>& plan,
-                          const std::function<bool(size_t)>& fits) {
-  std::vector<size_t> places;
-  for (size_t i = 0; i < plan.size(); ++i) {
-    if (fits(i)) places.push_back(i);
+// A slip, and the places before calls of the plan where it is out of order.
+struct SlipKind {
+  Slip slip;
+  std::function<bool(size_t)> fits;
+};
+
+// Each kind at each of its places.
+std::vector<Slip> Placed(std::span<const SlipKind> kinds, size_t calls) {
+  std::vector<Slip> slips;
+  for (const SlipKind& kind : kinds) {
+    for (size_t at = 0; at < calls; ++at) {
+      if (!kind.fits(at)) continue;
+      slips.push_back(kind.slip);
+      slips.back().at = at;
+    }
   }
-  return places;
+  return slips;
 }
 
 // Before a call that the page is open for: a line or band, or the page's end.
@@ -395,11 +406,7 @@ std::vector<Slip> FrontEndSlips(const std::vector<PlannedCall>& plan) {
     return plan[i].kind == CallKind::kStartPage || plan[i].kind == CallKind::kEndJob;
   };
   const auto in_job = [&](size_t i) { return i > 0; };
-  struct Kind {
-    Slip slip;
-    std::function<bool(size_t)> fits;
-  };
-  const Kind kinds[] = {
+  const SlipKind kinds[] = {
       {{"kvcgRasterOut of no line", [](const Reach&) { return kvcgRasterOut(nullptr, 3, 0); }},
        anywhere},
       {{"kvcgRasterOut of a negative count",
@@ -418,14 +425,7 @@ std::vector<Slip> FrontEndSlips(const std::vector<PlannedCall>& plan) {
         }},
        anywhere},
   };
-  std::vector<Slip> slips;
-  for (const Kind& kind : kinds) {
-    for (const size_t at : Where(plan, kind.fits)) {
-      slips.push_back(kind.slip);
-      slips.back().at = at;
-    }
-  }
-  return slips;
+  return Placed(kinds, plan.size());
 }
 
 // Slips of a caller of the core. On a banner or page-gap sheet a page stays open between the pages
@@ -442,11 +442,7 @@ std::vector<Slip> CoreSlips(const std::vector<PlannedCall>& plan, PrinterLanguag
   const auto before_pages = [](size_t i) { return i == 1; };
   const auto in_page = [&](size_t i) { return !sheet && InPage(plan, i); };
   const auto handle = [](const Reach& reach) { return reach.core->handle(); };
-  struct Kind {
-    Slip slip;
-    std::function<bool(size_t)> fits;
-  };
-  const Kind kinds[] = {
+  const SlipKind kinds[] = {
       {{"BandOut without a bitmap",
         [=](const Reach& reach) {
           const RECT rect{0, 0, 8, 2};
@@ -515,14 +511,7 @@ std::vector<Slip> CoreSlips(const std::vector<PlannedCall>& plan, PrinterLanguag
         [=](const Reach& reach) { return GetInkAmount(handle(reach), nullptr); }},
        anywhere},
   };
-  std::vector<Slip> slips;
-  for (const Kind& kind : kinds) {
-    for (const size_t at : Where(plan, kind.fits)) {
-      slips.push_back(kind.slip);
-      slips.back().at = at;
-    }
-  }
-  return slips;
+  return Placed(kinds, plan.size());
 }
 
 // Records that the library refuses at every page, whatever else the job holds.
@@ -596,7 +585,7 @@ void CheckJob(const JobDraw& job, const Mistake& mistake, const Outcome& outcome
   // A slip may also be taken, if it then changes nothing.
   const int refusal = mistake.slip ? outcome.slip.value_or(0) : outcome.first_page.value_or(0);
   EXPECT_TRUE(!mistake.setup || refusal != 0) << "the records were taken";
-  EXPECT_TRUE(ReadsToItsEnd(stream, job.language ? job.language : PrinterLanguage::kLanguage3));
+  EXPECT_TRUE(ReadsToItsEnd(stream, job.language.value_or(PrinterLanguage::kLanguage3)));
   EXPECT_TRUE(*outcome.job_end == 0 || *outcome.job_end == refusal)
       << "the job ended with " << *outcome.job_end << " after a refusal with " << refusal;
   if (*outcome.job_end == 0) {
