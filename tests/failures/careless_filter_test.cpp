@@ -594,6 +594,7 @@ void CheckJob(const JobDraw& job, const Mistake& mistake, const Outcome& outcome
 }
 
 TEST(CarelessFilter, EndsEachJobAsFarAsItsStreamIsWholeAndPrintsTheNextAfresh) {
+  const QuietErrors quiet;
   Explore(1600, [](uint32_t, Random& random) {
     const JobDraw job = DrawJob(random);
     SCOPED_TRACE(testing::Message() << job);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 namespace kvcg::test {
@@ -51,5 +53,14 @@ bool IsRefused(Service service);
 
 // Blocks that have been allocated and not yet freed, in the whole program.
 int64_t LiveBlocks();
+
+// Keeps the library's warnings out of the test's output. A sanitizer's report still gets through.
+class QuietErrors {
+ public:
+  ~QuietErrors() { std::fclose(std::exchange(stderr, m_previous)); }
+
+ private:
+  FILE* m_previous = std::exchange(stderr, std::fopen("/dev/null", "w"));
+};
 
 }  // namespace kvcg::test

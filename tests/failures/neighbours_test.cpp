@@ -4,8 +4,6 @@
 // chain of calls is refused; with KVCG_EVERY_FAULT set, every one is, which takes some minutes.
 #include <gmock/gmock.h>
 
-#include <unistd.h>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <set>
@@ -47,15 +45,6 @@ constexpr JobKind kKinds[] = {
     kHybrid,
     {.name = "Raster", .language = kRaster, .resets = true},
     {.name = "PageLanguage", .language = kPage},
-};
-
-// Keeps the library's warnings out of the test's output. A sanitizer's report still gets through.
-class QuietErrors {
- public:
-  ~QuietErrors() { std::fclose(std::exchange(stderr, m_previous)); }
-
- private:
-  FILE* m_previous = std::exchange(stderr, std::fopen("/dev/null", "w"));
 };
 
 // The faults to try, given the chain of calls behind each of a job's requests.
