@@ -92,28 +92,6 @@ TEST_P(EveryMode, PassShiftedMasksPrintEveryDotOnceFromTheShortestPage) {
 INSTANTIATE_TEST_SUITE_P(HostWeaving, EveryMode, testing::ValuesIn(AllModels()),
                          testing::PrintToStringParamName());
 
-TEST(HostWeaving, EveryKindOfMaskSharesItsRastersOut) {
-  for (const int bits : {1, 2}) {
-    const int gradation = bits;
-    const int rotation = 4 * bits;
-    const WeaveMaskSet sets[] = {
-        {.kind = 0x10, .levels = {0x3C}},
-        {.kind = 0x20, .levels = {0xC3}},
-        {.kind = gradation, .pass_count = 2, .levels = {2, 0}},
-        {.kind = gradation | 0xC000, .pass_count = 2, .level_range = {0, 1, 3}},
-        {.kind = rotation | 0x2000, .pass_count = 2},
-        {.kind = 0x8040, .pass_count = 2, .levels = {80, 160}, .threshold = {6, 0, 2}},
-        {.kind = 0x200, .pass_count = 2, .table = {3, 0}},
-    };
-    for (const WeaveMaskSet& set : sets) {
-      for (const WeaveModel& mode : {OverlapModel(), TwoHeadModel(), JointInOverlapModel()}) {
-        EXPECT_TRUE(PrintsOnce(WithColorOffsets(WithMasks(mode, bits, set)), 75, 24))
-            << bits << " bits, kind " << set.kind << ", nozzles " << mode.nozzles[0];
-      }
-    }
-  }
-}
-
 // Every kind of mask set at `bits` bits per dot.
 std::vector<WeaveMaskSet> MaskSets(int bits) {
   const int gradation = bits;
@@ -129,6 +107,17 @@ std::vector<WeaveMaskSet> MaskSets(int bits) {
       {.kind = 0x2008, .pass_count = 7},
       {.kind = 0x8008, .pass_count = 7},
   };
+}
+
+TEST(HostWeaving, EveryKindOfMaskSharesItsRastersOut) {
+  for (const int bits : {1, 2}) {
+    for (const WeaveMaskSet& set : MaskSets(bits)) {
+      for (const WeaveModel& mode : {OverlapModel(), TwoHeadModel(), JointInOverlapModel()}) {
+        EXPECT_TRUE(PrintsOnce(WithColorOffsets(WithMasks(mode, bits, set)), 75, 24))
+            << bits << " bits, kind " << set.kind << ", nozzles " << mode.nozzles[0];
+      }
+    }
+  }
 }
 
 // The modes above, and more with passes ahead of the body and with two heads.
