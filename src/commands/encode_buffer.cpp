@@ -33,16 +33,17 @@ bool CEncodeBuffer::bWriteENCODEBuff(Bitmap& bitmap, int bytes_per_row, Target& 
   if (!IsInside(bitmap, bytes_per_row)) return false;
   target.y += m_base_position;
   target.jpeg_position += m_base_position;
+  const uint32_t reached = m_furthest_raster;
   m_next_raster = target.jpeg_position + target.rows_left;
   m_furthest_raster = std::max(m_furthest_raster, m_next_raster);
   if (!buffered) return bConvertAndSend(bitmap, bytes_per_row, target);
 
-  if (ContinuesStrip(bitmap, target)) {
+  if (ContinuesStrip(bitmap, target, reached)) {
     FillStrip(bitmap, bytes_per_row, target);
     if (m_strip.rows < kStripRows) return true;
   }
   if (!bFlushENCODEBuff()) return false;
-  HoldBackTail(bitmap, bytes_per_row, target);
+  HoldBackTail(bitmap, bytes_per_row, target, reached);
   return target.height == 0 || bConvertAndSend(bitmap, bytes_per_row, target);
 }
 
@@ -85,19 +86,37 @@ bool CEncodeBuffer::IsInside(const Bitmap& bitmap, int bytes_per_row) const {
 }
 
 // The band must start within the strip, and its columns must lie on the page as the strip's do.
-bool CEncodeBuffer::ContinuesStrip(const Bitmap& bitmap, const Target& target) const {
-  return m_strip.rows > 0 && target.jpeg_position >= m_strip.y &&
-         target.jpeg_position - m_strip.y < kStripRows &&
-         target.x - bitmap.rect.left == m_strip.x - m_strip.left;
+// Bands may come in any order, so each row goes to its own place: a band may take rows that only
+// fill a gap, but no row that holds another's, and a gap is filled white only where no band has
+// been yet. Nor may the strip widen over columns where other bands have drawn its rows, as the
+// bands of a rotated page do.
+bool CEncodeBuffer::ContinuesStrip(const Bitmap& bitmap, const Target& target,
+                                   uint32_t reached) const {
+  if (m_strip.rows == 0 || target.jpeg_position < m_strip.y ||
+      target.jpeg_position - m_strip.y >= kStripRows ||
+      target.x - bitmap.rect.left != m_strip.x - m_strip.left) {
+    return false;
+  }
+  if (m_strip.shared && (target.x != m_strip.x || target.width != m_strip.width ||
+                         bitmap.rect.left != m_strip.left || bitmap.rect.right != m_strip.right)) {
+    return false;
+  }
+  const int first = static_cast<int>(target.jpeg_position - m_strip.y);
+  if (first > m_strip.rows) return reached <= m_strip.y + m_strip.rows;
+  const int taken = std::min(m_strip.rows, first + bitmap.rect.bottom - bitmap.rect.top);
+  for (int row = first; row < taken; ++row) {
+    if (!(m_strip.filler & (1u << row))) return false;
+  }
+  return true;
 }
 
 void CEncodeBuffer::FillStrip(Bitmap& bitmap, int bytes_per_row, Target& target) {
   if (bytes_per_row > m_strip.pitch) SetStripPitch(bytes_per_row);
-  const int first_row = static_cast<int>(target.jpeg_position - m_strip.y);
-  while (m_strip.rows < first_row) AppendToStrip({});
+  int at = static_cast<int>(target.jpeg_position - m_strip.y);
+  while (m_strip.rows < at) PutInStrip(m_strip.rows, {});
 
-  while (m_strip.rows < kStripRows && bitmap.rect.top < bitmap.rect.bottom) {
-    AppendToStrip(WholeRow(bitmap, bytes_per_row, bitmap.rect.top++));
+  for (; at < kStripRows && bitmap.rect.top < bitmap.rect.bottom; ++at) {
+    PutInStrip(at, WholeRow(bitmap, bytes_per_row, bitmap.rect.top++));
     if (target.y == target.jpeg_position && target.height > 0) {
       ++target.y;
       --target.height;
@@ -117,14 +136,16 @@ void CEncodeBuffer::WidenStrip(const Bitmap& bitmap, const Target& target) {
 }
 
 // Starts a strip with the rows that fill no group of eight, if the next band can follow on them.
-void CEncodeBuffer::HoldBackTail(Bitmap& bitmap, int bytes_per_row, Target& target) {
+void CEncodeBuffer::HoldBackTail(Bitmap& bitmap, int bytes_per_row, Target& target,
+                                 uint32_t reached) {
   tagRECT& rect = bitmap.rect;
   const int tail = target.rows_left % kStripRows;
   if (tail == 0 || target.rows_left != static_cast<uint32_t>(rect.bottom - rect.top)) return;
 
   SetStripPitch(bytes_per_row);
   rect.bottom -= tail;
-  for (int i = 0; i < tail; ++i) AppendToStrip(WholeRow(bitmap, bytes_per_row, rect.bottom + i));
+  m_strip.filler = 0;
+  for (int i = 0; i < tail; ++i) PutInStrip(i, WholeRow(bitmap, bytes_per_row, rect.bottom + i));
   target.rows_left -= tail;
   target.height -= std::min<uint32_t>(target.height, tail);
 
@@ -133,6 +154,7 @@ void CEncodeBuffer::HoldBackTail(Bitmap& bitmap, int bytes_per_row, Target& targ
   m_strip.x = target.x;
   m_strip.width = target.width;
   m_strip.y = target.jpeg_position + target.rows_left;
+  m_strip.shared = reached > m_strip.y;
 }
 
 // Held rows move apart, from the last one up; with rows held the pitch only grows.
@@ -147,10 +169,13 @@ void CEncodeBuffer::SetStripPitch(int pitch) {
   m_strip.pitch = pitch;
 }
 
-void CEncodeBuffer::AppendToStrip(Bytes row) {
+void CEncodeBuffer::PutInStrip(int at, Bytes row) {
   const size_t pitch = m_strip.pitch;
-  const MutableBytes place = MutableBytes(m_strip.bytes).subspan(m_strip.rows++ * pitch, pitch);
+  const MutableBytes place = MutableBytes(m_strip.bytes).subspan(at * pitch, pitch);
   std::fill(std::copy(row.begin(), row.end(), place.begin()), place.end(), m_blank);
+  const auto bit = static_cast<uint8_t>(1u << at);
+  m_strip.filler = row.empty() ? m_strip.filler | bit : m_strip.filler & ~bit;
+  m_strip.rows = std::max(m_strip.rows, at + 1);
 }
 
 const uint8_t* CEncodeBuffer::pvPixelToAddress(const uint8_t* base, int x, int y, int pixel_size,

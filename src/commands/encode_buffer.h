@@ -115,15 +115,19 @@ class CEncodeBuffer {
     uint32_t x = 0;  // their place on the page
     uint32_t width = 0;
     uint32_t y = 0;
+    uint8_t filler = 0;   // a bit for each row that only fills a gap, which a later band may take
+    bool shared = false;  // other bands have been on its rows, in columns of their own
   };
 
   bool IsInside(const Bitmap& bitmap, int bytes_per_row) const;
-  bool ContinuesStrip(const Bitmap& bitmap, const Target& target) const;
+  // `reached` is the lowest row end handed in before this band.
+  bool ContinuesStrip(const Bitmap& bitmap, const Target& target, uint32_t reached) const;
   void FillStrip(Bitmap& bitmap, int bytes_per_row, Target& target);
   void WidenStrip(const Bitmap& bitmap, const Target& target);
-  void HoldBackTail(Bitmap& bitmap, int bytes_per_row, Target& target);
+  void HoldBackTail(Bitmap& bitmap, int bytes_per_row, Target& target, uint32_t reached);
   void SetStripPitch(int pitch);
-  void AppendToStrip(Bytes row);
+  // Puts `row` at strip row `at`, which is the next one or one that fills a gap.
+  void PutInStrip(int at, Bytes row);
   Bytes WholeRow(const Bitmap& bitmap, int bytes_per_row, int y) const;
 
   COndelSpooler& m_spooler;

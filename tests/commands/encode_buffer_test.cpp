@@ -222,6 +222,40 @@ TEST(EncodeBuffer, GathersRowsIntoStripsOfEight) {
   }
 }
 
+// Bands may come in any order, and may each cover some columns of the same rows, as those of a
+// rotated page do: every row must still print at its own place, with nothing white over it.
+TEST(EncodeBuffer, PutsEveryRowInItsOwnPlaceWhateverTheOrder) {
+  struct Band {
+    uint32_t top;
+    int rows;
+    int left = 0;
+    int right = 10;
+  };
+  const std::vector<Band> cases[] = {
+      {{3, 2}, {0, 3}, {5, 2}, {7, 5}},
+      {{0, 3}, {5, 2}, {3, 2}, {7, 5}},
+      {{7, 5}, {5, 2}, {3, 2}, {0, 3}},
+      {{0, 3}, {4, 2}, {2, 3}},  // overlaps the rows held and the gap
+      {{0, 11, 0, 5}, {0, 11, 5, 10}, {11, 3}},
+  };
+  for (const std::vector<Band>& bands : cases) {
+    Rig rig;
+    // Each row of the page has a shade of its own, and is white where no band has been.
+    Image expected = Image::Filled(10, 16, 1, 255);
+    for (const Band& band : bands) {
+      Image rows = Image::Filled(10, band.rows, 1, 255);
+      for (int y = 0; y < band.rows; ++y) {
+        const auto shade = static_cast<uint8_t>(10 * (band.top + y) + band.left);
+        std::fill(rows.Row(y).begin() + band.left, rows.Row(y).begin() + band.right, shade);
+        std::fill(expected.Row(band.top + y).begin() + band.left,
+                  expected.Row(band.top + y).begin() + band.right, shade);
+      }
+      ASSERT_TRUE(rig.Write(rows, band.top, {band.left, 0, band.right, band.rows}));
+    }
+    EXPECT_EQ(MaxError(rig.Page(10, 16), expected), 0) << testing::PrintToString(rig.Places());
+  }
+}
+
 TEST(EncodeBuffer, PlacesClippedBands) {
   Rig rig;
   rig.Write(Black(40, 2), 0, {10, 0, 20, 2});
