@@ -13,6 +13,9 @@ inline constexpr ERR_CODE kErrIllegalBand = -203;
 inline constexpr ERR_CODE kErrIllegalSetup = -204;
 inline constexpr ERR_CODE kErrSetupMemory = -205;
 inline constexpr ERR_CODE kErrIntentChange = -207;
+// A band refused without a row of the page in it, such as one below the page: the page lacks
+// nothing for it. The job object gives the caller kErrIllegalBand, a failure of that call alone.
+inline constexpr ERR_CODE kErrBandOffPage = -2030;
 inline constexpr ERR_CODE kErrEngine = -3004;  // for which the engine has no code of its own
 inline constexpr ERR_CODE kErrNoInks = -3005;
 

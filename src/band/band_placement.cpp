@@ -22,7 +22,9 @@ RECT GetSkipFrameRect(const RECT& clip, POINT size, POINT origin) {
 }  // namespace
 
 BandPlacement PlaceBand(const RECT& clip, int64_t top, POINT size, const PageArea& page) {
-  const POINT origin{std::max(page.frame.x, 0), Limit(page.frame.y - top, size.y)};
+  // The frame belongs to the caller's image, wherever the page puts that.
+  const int64_t image_row = top - page.gap;
+  const POINT origin{std::max(page.frame.x, 0), Limit(page.frame.y - image_row, size.y)};
   BandPlacement placed{origin, size.y - origin.y, top + origin.y - page.frame.y,
                        GetSkipFrameRect(clip, size, origin)};
   RECT& extent = placed.extent;
@@ -32,15 +34,17 @@ BandPlacement PlaceBand(const RECT& clip, int64_t top, POINT size, const PageAre
   // A band that reaches the lower frame ends with its clip. The page's first band keeps its blank
   // rows, unless its clip reaches that far too. Without a frame, nothing is cut at the page's end.
   const int64_t rows_on_page = page.length - placed.page_row;
-  if (page.frame.y > 0 && (top == 0 ? extent.bottom : placed.height) > rows_on_page) {
+  if (page.frame.y > 0 && (image_row == 0 ? extent.bottom : placed.height) > rows_on_page) {
     placed.height = extent.bottom = Limit(extent.bottom, rows_on_page);
     extent.top = std::min(extent.top, extent.bottom);
   }
   return placed;
 }
 
-int64_t PageRowAfter(int64_t bottom, int frame) {
-  return bottom > 0 ? std::max<int64_t>(bottom - frame, 0) : 0;
+int64_t PageRowAt(int64_t row, int frame, int gap) { return std::max<int64_t>(row - frame, gap); }
+
+int64_t PageRowAfter(int64_t bottom, int frame, int gap) {
+  return bottom > 0 ? PageRowAt(bottom, frame, gap) : 0;
 }
 
 }  // namespace kvcg

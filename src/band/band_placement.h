@@ -13,6 +13,9 @@ struct PageArea {
   int length = 0;
   // The caller's image may carry a frame of this thickness all around, which is not printed.
   POINT frame = {};
+  // Rows of paper above the page's picture. The job object moves the bands down by them, so the
+  // caller's image begins that far down.
+  int gap = 0;
 };
 
 // What remains of a band without the frame.
@@ -27,10 +30,12 @@ struct BandPlacement {
   int64_t reach() const { return IsEmpty() ? 0 : int64_t{origin.x} + extent.right; }
 };
 
-// Places a band of `size` whose first row is row `top` of the caller's image.
+// Places a band of `size` whose first row is row `top` - `page.gap` of the caller's image.
 BandPlacement PlaceBand(const RECT& clip, int64_t top, POINT size, const PageArea& page);
 
+// The page row of a band's edge at `row`, below the gap and without the frame above the picture.
+int64_t PageRowAt(int64_t row, int frame, int gap);
 // The page row at which a band ended whose bottom was `bottom`; 0 stands for no band yet.
-int64_t PageRowAfter(int64_t bottom, int frame);
+int64_t PageRowAfter(int64_t bottom, int frame, int gap);
 
 }  // namespace kvcg

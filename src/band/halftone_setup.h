@@ -26,7 +26,8 @@ struct tagHTINITSTRUCT {
   int nPrtFormat = 0;   // the bands' PixelFormat, after widening
   int output_type = 0;  // the engine's ink set; kPrtFormatMono is black alone
   int print_width = 0;
-  int page_length = 0;
+  int page_length = 0;  // with the gap
+  int page_gap = 0;     // rows of paper above the picture, by which the job object moves its bands
   int media_type = 0;
   bool micro_weave = false;  // mw_type bit 0
   bool super_weave = false;  // mw_type bit 1

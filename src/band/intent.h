@@ -21,6 +21,12 @@ class CIntentX {
                            const tagOSDEP3* /*lpOsDep*/) {
     return 0;
   }
+  // A band of the sheet itself rather than of a page: it lies upright however the pages are turned,
+  // and below the last page without a gap (ResetPageGap(0) first).
+  virtual ERR_CODE SheetBandOut(const RECT& clip, const tagBANDBMP* lpInBmp, const RECT& band,
+                                const tagOSDEP3* lpOsDep) {
+    return BandOut(clip, lpInBmp, nullptr, band, lpOsDep);
+  }
   // Mirrors the pixels and the clip, ahead of BandOut.
   virtual void GetFlipHBand(const tagBANDBMP* /*lpInBmp*/, const tagBANDBMP* /*lpAtBmp*/,
                             const RECT& /*band*/, RECT& /*clip*/) {}
@@ -31,6 +37,9 @@ class CIntentX {
   // The ink code of each plane; `order` has room for kMaxOutputInks or more.
   virtual ERR_CODE GetHalftoneColor(std::span<signed char> /*order*/) { return 0; }
   virtual bool ResetPageLength(ULONG /*lines*/) { return true; }
+  // The rows of paper above the picture of the page that follows on a sheet, which the job object
+  // moves its bands down by.
+  virtual void ResetPageGap(int /*rows*/) {}
   // A processor that places its rows itself moves them down the sheet by the page's length when a
   // page of a banner ends, as the encode buffer does its rows.
   virtual void vBaseVPositionIncriment() {}

@@ -50,7 +50,8 @@ RECT WantedPart(CMWCmd_QRSLR::DataLayout layout, const RECT& clip, POINT size) {
 CIntentX_PR::CIntentX_PR(const tagQRSLR_DATA& data)
     : m_data(data),
       m_source(SourceOf(data)),
-      m_page_length(int64_t{data.print_area.y} + data.first_gap) {
+      m_page_length(int64_t{data.print_area.y} + data.first_gap),
+      m_gap(data.first_gap) {
   if (m_source.layout.format == kPixelRgbx && m_source.IsPlain()) return;
   for (const auto& row : kToRgbx) {
     if (row.from == m_source.layout.format) m_converter = row.make();
@@ -91,7 +92,7 @@ BandPlacement CIntentX_PR::SetRectPos(const RECT& clip, int top, POINT size) con
   const bool whole = m_data.whole_band || m_data.keep_frame;
   const POINT frame{m_frame, m_data.keep_frame ? 0 : std::max(m_frame, 0)};
   return PlaceBand(whole ? RECT{0, 0, size.x, size.y} : clip, top, size,
-                   {m_data.print_area.x, Saturate<int>(m_page_length), frame});
+                   {m_data.print_area.x, Saturate<int>(m_page_length), frame, m_gap});
 }
 
 ERR_CODE CIntentX_PR::BandOut(const RECT& clip, const tagBANDBMP* lpInBmp, const tagBANDBMP*,
@@ -100,7 +101,11 @@ ERR_CODE CIntentX_PR::BandOut(const RECT& clip, const tagBANDBMP* lpInBmp, const
   if (lpOsDep) m_frame = lpOsDep->ImageFrameSize;
   const int64_t below_page = int64_t{band.top} - m_frame - m_page_length;
   const auto size = BandSize(band);
-  if (!size || below_page > std::max(m_frame, 0)) return refuse("illegal parameter lpBandRect");
+  if (!size) return refuse("illegal parameter lpBandRect");
+  // The page lacks nothing for a band below it, nor for a clip without pixels.
+  if (below_page > std::max(m_frame, 0)) {
+    return Logged(kErrBandOffPage, kBandOutTitle, "illegal parameter lpBandRect");
+  }
   if (below_page >= 0) return kOk;
 
   const RECT wanted = WantedPart(m_data.generator->data_layout(), clip, *size);
@@ -109,7 +114,7 @@ ERR_CODE CIntentX_PR::BandOut(const RECT& clip, const tagBANDBMP* lpInBmp, const
   const auto bitmap = BandBitmap::Of(lpInBmp, m_source, placed.reach());
   if (!bitmap) return refuse("illegal parameter lpInBmp");
   if (extent.right < extent.left || extent.bottom < extent.top) {
-    return refuse("illegal parameter lpClipRect");
+    return Logged(kErrBandOffPage, kBandOutTitle, "illegal parameter lpClipRect");
   }
   for (int y = extent.top; y < extent.bottom; ++y) {
     // Rows without a pixel are sent too, and may start outside the bitmap.

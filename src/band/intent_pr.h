@@ -24,6 +24,7 @@ class CIntentX_PR : public CIntentX {
                     RECT& clip) override;
   // The rows of a later page of a sheet, its gap included.
   bool ResetPageLength(ULONG lines) override;
+  void ResetPageGap(int rows) override { m_gap = rows; }
   void vBaseVPositionIncriment() override { m_sheet_row += m_page_length; }
 
  private:
@@ -40,6 +41,7 @@ class CIntentX_PR : public CIntentX {
   // every data command count from the sheet's top.
   int64_t m_sheet_row = 0;
   int64_t m_page_length;
+  int m_gap;  // rows of paper above the picture
 };
 
 }  // namespace kvcg

@@ -43,6 +43,7 @@ CIntentX_QRSL2::CIntentX_QRSL2(const tagHTINITSTRUCT& setup)
 
 bool CIntentX_QRSL2::ResetPage(const tagHTINITSTRUCT& setup) {
   m_nLastBandBottom = 0;
+  m_setup.page_gap = setup.page_gap;
   return CHalftone::ResetPage(setup);
 }
 
@@ -78,11 +79,16 @@ ERR_CODE CIntentX_QRSL2::BandOut(const RECT& clip, const tagBANDBMP* lpInBmp,
              Saturate<LONG>(common + (extras ? lpOsDep->FrameExtraY : 0))};
   }
   const auto size = BandSize(band);
-  if (!size || m_setup.page_length < int64_t{band.top} - frame.y) {
-    return Logged(kErrIllegalBand, kBandOutTitle, "illegal parameter lpBandRect");
+  // A band that starts in the frame below the page has nothing to print; one below that frame is
+  // refused, but the page lacks nothing for it.
+  const int64_t below_page = int64_t{band.top} - frame.y - m_setup.page_length;
+  if (!size) return Logged(kErrIllegalBand, kBandOutTitle, "illegal parameter lpBandRect");
+  if (below_page > std::max(frame.y, 0)) {
+    return Logged(kErrBandOffPage, kBandOutTitle, "illegal parameter lpBandRect");
   }
   m_nFrameX = frame.x;
   m_nFrameY = frame.y;
+  if (below_page >= 0) return kOk;
   // Only a frame that has sides is cut away.
   const POINT cut = frame.x > 0 ? frame : POINT{};
   if (ERR_CODE error = SetRectPos(Place(clip, band.top, *size, cut), lpInBmp, lpAtBmp)) {
@@ -100,7 +106,7 @@ BandPlacement CIntentX_QRSL2::Place(const RECT& clip, int64_t top, POINT size, P
                                     int64_t left) const {
   const int width = Saturate<int>(m_setup.print_width - left);
   BandPlacement placed = PlaceBand(m_setup.halftone_blank ? RECT{0, 0, size.x, size.y} : clip, top,
-                                   size, {width, m_setup.page_length, frame});
+                                   size, {width, m_setup.page_length, frame, m_setup.page_gap});
   if (m_buffer.HConversionCode() == kHalvesSource) placed.extent.left &= ~1;
   return placed;
 }
@@ -206,7 +212,7 @@ ERR_CODE CIntentX_QRSL2::GroupOut(const LineGroup& group) {
 
 ERR_CODE CIntentX_QRSL2::CheckEmptyBand(const RECT& band) {
   if (m_setup.commands) return kOk;  // that processor keeps its own account
-  const int64_t gap = int64_t{band.top} - m_nFrameY - PageRowAfter(m_nLastBandBottom, m_nFrameY);
+  const int64_t gap = PageRowAt(band.top, m_nFrameY) - PageRowAfter(m_nLastBandBottom, m_nFrameY);
   if (ERR_CODE error = EmptyBandOut(gap)) {
     return Logged(error, "CIntentX_QRSL2::CheckEmptyBand()", kEmptyBandFailed);
   }
@@ -235,6 +241,14 @@ ERR_CODE CIntentX_QRSL2::ExecEmptyBandOut(int64_t rows) {
     if (ERR_CODE error = GroupOut(white)) return error;
   }
   return kOk;
+}
+
+int64_t CIntentX_QRSL2::PageRowAt(int64_t band_top, int frame) const {
+  return kvcg::PageRowAt(band_top, frame, m_setup.page_gap);
+}
+
+int64_t CIntentX_QRSL2::PageRowAfter(int64_t bottom, int frame) const {
+  return kvcg::PageRowAfter(bottom, frame, m_setup.page_gap);
 }
 
 int64_t CIntentX_QRSL2::BlankPageEnd(bool bWholePage, int frame) const {

@@ -20,6 +20,7 @@ class CIntentX_QRSL2 : public CHalftone, public CIntentX {
   ERR_CODE EndPage() override;
   ERR_CODE GetHalftoneColor(std::span<signed char> order) override;
   bool ResetPageLength(ULONG lines) override { return CHalftone::ResetPageLength(lines); }
+  void ResetPageGap(int rows) override { m_setup.page_gap = rows; }
   ULONG GetVPosFirst() const override { return static_cast<ULONG>(m_first_printed); }
   ULONG GetVPos() const override { return static_cast<ULONG>(m_VPos); }
   bool ResetPage(const tagHTINITSTRUCT& setup) override;
@@ -35,6 +36,9 @@ class CIntentX_QRSL2 : public CHalftone, public CIntentX {
   BandPlacement Place(const RECT& clip, int64_t top, POINT size, POINT frame,
                       int64_t left = 0) const;
 
+  // Where the rows of the band at `band_top` begin, and end after the band at `bottom`.
+  int64_t PageRowAt(int64_t band_top, int frame) const;
+  int64_t PageRowAfter(int64_t bottom, int frame) const;
   // The blank rows from the last band to the page's end.
   int64_t BlankPageEnd(bool bWholePage, int frame) const;
   // Such rows are owed until they are taken, all of them or only those of pages that had a band.

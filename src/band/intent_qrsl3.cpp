@@ -39,7 +39,7 @@ bool LeavesOutLeadingBlankRows(const tagHTINITSTRUCT& setup, bool rotate) {
 CIntentX_QRSL3::CIntentX_QRSL3(const tagHTINITSTRUCT& setup, bool rotate, uint16_t overprint)
     : CIntentX_QRSL2(setup),
       m_encoder(*setup.encode_buffer),
-      m_bRotate(rotate),
+      m_turn{rotate, setup.flip_v},
       m_nOverprint(overprint),
       m_bCompositeBK(setup.composite_black || setup.output_type == kPrtFormatMono),
       m_bSkipLeadingBlank(LeavesOutLeadingBlankRows(setup, rotate)),
@@ -99,6 +99,17 @@ bool CIntentX_QRSL3::ResetPage(const tagHTINITSTRUCT& setup) {
 ERR_CODE CIntentX_QRSL3::BandOut(const RECT& clip, const tagBANDBMP* lpInBmp,
                                  const tagBANDBMP* lpAtBmp, const RECT& band,
                                  const tagOSDEP3* lpOsDep) {
+  return TurnedBandOut(clip, lpInBmp, lpAtBmp, band, lpOsDep, m_turn);
+}
+
+ERR_CODE CIntentX_QRSL3::SheetBandOut(const RECT& clip, const tagBANDBMP* lpInBmp, const RECT& band,
+                                      const tagOSDEP3* lpOsDep) {
+  return TurnedBandOut(clip, lpInBmp, nullptr, band, lpOsDep, Turn{});
+}
+
+ERR_CODE CIntentX_QRSL3::TurnedBandOut(const RECT& clip, const tagBANDBMP* lpInBmp,
+                                       const tagBANDBMP* lpAtBmp, const RECT& band,
+                                       const tagOSDEP3* lpOsDep, const Turn& turn) {
   if (clip.left == 0 && clip.top == 0 && clip.right == 0 && clip.bottom == 0) return kOk;
   const auto size = BandSize(band);
   if (!size) return Logged(kErrIllegalBand, kBandOutTitle, "illegal parameter lpBandRect");
@@ -107,14 +118,14 @@ ERR_CODE CIntentX_QRSL3::BandOut(const RECT& clip, const tagBANDBMP* lpInBmp,
   if (!bitmap) return Logged(kErrIllegalBand, kBandOutTitle, "illegal parameter lpInBmp");
 
   if (lpOsDep) m_nFrameX = lpOsDep->ImageFrameSize;
-  PortraitBand portrait{*bitmap, *size, clip, band.top, m_bRotate ? band.left : 0};
-  if (ERR_CODE error = PrepareBand(portrait)) return error;
-  if (ERR_CODE error = CheckEmptyBand(band)) {
+  PortraitBand portrait{*bitmap, *size, clip, band.top, turn.rotate ? band.left : 0};
+  if (ERR_CODE error = PrepareBand(portrait, turn)) return error;
+  if (ERR_CODE error = CheckEmptyBand(band, turn)) {
     return Logged(error, kBandOutTitle, "failed to CIntentX_QRSL3::CheckEmptyBand()");
   }
-  if (ERR_CODE error = PortraitBandOut(portrait)) return error;
+  if (ERR_CODE error = PortraitBandOut(portrait, turn)) return error;
   if (!m_setup.count_dots) return kOk;
-  if (m_bRotate) {
+  if (turn.rotate) {
     CountRotatedDots(*bitmap, *size, clip, band);
     return kOk;
   }
@@ -143,7 +154,7 @@ void CIntentX_QRSL3::CountRotatedDots(const BandBitmap& source, POINT size, cons
   };
   const RECT part{within(-left, size.y), within(frame, size.x),
                   within(m_setup.print_width - left, size.y),
-                  within(int64_t{frame} + m_setup.page_length, size.x)};
+                  within(int64_t{frame} + m_setup.page_length - m_setup.page_gap, size.x)};
   if (part.left >= part.right || part.top >= part.bottom) return;
   TurnSource(source, size, part, m_turned_source);
 
@@ -168,7 +179,7 @@ PixelLayout CIntentX_QRSL3::EncodedLayout() const {
   return WidensGray() ? LayoutOf(kPixelRgbx) : m_input.source().layout;
 }
 
-ERR_CODE CIntentX_QRSL3::PrepareBand(PortraitBand& band) {
+ERR_CODE CIntentX_QRSL3::PrepareBand(PortraitBand& band, const Turn& turn) {
   try {
     if (!m_input.source().IsPlain()) MakePlain(band, m_nNarrowState, m_plain_rows);
   } catch (const std::bad_alloc&) {
@@ -178,7 +189,7 @@ ERR_CODE CIntentX_QRSL3::PrepareBand(PortraitBand& band) {
   }
   try {
     // The caller's rows, frame and all, run from the page's right edge to its left.
-    if (m_bRotate) {
+    if (turn.rotate) {
       GetPortraitBand(band, m_setup.print_width + std::max(m_nFrameX, 0), m_lpPortraitBuf);
     }
     if (WidensGray()) Convert8BITGRAYtoCompositBK(band, m_lpCompositeBuf);
@@ -192,27 +203,29 @@ ERR_CODE CIntentX_QRSL3::PrepareBand(PortraitBand& band) {
     }
     ConvertToCompositBK(band);
   }
-  GetFlipHVBand(band);
+  GetFlipHVBand(band, turn);
   return kOk;
 }
 
-void CIntentX_QRSL3::GetFlipHVBand(PortraitBand& band) const {
+void CIntentX_QRSL3::GetFlipHVBand(PortraitBand& band, const Turn& turn) const {
   if (m_setup.flip_h) {
     band.bitmap.Mirror(band.size, band.clip);
-    if (m_bRotate) band.left = m_setup.print_width - (band.left + band.size.x);
+    if (turn.rotate) band.left = m_setup.print_width - (band.left + band.size.x);
   }
-  if (m_setup.flip_v) {
+  if (turn.flip_v) {
+    // The caller's image is turned over where it lies, below the gap.
     band.bitmap.FlipVertically(band.size, band.clip);
-    const int64_t image_length = m_setup.page_length + int64_t{2} * std::max(m_nFrameX, 0);
-    band.top = image_length - (band.top + band.size.y);
+    const int gap = m_setup.page_gap;
+    const int64_t image_length = m_setup.page_length - gap + int64_t{2} * std::max(m_nFrameX, 0);
+    band.top = gap + image_length - (band.top - gap + band.size.y);
   }
 }
 
-BandPlacement CIntentX_QRSL3::SetRectPos(const PortraitBand& band) {
+BandPlacement CIntentX_QRSL3::SetRectPos(const PortraitBand& band, const Turn& turn) {
   const int frame = std::max(m_nFrameX, 0);
   // The columns of a rotated band are the caller's rows, whose frame only the page's edges cut.
   BandPlacement placed =
-      Place(band.clip, band.top, band.size, {m_bRotate ? 0 : frame, frame}, band.left);
+      Place(band.clip, band.top, band.size, {turn.rotate ? 0 : frame, frame}, band.left);
   RECT& extent = placed.extent;
   extent.left = Saturate<LONG>(std::max<int64_t>(extent.left, -band.left));
   if (!m_bSkipLeadingBlank || !ReachesEncoder(placed)) return placed;
@@ -229,8 +242,8 @@ BandPlacement CIntentX_QRSL3::SetRectPos(const PortraitBand& band) {
   return placed;
 }
 
-ERR_CODE CIntentX_QRSL3::PortraitBandOut(const PortraitBand& band) {
-  const BandPlacement placed = SetRectPos(band);
+ERR_CODE CIntentX_QRSL3::PortraitBandOut(const PortraitBand& band, const Turn& turn) {
+  const BandPlacement placed = SetRectPos(band, turn);
   if (!ReachesEncoder(placed)) return kOk;
   const RECT& extent = placed.extent;
   const size_t pitch = band.bitmap.pitch();
@@ -253,13 +266,14 @@ ERR_CODE CIntentX_QRSL3::PortraitBandOut(const PortraitBand& band) {
 
 // ---- Blank rows between and after the bands ----
 
-ERR_CODE CIntentX_QRSL3::CheckEmptyBand(const RECT& band) {
+ERR_CODE CIntentX_QRSL3::CheckEmptyBand(const RECT& band, const Turn& turn) {
   const int frame = std::max(m_nFrameX, 0);
   const int64_t start = PageRowAfter(m_nLastBandBottom, frame);
-  const int64_t end = std::min<int64_t>(int64_t{band.top} - frame, m_setup.page_length);
-  const int64_t page_row = m_setup.flip_v ? m_setup.page_length - end : start;
+  const int64_t end = std::min<int64_t>(PageRowAt(band.top, frame), m_setup.page_length);
+  // Turned over below the gap.
+  const int64_t page_row = turn.flip_v ? m_setup.page_length + m_setup.page_gap - end : start;
   // The caller's rows between the bands of a rotated page are its columns, not its rows.
-  const int64_t rows = m_bRotate ? 0 : end - start;
+  const int64_t rows = turn.rotate ? 0 : end - start;
   if (ERR_CODE error = EmptyBandOut(page_row, rows)) {
     return Logged(error, "CIntentX_QRSL3_Portrait::CheckEmptyBand()", kEmptyBandFailed);
   }
@@ -297,10 +311,10 @@ ERR_CODE CIntentX_QRSL3::EmptyPageEndOut(bool bWholePage) {
   const int frame = std::max(m_nFrameX, 0);
   int64_t rows = BlankPageEnd(bWholePage, frame);
   // Each band of a rotated page spans its length already.
-  if (m_bRotate && m_nLastBandBottom > 0) rows = 0;
-  if (m_setup.flip_v && m_nLastBandBottom > 0) {
+  if (m_turn.rotate && m_nLastBandBottom > 0) rows = 0;
+  if (m_turn.flip_v && m_nLastBandBottom > 0) {
     // On a page that is upside down these rows are its top, which cannot be left out.
-    if (ERR_CODE error = EmptyBandOut(0, std::exchange(rows, 0))) {
+    if (ERR_CODE error = EmptyBandOut(m_setup.page_gap, std::exchange(rows, 0))) {
       return Logged(error, "CIntentX_QRSL3::EmptyPageEndOut()", kEmptyBandFailed);
     }
   }

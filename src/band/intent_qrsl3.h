@@ -15,6 +15,8 @@ class CIntentX_QRSL3 : public CIntentX_QRSL2 {
 
   ERR_CODE BandOut(const RECT& clip, const tagBANDBMP* lpInBmp, const tagBANDBMP* lpAtBmp,
                    const RECT& band, const tagOSDEP3* lpOsDep) override;
+  ERR_CODE SheetBandOut(const RECT& clip, const tagBANDBMP* lpInBmp, const RECT& band,
+                        const tagOSDEP3* lpOsDep) override;
   // BandOut mirrors by itself.
   void GetFlipHBand(const tagBANDBMP*, const tagBANDBMP*, const RECT&, RECT&) override {}
   ERR_CODE StartPage() override;
@@ -23,20 +25,28 @@ class CIntentX_QRSL3 : public CIntentX_QRSL2 {
   ERR_CODE EmptyPageEndFlush(bool bSecond) override;
 
  private:
+  // How the pages are turned; the bands of the sheet itself are not.
+  struct Turn {
+    bool rotate = false;
+    bool flip_v = false;
+  };
+
+  ERR_CODE TurnedBandOut(const RECT& clip, const tagBANDBMP* lpInBmp, const tagBANDBMP* lpAtBmp,
+                         const RECT& band, const tagOSDEP3* lpOsDep, const Turn& turn);
   void SendPrintQuality(const HTSTRUCT3& page, uint8_t halftone);
-  ERR_CODE PrepareBand(PortraitBand& band);
-  void GetFlipHVBand(PortraitBand& band) const;
-  BandPlacement SetRectPos(const PortraitBand& band);
-  ERR_CODE PortraitBandOut(const PortraitBand& band);
+  ERR_CODE PrepareBand(PortraitBand& band, const Turn& turn);
+  void GetFlipHVBand(PortraitBand& band, const Turn& turn) const;
+  BandPlacement SetRectPos(const PortraitBand& band, const Turn& turn);
+  ERR_CODE PortraitBandOut(const PortraitBand& band, const Turn& turn);
   void CountRotatedDots(const BandBitmap& source, POINT size, const RECT& clip, const RECT& band);
-  ERR_CODE CheckEmptyBand(const RECT& band);
+  ERR_CODE CheckEmptyBand(const RECT& band, const Turn& turn);
   ERR_CODE EmptyBandOut(int64_t page_row, int64_t rows);
   ERR_CODE ExecEmptyBandOut(int64_t page_row, int64_t rows);
   bool WidensGray() const;
   PixelLayout EncodedLayout() const;
 
   CEncodeBuffer& m_encoder;
-  bool m_bRotate;
+  Turn m_turn;
   uint16_t m_nOverprint;
   bool m_bCompositeBK;
   bool m_bSkipLeadingBlank;

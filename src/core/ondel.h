@@ -98,7 +98,8 @@ class COndel {
     const ERR_CODE code = Guard({kErrInternal, kErrInternal}, step);
     // The document's failed start, which every later call returns, is reported by the job's end,
     // and parameters of the page that are refused before it sends anything are only the call's.
-    const bool refused = code == kErrFailed && GivenToStream() == m_whole_at;
+    const bool refused =
+        (code == kErrFailed || code == kErrBandOffPage) && GivenToStream() == m_whole_at;
     if (code != kOk && code != standing && !refused) NoteFailure(code, m_whole_at);
     return code;
   }
@@ -145,7 +146,11 @@ class COndel {
   ERR_CODE PlaceBand(const RECT& clip, const BANDBMP& bitmap, const RECT& band,
                      const OSDEP3* os_dep);
   ERR_CODE FlushBlankPageEnd();
-  ERR_CODE PrintBand(RECT clip, const BANDBMP& bitmap, const RECT& band, const OSDEP3* os_dep);
+  // `sheet` for a band of the sheet itself, which is not turned with the pages.
+  ERR_CODE PrintBand(RECT clip, const BANDBMP& bitmap, const RECT& band, const OSDEP3* os_dep,
+                     bool sheet = false);
+  // The rows of paper above the current page's picture, which its bands move down by.
+  int PageGap() const;
   ERR_CODE PrintClosingMark();
 
   ERR_CODE EndPage();

@@ -25,7 +25,14 @@ ERR_CODE COndel::BandOut(const RECT& clip, const BANDBMP& bitmap, const RECT& ba
   if (!m_parts->widener.Takes(band.bottom - band.top, band.right - band.left, bitmap)) {
     return OndelLog(kErrWidenPixels, kBandOut, "illegal parameter lpInBmp");
   }
-  return Printing([&] { return PlaceBand(clip, bitmap, band, os_dep); });
+  const ERR_CODE code = Printing([&] { return PlaceBand(clip, bitmap, band, os_dep); });
+  return code == kErrBandOffPage ? kErrIllegalBand : code;
+}
+
+int COndel::PageGap() const {
+  if (!m_document.page_gap) return 0;
+  const bool follows = info().Has(ExOption::kBanner) && m_document.page_count > 1;
+  return follows ? info().nNextPageGap : info().nExtraLength;
 }
 
 ERR_CODE COndel::PlaceBand(const RECT& clip, const BANDBMP& bitmap, const RECT& band,
@@ -35,8 +42,7 @@ ERR_CODE COndel::PlaceBand(const RECT& clip, const BANDBMP& bitmap, const RECT& 
   RECT placed = band;
   if (m_document.page_gap) {
     if (os_dep != nullptr) m_document.mark_position = os_dep->ImageFrameSize;
-    const bool follows = info().Has(ExOption::kBanner) && m_document.page_count > 1;
-    const int gap = follows ? info().nNextPageGap : info().nExtraLength;
+    const int gap = PageGap();
     // The gap lies above the page's rows, which are the columns of a band that is turned.
     LONG& start = m_parts->turned ? placed.left : placed.top;
     LONG& end = m_parts->turned ? placed.right : placed.bottom;
@@ -58,15 +64,19 @@ ERR_CODE COndel::FlushBlankPageEnd() {
                  "CIntentX::EmptyPageEndFlush");
 }
 
-ERR_CODE COndel::PrintBand(RECT clip, const BANDBMP& bitmap, const RECT& band,
-                           const OSDEP3* os_dep) {
+ERR_CODE COndel::PrintBand(RECT clip, const BANDBMP& bitmap, const RECT& band, const OSDEP3* os_dep,
+                           bool sheet) {
   CIntentX& intent = *m_parts->intent;
   if (info().Has(ExOption::kFlipHorizontal)) intent.GetFlipHBand(&bitmap, nullptr, band, clip);
-  const ERR_CODE code = intent.BandOut(clip, &bitmap, nullptr, band, os_dep);
-  return code != kOk ? Checked(code, kBandOut, "CIntentX::BandOut") : m_result;
+  const ERR_CODE code = sheet ? intent.SheetBandOut(clip, &bitmap, band, os_dep)
+                              : intent.BandOut(clip, &bitmap, nullptr, band, os_dep);
+  if (code == kOk) return m_result;
+  Checked(code == kErrBandOffPage ? kErrIllegalBand : code, kBandOut, "CIntentX::BandOut");
+  return code;
 }
 
-// The mark is drawn in the widened format, and lies below the last page without a gap.
+// The mark is drawn in the widened format, and lies upright below the last page without a gap,
+// however the pages are turned.
 ERR_CODE COndel::PrintClosingMark() {
   const int width = PrintArea(mode()).x;
   const ClosingMark mark({.src_format = prt().src_format,
@@ -76,7 +86,8 @@ ERR_CODE COndel::PrintClosingMark() {
                           .resolution = prt().src_resolution.x},
                          width, std::clamp(m_document.mark_position, 0, width));
   if (const ERR_CODE code = FlushBlankPageEnd()) return code;
-  return PrintBand(mark.clip, mark.bitmap, mark.band, &mark.os_dep);
+  m_parts->intent->ResetPageGap(0);
+  return PrintBand(mark.clip, mark.bitmap, mark.band, &mark.os_dep, /*sheet=*/true);
 }
 
 }  // namespace kvcg

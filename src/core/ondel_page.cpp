@@ -127,6 +127,7 @@ ERR_CODE COndel::SendStartDocCmd() {
 void COndel::ExtendSheet() {
   const int length = PrintArea(mode()).y + info().nNextPageGap;
   m_parts->intent->ResetPageLength(length);
+  m_parts->intent->ResetPageGap(PageGap());
   if (m_parts->encode_buffer) m_parts->encode_buffer->ResetPageHeight(length);
 }
 
@@ -185,7 +186,7 @@ std::unique_ptr<CIntentX> COndel::CreateIntent(const tagHTINITSTRUCT& setup) {
           .pixel_format = setup.nPrtFormat,
           .wide_samples = m_source.b16BitColorMode,
           .planar = m_source.bPlanarFormat,
-          .first_gap = info().nExtraLength,
+          .first_gap = PageGap(),
       });
     default:
       return std::make_unique<CIntentX_QRSL2>(setup);
@@ -198,6 +199,7 @@ std::unique_ptr<CIntentX> COndel::CreateIntent(const tagHTINITSTRUCT& setup) {
 ERR_CODE COndel::StartPage(const HTSTRUCT3& page) {
   JobParts& parts = *m_parts;
   tagHTINITSTRUCT setup = HalftoneSetup(parts, m_source, page);
+  setup.page_gap = PageGap();
   if (setup.composite_black &&
       (page.color_correction == kCorrectionAuto || page.color_correction == kCorrectionAuto2)) {
     return OndelLog(kErrFailed, kInitPage, "illegal parameter CompositeBK");

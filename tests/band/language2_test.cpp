@@ -337,7 +337,8 @@ TEST(Language2, RefusesBadBandsAndPassesFailuresOn) {
     return job.intent().BandOut({-5, -5, 99, 99}, bitmap, nullptr, band, nullptr);
   };
   const tagBANDBMP narrow{80, source.bitmap.Bits, nullptr}, no_rows{84, nullptr, nullptr};
-  EXPECT_EQ(send(&source.bitmap, {0, 46, 21, 48}), kErrIllegalBand);
+  // A band below the page is refused as one that the page lacks nothing for.
+  EXPECT_EQ(send(&source.bitmap, {0, 46, 21, 48}), kErrBandOffPage);
   EXPECT_EQ(send(&source.bitmap, {0, 2, 21, 0}), kErrIllegalBand);
   for (const tagBANDBMP* bitmap : {&narrow, &no_rows, static_cast<const tagBANDBMP*>(nullptr)}) {
     EXPECT_EQ(send(bitmap, source.band), kErrIllegalBand);

@@ -554,10 +554,11 @@ TEST(RasterLanguage, RefusesBadBands) {
   const auto send = [&](RasterJob& to, RECT clip, const tagBANDBMP* bitmap, int top) {
     return to.intent.BandOut(clip, bitmap, nullptr, {0, top, 21, top + 8}, nullptr);
   };
-  EXPECT_EQ(send(job, {5, 0, 4, 8}, &source.bitmap, 0), kErrIllegalBand);
+  // A clip without pixels and a band below the page are refused, but the page lacks nothing.
+  EXPECT_EQ(send(job, {5, 0, 4, 8}, &source.bitmap, 0), kErrBandOffPage);
   EXPECT_EQ(send(job, source.clip, nullptr, 0), kErrIllegalBand);
   EXPECT_EQ(send(job, source.clip, &source.bitmap, 45), 0);
-  EXPECT_EQ(send(job, source.clip, &source.bitmap, 46), kErrIllegalBand);
+  EXPECT_EQ(send(job, source.clip, &source.bitmap, 46), kErrBandOffPage);
   // Inks have no colour without the tables of a print mode, and RGB is widened before it comes.
   for (const int inks : {int{kPixelCmyk}, kPixelInks + 4, int{kPixelRgb}}) {
     EXPECT_EQ(Thrown([&] { RasterJob refused(inks); }), kErrIllegalSetup) << inks;

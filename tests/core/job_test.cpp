@@ -157,47 +157,57 @@ TEST(CoreJob, APageAnnouncesThePagesThatFollowIt) {
   }
 }
 
-// A page that is sent turned a quarter lies where the same page sent upright lies, and the raster
-// language places its rows where language 3 does.
+// A page that is sent turned a quarter or turned over lies where the same page sent upright lies,
+// with the closing mark 8 rows tall below the last page, and the raster language places its rows
+// where language 3 does.
 TEST(CoreJob, PagesOfABannerLieBelowEachOtherWithTheirGaps) {
   constexpr int kFirstGap = tools::kSampleFirstPageGap * 300 / 254;
   constexpr int kNextGap = tools::kSampleNextPageGap * 300 / 254;
   constexpr int kBandLines = 50;
   Image expected = Image::Filled(kArea.x, kFirstGap + 3 * kArea.y + 2 * kNextGap + 8, 3, 255);
-  const std::pair<PrinterLanguage, bool> cases[] = {
-      {PrinterLanguage::kLanguage3, false},
-      {PrinterLanguage::kLanguage3, true},
-      {PrinterLanguage::kRaster, false},
+  expected.Row(expected.height - 8)[2] = 0;  // the closing mark
+  const struct {
+    PrinterLanguage language;
+    bool rotated;
+    bool turned_over;
+  } cases[] = {
+      {PrinterLanguage::kLanguage3, false, false}, {PrinterLanguage::kLanguage3, true, false},
+      {PrinterLanguage::kLanguage3, false, true},  {PrinterLanguage::kLanguage3, true, true},
+      {PrinterLanguage::kRaster, false, false},
   };
-  for (const auto& [language, turned] : cases) {
+  for (const auto& [language, rotated, turned_over] : cases) {
     const bool raster = language == PrinterLanguage::kRaster;
-    SCOPED_TRACE(raster ? "raster" : turned ? "turned" : "upright");
+    SCOPED_TRACE(testing::Message() << "raster " << raster << ", rotated " << rotated
+                                    << ", turned over " << turned_over);
     CoreRecords records = Records(language);
     records.job.ex_option2 |= KVCG_EX2_PAGE_GAP;
-    records.page.doRotation = turned;
+    if (turned_over) records.job.ex_option |= KVCG_EX_FV;
+    records.page.doRotation = rotated;
     SampleJob job(CountingSample());
     ASSERT_EQ(job.Start(records.job), 0);
 
     for (int page = 0; page < 3; ++page) {
-      Image image = NoiseImage(kArea.x, kArea.y, 3, page);
+      const Image image = NoiseImage(kArea.x, kArea.y, 3, page);
       std::ranges::copy(image.pixels, expected.Row(kFirstGap + page * (kArea.y + kNextGap)).data());
-      // The caller's row r becomes the page's column (width - 1 - r), and its column c the row c.
-      Image sent = Image::Filled(kArea.y, kArea.x, 3, 0);
-      for (int y = 0; turned && y < sent.height; ++y) {
-        for (int x = 0; x < sent.width; ++x) {
-          std::copy_n(&image.Row(x)[3 * (kArea.x - 1 - y)], 3, &sent.Row(y)[3 * x]);
-        }
+      // What the caller sends so that the page shows `image`: upside down where it is turned over,
+      // and turned back a quarter where it is rotated: its row r becomes the page's column
+      // (width - 1 - r), and its column c the row c.
+      Image upside = image;
+      for (int y = 0; turned_over && y < kArea.y; ++y) {
+        std::ranges::copy(image.Row(kArea.y - 1 - y), upside.Row(y).begin());
       }
-      if (turned) {
-        job.Print(records.page, sent);
-        continue;
+      Image sent = rotated ? Image::Filled(kArea.y, kArea.x, 3, 0) : upside;
+      for (int y = 0; rotated && y < sent.height; ++y) {
+        for (int x = 0; x < sent.width; ++x) {
+          std::copy_n(&upside.Row(x)[3 * (kArea.x - 1 - y)], 3, &sent.Row(y)[3 * x]);
+        }
       }
       // In bands, so that the last lie below the print area once the gap has moved them down.
       ASSERT_EQ(job.StartPage(records.page), 0);
-      for (int top = 0; top < kArea.y; top += kBandLines) {
-        const int lines = std::min(kBandLines, kArea.y - top);
-        std::span<uint8_t> rows(image.Row(top).data(), image.pitch() * lines);
-        ASSERT_EQ(job.PrintBand(rows, kArea.x, top, lines), 0);
+      for (int top = 0; top < sent.height; top += kBandLines) {
+        const int lines = std::min(kBandLines, sent.height - top);
+        std::span<uint8_t> rows(sent.Row(top).data(), sent.pitch() * lines);
+        ASSERT_EQ(job.PrintBand(rows, sent.width, top, lines), 0);
       }
       ASSERT_EQ(job.EndPage(), 0);
     }
@@ -206,21 +216,11 @@ TEST(CoreJob, PagesOfABannerLieBelowEachOtherWithTheirGaps) {
     const tools::Stream stream = job.stream();
     std::vector<tools::Page> sheets = ReadPages(stream);
     ASSERT_EQ(sheets.size(), 1u);
-    if (turned) {
-      // The closing mark is a band of the caller's, and is turned too: only the pages are compared.
-      const auto pages = [&](Image image) {
-        image.height = expected.height - 8;
-        image.pixels.resize(image.pitch() * image.height);
-        return image;
-      };
-      EXPECT_TRUE(pages(Render(sheets[0])) == pages(expected));
-      continue;
-    }
-    Image marked = expected;
-    marked.Row(marked.height - 8)[2] = 0;  // the closing mark
-    if (raster) sheets[0].height = 0;      // as far as its rows reach
-    EXPECT_TRUE(Render(sheets[0]) == marked);
-    if (raster) continue;
+    sheets[0].height = 0;  // as far as its rows reach
+    const Image printed = Render(sheets[0]);
+    EXPECT_EQ(printed.height, expected.height);
+    EXPECT_TRUE(printed == expected);
+    if (raster || rotated || turned_over) continue;
     // The strips before the last reach to line 987, at 83 mm. The gaps take 5 and 19 of those.
     EXPECT_THAT(JobRecord(stream, kLengthTag), ElementsAre(59, 0));
     EXPECT_THAT(JobRecord(stream, kPageCountTag), ElementsAre(1, 0));
