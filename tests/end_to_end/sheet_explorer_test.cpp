@@ -1,0 +1,445 @@
+// Random jobs, each held to a model of its sheets that follows from how pages are laid out alone:
+// where each page's picture lands, how long each sheet is, where the gaps and the closing mark lie.
+// Language 3 (in RHV2) and the raster language must give the model's samples exactly. Language 2
+// must lay the dots that the model's sheet gives when it is printed as one plain page.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/support/explore.h"
+#include "tests/support/sample_job.h"
+#include "tests/support/source_layouts.h"
+#include "tools/printer/dot_page.h"
+#include "tools/resource/sample_links.h"
+
+namespace kvcg::test {
+namespace {
+
+using tools::Image;
+using tools::PrinterLanguage;
+
+constexpr int kSourceDpi = 300;  // of MakeCoreRecords
+constexpr int kMarkRows = 8;
+constexpr uint8_t kFrameColour = 0;  // black, so that a frame row that is printed shows
+
+int GapRows(int tenths_of_mm) { return tenths_of_mm * kSourceDpi / 254; }
+
+enum class Sheet {
+  kPages,       // each page a sheet of its own
+  kBanner,      // all pages on one sheet, one below the other
+  kPageGap,     // the same with the print mode's gaps, and a mark that holds the sheet open
+  kCutPageGap,  // pages cut apart, each with the gap above it
+};
+
+// How the caller cuts a page into bands: rows of its image, frame included, in the order sent.
+using Bands = std::vector<std::pair<int, int>>;  // top, rows
+
+struct Job {
+  PrinterLanguage language = PrinterLanguage::kLanguage3;
+  int src_format = 1;
+  bool mirror = false;
+  bool turn_over = false;
+  bool rotate = false;  // language 3 only
+  int frame = 0;
+  Sheet sheet = Sheet::kPages;
+  bool save_paper = false;  // leaves out leading blank rows
+  int halftone_type = 3;
+  bool count_dots = false;
+  POINT area{};               // of each page on paper
+  std::vector<Image> images;  // what the caller sends of each page, frame included
+  std::vector<Bands> bands;   // of each page
+};
+
+bool IsBanner(Sheet sheet) { return sheet == Sheet::kBanner || sheet == Sheet::kPageGap; }
+
+std::string Describe(const Job& job) {
+  const char* sheets[] = {"pages", "banner", "page gap", "cut page gap"};
+  const char* language = job.language == PrinterLanguage::kLanguage2   ? "language 2"
+                         : job.language == PrinterLanguage::kLanguage3 ? "language 3"
+                                                                       : "raster language";
+  std::string text = std::string(language) + ", format " + std::to_string(job.src_format) +
+                     ", area " + std::to_string(job.area.x) + "x" + std::to_string(job.area.y) +
+                     ", frame " + std::to_string(job.frame) + ", " +
+                     sheets[static_cast<int>(job.sheet)] + ", pages " +
+                     std::to_string(job.images.size());
+  if (job.mirror) text += ", mirrored";
+  if (job.turn_over) text += ", turned over";
+  if (job.rotate) text += ", rotated";
+  if (job.save_paper) text += ", saving paper";
+  if (job.halftone_type != 3) text += ", hybrid";
+  if (job.count_dots) text += ", counting";
+  for (const Bands& bands : job.bands) {
+    text += "\n  bands";
+    for (const auto& [top, rows] : bands) {
+      text += " " + std::to_string(top) + ":" + std::to_string(rows);
+    }
+  }
+  return text;
+}
+
+// ---- The jobs ----
+
+Bands CutIntoBands(Random& random, int rows, bool in_order) {
+  Bands bands;
+  const int most = std::max(1, rows / 2 + random.Between(0, 3));
+  for (int top = 0; top < rows;) {
+    const int lines = std::min(rows - top, random.Between(1, most));
+    bands.push_back({top, lines});
+    top += lines;
+  }
+  if (in_order) return bands;
+  if (random.OneIn(2)) {
+    std::ranges::reverse(bands);
+  } else {
+    for (size_t i = bands.size(); i > 1; --i) {
+      std::swap(bands[i - 1], bands[random.Between(0, i - 1)]);
+    }
+  }
+  return bands;
+}
+
+Job RandomJob(Random& random) {
+  Job job;
+  const PrinterLanguage languages[] = {PrinterLanguage::kLanguage3, PrinterLanguage::kLanguage3,
+                                       PrinterLanguage::kRaster, PrinterLanguage::kLanguage2};
+  job.language = languages[random.Between(0, 3)];
+  const bool language3 = job.language == PrinterLanguage::kLanguage3;
+  // Formats of light; language 3 sends neither BGR nor XRGB.
+  const std::vector<int> formats =
+      language3 ? std::vector{1, 7, 8, 0, 135, 1001, 1007, 1008, 1000, 1135}
+                : std::vector{1, 2, 3, 7, 8, 0, 135, 1001, 1002, 1003, 1007, 1008, 1000, 1135};
+  job.src_format = formats[random.Between(0, formats.size() - 1)];
+  job.mirror = random.OneIn(3);
+  job.turn_over = random.OneIn(3);
+  job.rotate = language3 && random.OneIn(3);
+  job.frame = random.OneIn(2) ? 0 : random.Between(1, 4);
+  job.sheet = static_cast<Sheet>(random.Between(0, 3));
+  job.save_paper = random.OneIn(3);
+  // The printer of language 3 halftones by itself, with dither.
+  job.halftone_type = job.language == PrinterLanguage::kLanguage2 && random.OneIn(3) ? 6 : 3;
+  job.count_dots = language3 && random.OneIn(2);
+  // Language 2 prints no page shorter than its weave needs.
+  job.area = {random.Between(3, 40),
+              random.Between(job.language == PrinterLanguage::kLanguage2 ? 30 : 2, 40)};
+
+  // Language 2 sends its dots in page order, so its bands come top-down; so do those of a page that
+  // leaves out its leading blank rows, which are known only once the first band has come.
+  const bool in_order = job.language == PrinterLanguage::kLanguage2 || job.save_paper;
+  // A rotated page's rows are the caller's columns.
+  const POINT sent = job.rotate ? POINT{job.area.y, job.area.x} : job.area;
+  for (int page = random.Between(1, 3); page > 0; --page) {
+    Image image = Image::Filled(sent.x + 2 * job.frame, sent.y + 2 * job.frame, 3, kFrameColour);
+    const Image picture = PatchworkPicture(random, sent.x, sent.y, 3);
+    for (int y = 0; y < sent.y; ++y) {
+      std::ranges::copy(picture.Row(y), image.Row(y + job.frame).begin() + 3 * job.frame);
+    }
+    job.bands.push_back(CutIntoBands(random, image.height, in_order));
+    job.images.push_back(std::move(image));
+  }
+  return job;
+}
+
+// Written once for all jobs.
+const std::string& ResourcePath(const Job& job) {
+  static const SampleFile files[] = {
+      SampleFile(tools::SampleResources({.encoding = tools::StripEncoding::kRhv2})),
+      SampleFile(
+          tools::SampleResources({.encoding = tools::StripEncoding::kRhv2, .count_dots = true})),
+  };
+  return files[job.count_dots].path();
+}
+
+tools::CoreRecords Records(const Job& job, POINT area) {
+  tools::CoreRecords records = tools::MakeCoreRecords(job.language, area);
+  records.job.src_format = job.src_format;
+  if (job.mirror) records.job.ex_option |= KVCG_EX_FH;
+  if (job.turn_over) records.job.ex_option |= KVCG_EX_FV;
+  if (job.save_paper) records.job.ex_option |= KVCG_EX_SP;
+  switch (job.sheet) {
+    case Sheet::kPages:
+      break;
+    case Sheet::kBanner:
+      records.job.ex_option |= KVCG_EX_BR;
+      break;
+    case Sheet::kPageGap:
+      records.job.ex_option2 |= KVCG_EX2_PAGE_GAP;
+      break;
+    case Sheet::kCutPageGap:
+      records.job.ex_option |= KVCG_EX_AC;
+      records.job.ex_option2 |= KVCG_EX2_PAGE_GAP;
+      break;
+  }
+  records.page.halftone_type = job.halftone_type;
+  records.page.doRotation = job.rotate;
+  return records;
+}
+
+// Prints the job; false when a call fails.
+bool Print(const Job& job, std::vector<uint8_t>& stream) {
+  tools::CoreJob core(ResourcePath(job), [&](Bytes bytes) {
+    stream.insert(stream.end(), bytes.begin(), bytes.end());
+    return true;
+  });
+  const tools::CoreRecords records = Records(job, job.area);
+  const auto ok = [](const char* call, ERR_CODE code) {
+    EXPECT_EQ(code, 0) << call;
+    return code == 0;
+  };
+  if (!ok("InitJob", core.Start(records.job))) return false;
+  for (size_t page = 0; page < job.images.size(); ++page) {
+    if (!ok("InitPage", core.StartPage(records.page))) return false;
+    const Image& image = job.images[page];
+    for (const auto& [top, rows] : job.bands[page]) {
+      const Band band(image, job.src_format, top, rows);
+      const RECT clip{0, 0, image.width, rows};
+      const RECT rect{0, top, image.width, top + rows};
+      OSDEP3 frame{};
+      frame.ImageFrameSize = job.frame;
+      const ERR_CODE code = BandOut(core.handle(), &clip, &band.bitmap, nullptr, &rect, &frame);
+      if (!ok("BandOut", code)) return false;
+    }
+    if (!ok("TerminatePageEx", core.EndPage())) return false;
+  }
+  return ok("DestroyJob", core.End());
+}
+
+// ---- The model ----
+
+void Append(Image& sheet, const Image& rows) {
+  sheet.pixels.insert(sheet.pixels.end(), rows.pixels.begin(), rows.pixels.end());
+  sheet.height += rows.height;
+}
+
+// What a page shows: the caller's image without its frame, in grey for grey pixels, turned a
+// quarter clockwise (the caller's row r becomes column width - 1 - r, its column c row c), then
+// mirrored, then turned over. Language 2 turns over each band where it lies, and the raster
+// language turns over nothing.
+Image PageOf(const Job& job, int page) {
+  const Image& image = job.images[page];
+  const int f = job.frame;
+  Image picture = Image::Filled(image.width - 2 * f, image.height - 2 * f, 3, 0);
+  for (int y = 0; y < picture.height; ++y) {
+    Bytes from = image.Row(y + f).subspan(3 * f, picture.pitch());
+    std::ranges::copy(from, picture.Row(y).begin());
+  }
+  if (LayoutOf(job.src_format) == 0) {
+    for (size_t i = 0; i < picture.pixels.size(); i += 3) {
+      std::fill_n(&picture.pixels[i], 3, GrayOf(&picture.pixels[i]));
+    }
+  }
+
+  Image shown = picture;
+  if (job.rotate) {
+    shown = Image::Filled(picture.height, picture.width, 3, 0);
+    for (int y = 0; y < shown.height; ++y) {
+      for (int x = 0; x < shown.width; ++x) {
+        std::copy_n(&picture.Row(shown.width - 1 - x)[3 * y], 3, &shown.Row(y)[3 * x]);
+      }
+    }
+  }
+  if (job.mirror) {
+    for (int y = 0; y < shown.height; ++y) {
+      for (int x = 0; x < shown.width / 2; ++x) {
+        std::swap_ranges(&shown.Row(y)[3 * x], &shown.Row(y)[3 * x + 3],
+                         &shown.Row(y)[3 * (shown.width - 1 - x)]);
+      }
+    }
+  }
+  const auto turn_over = [&](int top, int end) {
+    for (; top < --end; ++top) {
+      std::swap_ranges(shown.Row(top).begin(), shown.Row(top).end(), shown.Row(end).begin());
+    }
+  };
+  if (job.turn_over && job.language == PrinterLanguage::kLanguage3) turn_over(0, shown.height);
+  if (job.turn_over && job.language == PrinterLanguage::kLanguage2) {
+    for (const auto& [top, rows] : job.bands[page]) {
+      turn_over(std::clamp(top - f, 0, shown.height), std::clamp(top + rows - f, 0, shown.height));
+    }
+  }
+  return shown;
+}
+
+// The 8 rows that end a sheet with gaps: paper, but for one dot in the first pixel of the first
+// row, in yellow, or black where the pixels are grey. It is mirrored with the pages, and language 2
+// reads it upward as it does every band of a page that is turned over.
+Image Mark(const Job& job) {
+  Image mark = Image::Filled(job.area.x, kMarkRows, 3, 255);
+  const int row = job.turn_over && job.language == PrinterLanguage::kLanguage2 ? kMarkRows - 1 : 0;
+  uint8_t* dot = &mark.Row(row)[3 * (job.mirror ? job.area.x - 1 : 0)];
+  if (LayoutOf(job.src_format) == 0) {
+    std::fill_n(dot, 3, 0);
+  } else {
+    dot[2] = 0;
+  }
+  return mark;
+}
+
+// Each sheet in RGB, as far down as anything is printed on it.
+std::vector<Image> ModelSheets(const Job& job) {
+  const int first_gap = GapRows(tools::kSampleFirstPageGap);
+  const int next_gap = GapRows(tools::kSampleNextPageGap);
+  const auto paper = [&](int rows) { return Image::Filled(job.area.x, rows, 3, 255); };
+  // Where the leading blank rows are left out, the gap above a page is among them. Language 3
+  // keeps those of a page that is turned, whose top does not come first.
+  const bool leaves_out_top =
+      job.save_paper && !IsBanner(job.sheet) &&
+      (job.language == PrinterLanguage::kLanguage2 ||
+       (job.language == PrinterLanguage::kLanguage3 && !job.turn_over && !job.rotate));
+  std::vector<Image> sheets;
+  for (int page = 0; page < std::ssize(job.images); ++page) {
+    if (page == 0 || !IsBanner(job.sheet)) sheets.push_back(paper(0));
+    Image& sheet = sheets.back();
+    if (job.sheet == Sheet::kPageGap) Append(sheet, paper(page == 0 ? first_gap : next_gap));
+    if (job.sheet == Sheet::kCutPageGap && !leaves_out_top) Append(sheet, paper(first_gap));
+    Append(sheet, PageOf(job, page));
+  }
+  // A caller who saves paper by himself wants no mark: the sheet then ends at its last row.
+  if (job.sheet == Sheet::kPageGap && !job.save_paper) Append(sheets.back(), Mark(job));
+  return sheets;
+}
+
+// ---- What came out ----
+
+std::vector<Image> PrintedSheets(const std::vector<uint8_t>& bytes) {
+  std::vector<Image> sheets;
+  for (tools::Page& page : ReadPages(tools::Stream(bytes))) {
+    page.height = 0;  // as far as its images reach
+    Image image = Render(page);
+    if (image.channels == 1) {
+      Image rgb = Image::Filled(image.width, image.height, 3, 0);
+      for (size_t i = 0; i < rgb.pixels.size(); ++i) rgb.pixels[i] = image.pixels[i / 3];
+      image = std::move(rgb);
+    }
+    sheets.push_back(std::move(image));
+  }
+  return sheets;
+}
+
+using SheetDots = std::vector<std::vector<Image>>;  // each ink's plane, on each sheet
+
+bool IsBlank(Bytes row) {
+  return std::ranges::all_of(row, [](uint8_t dot) { return dot == 0; });
+}
+
+// The dots of every ink on each sheet, without the blank paper below the last, and above the first
+// with `from_first`.
+SheetDots Dots(const std::vector<uint8_t>& bytes, bool from_first = false) {
+  SheetDots sheets;
+  for (const tools::DotPage& page : ReadDotPages(tools::Stream(bytes))) {
+    std::vector<Image> planes;
+    for (int color = 0; color < 16; ++color) {
+      if (std::ranges::none_of(page.blocks,
+                               [&](const auto& block) { return block.color == color; })) {
+        continue;
+      }
+      Image plane = DotPlane(page, color);
+      while (plane.height > 0 && IsBlank(plane.Row(plane.height - 1))) {
+        plane.pixels.resize(plane.pitch() * --plane.height);
+      }
+      planes.push_back(std::move(plane));
+    }
+    if (planes.empty()) continue;
+    int top = 0;
+    while (from_first && std::ranges::all_of(planes, [&](const Image& plane) {
+             return top < plane.height && IsBlank(plane.Row(top));
+           })) {
+      ++top;
+    }
+    for (Image& plane : planes) {
+      plane.pixels.erase(plane.pixels.begin(), plane.pixels.begin() + top * plane.pitch());
+      plane.height -= top;
+    }
+    sheets.push_back(std::move(planes));
+  }
+  return sheets;
+}
+
+int64_t CountDots(const SheetDots& sheets) {
+  int64_t count = 0;
+  for (const auto& planes : sheets) {
+    for (const Image& plane : planes) {
+      count += std::ranges::count_if(plane.pixels, [](uint8_t dot) { return dot != 0; });
+    }
+  }
+  return count;
+}
+
+// Over the sheets and planes that both have; every dot of a sheet or plane that one lacks.
+int64_t DifferentDots(const SheetDots& a, const SheetDots& b) {
+  if (a.size() != b.size()) return CountDots(a) + CountDots(b) + 1;
+  int64_t count = 0;
+  for (size_t sheet = 0; sheet < a.size(); ++sheet) {
+    if (a[sheet].size() != b[sheet].size()) return CountDots(a) + CountDots(b) + 1;
+    for (size_t plane = 0; plane < a[sheet].size(); ++plane) {
+      const Image& x = a[sheet][plane];
+      const Image& y = b[sheet][plane];
+      for (int row = 0; row < std::max(x.height, y.height); ++row) {
+        for (int column = 0; column < std::max(x.width, y.width); ++column) {
+          const auto at = [&](const Image& image) {
+            return row < image.height && column < image.width ? image.Row(row)[column] : 0;
+          };
+          count += at(x) != at(y);
+        }
+      }
+    }
+  }
+  return count;
+}
+
+// Language 2's model: the model's sheets, each printed as a plain page in RGB.
+std::vector<uint8_t> PlainPrint(const Job& job, const std::vector<Image>& sheets) {
+  std::vector<uint8_t> stream;
+  tools::CoreJob core(ResourcePath(job), [&](Bytes bytes) {
+    stream.insert(stream.end(), bytes.begin(), bytes.end());
+    return true;
+  });
+  Job plain;
+  plain.language = job.language;
+  plain.halftone_type = job.halftone_type;
+  const int length = std::ranges::max(sheets, {}, &Image::height).height;
+  tools::CoreRecords records = Records(plain, {job.area.x, length});
+  // A blank top is fed past, unless the page has a gap above it, and that changes the dots.
+  if (job.sheet == Sheet::kPageGap || job.sheet == Sheet::kCutPageGap) {
+    records.job.ex_option2 |= KVCG_EX2_NO_TOP_SKIP;
+  }
+  EXPECT_EQ(core.Start(records.job), 0);
+  for (Image sheet : sheets) {
+    EXPECT_EQ(core.StartPage(records.page), 0);
+    EXPECT_EQ(core.PrintBand(sheet.pixels, sheet.width, 0, sheet.height), 0);
+    EXPECT_EQ(core.EndPage(), 0);
+  }
+  EXPECT_EQ(core.End(), 0);
+  return stream;
+}
+
+TEST(SheetExplorer, EveryPageLandsWhereTheLayoutPutsIt) {
+  Explore(2000, [](uint32_t, Random& random) {
+    const Job job = RandomJob(random);
+    SCOPED_TRACE(Describe(job));
+    std::vector<uint8_t> stream;
+    if (!Print(job, stream)) return;
+    const std::vector<Image> model = ModelSheets(job);
+    if (job.language != PrinterLanguage::kLanguage2) {
+      const std::vector<Image> printed = PrintedSheets(stream);
+      ASSERT_EQ(printed.size(), model.size());
+      for (size_t i = 0; i < model.size(); ++i) {
+        EXPECT_EQ(printed[i].width, model[i].width) << "sheet " << i;
+        EXPECT_EQ(printed[i].height, model[i].height) << "sheet " << i;
+        EXPECT_EQ(MaxError(printed[i], model[i]), 0) << "sheet " << i;
+      }
+      return;
+    }
+    // Saving paper, language 2 feeds the blank top past as far as its first dot, where the page's
+    // length allows.
+    const auto dots = Dots(stream, job.save_paper);
+    const auto expected = Dots(PlainPrint(job, model), job.save_paper);
+    // Error diffusion carries its error and its random numbers over a gap, where the plain page
+    // runs them through white rows; that moves a few dots.
+    const bool diffused =
+        job.halftone_type == 6 && (job.sheet == Sheet::kPageGap || job.sheet == Sheet::kCutPageGap);
+    EXPECT_LE(DifferentDots(dots, expected), diffused ? CountDots(expected) / 50 : 0);
+  });
+}
+
+}  // namespace
+}  // namespace kvcg::test
