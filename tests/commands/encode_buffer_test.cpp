@@ -231,14 +231,17 @@ TEST(EncodeBuffer, PutsEveryRowInItsOwnPlaceWhateverTheOrder) {
     int left = 0;
     int right = 10;
   };
-  const std::vector<Band> cases[] = {
-      {{3, 2}, {0, 3}, {5, 2}, {7, 5}},
-      {{0, 3}, {5, 2}, {3, 2}, {7, 5}},
-      {{7, 5}, {5, 2}, {3, 2}, {0, 3}},
-      {{0, 3}, {4, 2}, {2, 3}},  // overlaps the rows held and the gap
-      {{0, 11, 0, 5}, {0, 11, 5, 10}, {11, 3}},
+  const struct {
+    std::vector<Band> bands;
+    bool apart;  // no band has rows of another, so neither need any object
+  } cases[] = {
+      {{{3, 2}, {0, 3}, {5, 2}, {7, 5}}, true},
+      {{{0, 3}, {5, 2}, {3, 2}, {7, 5}}, true},
+      {{{7, 5}, {5, 2}, {3, 2}, {0, 3}}, true},
+      {{{0, 3}, {4, 2}, {2, 3}}, false},  // over rows held and the gap
+      {{{0, 11, 0, 5}, {0, 11, 5, 10}, {11, 3}}, false},
   };
-  for (const std::vector<Band>& bands : cases) {
+  for (const auto& [bands, apart] : cases) {
     Rig rig;
     // Each row of the page has a shade of its own, and is white where no band has been.
     Image expected = Image::Filled(10, 16, 1, 255);
@@ -253,6 +256,15 @@ TEST(EncodeBuffer, PutsEveryRowInItsOwnPlaceWhateverTheOrder) {
       ASSERT_TRUE(rig.Write(rows, band.top, {band.left, 0, band.right, band.rows}));
     }
     EXPECT_EQ(MaxError(rig.Page(10, 16), expected), 0) << testing::PrintToString(rig.Places());
+    // A band that fills a gap in the strip goes into its place there, not over it.
+    std::vector<std::pair<int64_t, int64_t>> rows;
+    for (const tools::ImageObject& object : ReadImageObjects(rig.Stream())) {
+      rows.push_back({object.y, object.y + object.image.height});
+    }
+    std::ranges::sort(rows);
+    for (size_t i = 1; apart && i < rows.size(); ++i) {
+      EXPECT_GE(rows[i].first, rows[i - 1].second) << testing::PrintToString(rig.Places());
+    }
   }
 }
 

@@ -12,10 +12,11 @@ using tools::CoreRecords;
 using tools::Image;
 using tools::PrinterLanguage;
 
-// Sends `image` in bands of `lines` rows, in the order of `tops`, each with the frame `frame`.
-ERR_CODE SendBands(SampleJob& job, Image image, int lines, std::vector<int> tops, int frame) {
-  for (const int top : tops) {
-    const int rows = std::min(lines, image.height - top);
+using Bands = std::vector<std::pair<int, int>>;  // top and rows, in the order sent
+
+// Sends rows of `image` as bands, each with the frame `frame`.
+ERR_CODE SendBands(SampleJob& job, Image image, const Bands& bands, int frame) {
+  for (const auto& [top, rows] : bands) {
     const RECT clip{0, 0, image.width, rows};
     const RECT band{0, top, image.width, top + rows};
     const BANDBMP bitmap{static_cast<uint32_t>(image.pitch()), image.Row(top).data(), nullptr};
@@ -28,10 +29,11 @@ ERR_CODE SendBands(SampleJob& job, Image image, int lines, std::vector<int> tops
   return 0;
 }
 
-std::vector<int> Tops(int height, int lines) {
-  std::vector<int> tops;
-  for (int top = 0; top < height; top += lines) tops.push_back(top);
-  return tops;
+Bands Cut(int height, int lines) {
+  Bands bands;
+  for (int top = 0; top < height; top += lines)
+    bands.push_back({top, std::min(lines, height - top)});
+  return bands;
 }
 
 // A black frame of 3 around a white page: wherever the pages lie on a sheet with gaps, the frame is
@@ -54,7 +56,7 @@ TEST(SheetLayout, TheFrameStaysOffTheSheetWhereverThePageLies) {
       }
       for (int page = 0; page < 2; ++page) {
         EXPECT_EQ(job.StartPage(records.page), 0);
-        EXPECT_EQ(SendBands(job, image, 7, Tops(image.height, 7), frame), 0);
+        EXPECT_EQ(SendBands(job, image, Cut(image.height, 7), frame), 0);
         EXPECT_EQ(job.EndPage(), 0);
       }
       EXPECT_EQ(job.End(), 0);
@@ -81,6 +83,36 @@ TEST(SheetLayout, TheFrameStaysOffTheSheetWhereverThePageLies) {
   }
 }
 
+// Language 3 counts the dots of what lies on the page, and not those of the frame, also where a
+// rotated page lies below a gap.
+TEST(SheetLayout, ARotatedPageBelowAGapCountsNoDotsOfItsFrame) {
+  // The job counts in tens of thousands of dots, so the frame is thick.
+  constexpr POINT kArea{400, 60};
+  constexpr int kFrame = 20;
+  constexpr int kDotCountTag = 33;
+  const auto counts = [&](int frame) {
+    CoreRecords records = MakeCoreRecords(PrinterLanguage::kLanguage3, kArea);
+    records.job.ex_option2 |= KVCG_EX2_PAGE_GAP;
+    records.page.doRotation = true;
+    SampleJob job(
+        tools::SampleResources({.encoding = tools::StripEncoding::kRhv2, .count_dots = true}));
+    EXPECT_EQ(job.Start(records.job), 0);
+    // The caller's rows are the page's columns.
+    Image image = Image::Filled(kArea.y + 2 * frame, kArea.x + 2 * frame, 3, 0);
+    for (int y = frame; y < frame + kArea.x; ++y) {
+      std::fill_n(image.Row(y).begin() + 3 * frame, 3 * kArea.y, 255);
+    }
+    EXPECT_EQ(job.StartPage(records.page), 0);
+    EXPECT_EQ(SendBands(job, image, Cut(image.height, 90), frame), 0);
+    EXPECT_EQ(job.EndPage(), 0);
+    EXPECT_EQ(job.End(), 0);
+    return test::JobRecord(job.stream(), kDotCountTag);
+  };
+  const std::vector<uint8_t> plain = counts(0);
+  EXPECT_FALSE(plain.empty());
+  EXPECT_EQ(counts(kFrame), plain);
+}
+
 // Each row of a page in a shade of its own, so that a row out of place shows.
 Image Shades(int width, int height) {
   Image image = Image::Filled(width, height, 3, 0);
@@ -91,7 +123,7 @@ Image Shades(int width, int height) {
 // The core takes bands in any order, and language 3 prints each at its own rows, losslessly or
 // not, also on a banner sheet whose pages are turned over.
 TEST(SheetLayout, BandsPrintAtTheirOwnRowsInAnyOrder) {
-  const std::vector<std::pair<int, int>> orders[] = {
+  const Bands orders[] = {
       {{3, 2}, {0, 3}, {5, 2}, {7, 5}},
       {{0, 3}, {5, 2}, {3, 2}, {7, 5}},
   };
@@ -131,7 +163,7 @@ TEST(SheetLayout, BandsPrintAtTheirOwnRowsInAnyOrder) {
         std::ranges::copy(shades.Row(y), expected.Row(59 + page * (5 + 118) + y).begin());
       }
       ASSERT_EQ(job.StartPage(records.page), 0);
-      ASSERT_EQ(SendBands(job, upside, 3, {0, 3}, 0), 0);
+      ASSERT_EQ(SendBands(job, upside, Cut(5, 3), 0), 0);
       ASSERT_EQ(job.EndPage(), 0);
     }
     ASSERT_EQ(job.End(), 0);
@@ -163,11 +195,11 @@ TEST(SheetLayout, BandsOffThePageFailOnlyTheirOwnCall) {
       EXPECT_EQ(job.End(), 0);
     };
     // The bottom frame: rows 33 to 35.
-    job_with([&](SampleJob& job) { return SendBands(job, image, 34, {0, 34}, kFrame); }, 0);
+    job_with([&](SampleJob& job) { return SendBands(job, image, {{0, 34}, {34, 2}}, kFrame); }, 0);
     const bool refuses_below = language != PrinterLanguage::kLanguage3;
     job_with(
         [&](SampleJob& job) {
-          return SendBands(job, image, 4, {0, 40}, kFrame);
+          return SendBands(job, image, {{0, 4}, {40, 4}}, kFrame);
         },
         refuses_below ? -203 : 0);
     if (language != PrinterLanguage::kRaster) continue;

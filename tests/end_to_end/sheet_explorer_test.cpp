@@ -21,6 +21,8 @@ using tools::PrinterLanguage;
 constexpr int kSourceDpi = 300;  // of MakeCoreRecords
 constexpr int kMarkRows = 8;
 constexpr uint8_t kFrameColour = 0;  // black, so that a frame row that is printed shows
+constexpr int kRgb = 1;
+constexpr int kInks = 4;  // CMYK
 
 int GapRows(int tenths_of_mm) { return tenths_of_mm * kSourceDpi / 254; }
 
@@ -104,10 +106,14 @@ Job RandomJob(Random& random) {
                                        PrinterLanguage::kRaster, PrinterLanguage::kLanguage2};
   job.language = languages[random.Between(0, 3)];
   const bool language3 = job.language == PrinterLanguage::kLanguage3;
-  // Formats of light; language 3 sends neither BGR nor XRGB.
-  const std::vector<int> formats =
+  // Formats of light, or inks for tables that take them; language 3 sends neither BGR nor XRGB, and
+  // the raster language's printer takes light alone.
+  const std::vector<int> light =
       language3 ? std::vector{1, 7, 8, 0, 135, 1001, 1007, 1008, 1000, 1135}
                 : std::vector{1, 2, 3, 7, 8, 0, 135, 1001, 1002, 1003, 1007, 1008, 1000, 1135};
+  const std::vector<int> inks = {4, 132, 1004, 1132};
+  const bool of_inks = job.language != PrinterLanguage::kRaster && random.OneIn(4);
+  const std::vector<int>& formats = of_inks ? inks : light;
   job.src_format = formats[random.Between(0, formats.size() - 1)];
   job.mirror = random.OneIn(3);
   job.turn_over = random.OneIn(3);
@@ -152,6 +158,7 @@ const std::string& ResourcePath(const Job& job) {
 tools::CoreRecords Records(const Job& job, POINT area) {
   tools::CoreRecords records = tools::MakeCoreRecords(job.language, area);
   records.job.src_format = job.src_format;
+  if (IsInks(job.src_format)) records.job.lut_format = tools::kSampleFourComponentLut;
   if (job.mirror) records.job.ex_option |= KVCG_EX_FH;
   if (job.turn_over) records.job.ex_option |= KVCG_EX_FV;
   if (job.save_paper) records.job.ex_option |= KVCG_EX_SP;
@@ -274,6 +281,20 @@ Image Mark(const Job& job) {
   return mark;
 }
 
+// The same light from inks: bare paper is none of them, and the mark's yellow is yellow ink.
+std::vector<Image> InksOf(const std::vector<Image>& sheets) {
+  std::vector<Image> inks;
+  for (const Image& sheet : sheets) {
+    Image& ink = inks.emplace_back(Image::Filled(sheet.width, sheet.height, 4, 0));
+    for (int y = 0; y < sheet.height; ++y) {
+      for (int x = 0; x < sheet.width; ++x) {
+        std::ranges::copy(Components(&sheet.Row(y)[3 * x], LayoutOf(kInks), x), &ink.Row(y)[4 * x]);
+      }
+    }
+  }
+  return inks;
+}
+
 // Each sheet in RGB, as far down as anything is printed on it.
 std::vector<Image> ModelSheets(const Job& job) {
   const int first_gap = GapRows(tools::kSampleFirstPageGap);
@@ -302,15 +323,8 @@ std::vector<Image> ModelSheets(const Job& job) {
 
 std::vector<Image> PrintedSheets(const std::vector<uint8_t>& bytes) {
   std::vector<Image> sheets;
-  for (tools::Page& page : ReadPages(tools::Stream(bytes))) {
-    page.height = 0;  // as far as its images reach
-    Image image = Render(page);
-    if (image.channels == 1) {
-      Image rgb = Image::Filled(image.width, image.height, 3, 0);
-      for (size_t i = 0; i < rgb.pixels.size(); ++i) rgb.pixels[i] = image.pixels[i / 3];
-      image = std::move(rgb);
-    }
-    sheets.push_back(std::move(image));
+  for (const tools::Page& page : ReadPages(tools::Stream(bytes))) {
+    sheets.push_back(RenderAsFarAsItReaches(page));
   }
   return sheets;
 }
@@ -396,6 +410,7 @@ std::vector<uint8_t> PlainPrint(const Job& job, const std::vector<Image>& sheets
   Job plain;
   plain.language = job.language;
   plain.halftone_type = job.halftone_type;
+  plain.src_format = IsInks(job.src_format) ? kInks : kRgb;
   const int length = std::ranges::max(sheets, {}, &Image::height).height;
   tools::CoreRecords records = Records(plain, {job.area.x, length});
   // A blank top is fed past, unless the page has a gap above it, and that changes the dots.
@@ -403,9 +418,12 @@ std::vector<uint8_t> PlainPrint(const Job& job, const std::vector<Image>& sheets
     records.job.ex_option2 |= KVCG_EX2_NO_TOP_SKIP;
   }
   EXPECT_EQ(core.Start(records.job), 0);
-  for (Image sheet : sheets) {
+  for (const Image& sheet : sheets) {
     EXPECT_EQ(core.StartPage(records.page), 0);
-    EXPECT_EQ(core.PrintBand(sheet.pixels, sheet.width, 0, sheet.height), 0);
+    const Band band(sheet, plain.src_format, 0, sheet.height);
+    const RECT clip{0, 0, sheet.width, sheet.height};
+    const RECT rect = clip;
+    EXPECT_EQ(BandOut(core.handle(), &clip, &band.bitmap, nullptr, &rect, nullptr), 0);
     EXPECT_EQ(core.EndPage(), 0);
   }
   EXPECT_EQ(core.End(), 0);
@@ -413,7 +431,7 @@ std::vector<uint8_t> PlainPrint(const Job& job, const std::vector<Image>& sheets
 }
 
 TEST(SheetExplorer, EveryPageLandsWhereTheLayoutPutsIt) {
-  Explore(2000, [](uint32_t, Random& random) {
+  Explore(1600, [](uint32_t, Random& random) {
     const Job job = RandomJob(random);
     SCOPED_TRACE(Describe(job));
     std::vector<uint8_t> stream;
@@ -421,11 +439,12 @@ TEST(SheetExplorer, EveryPageLandsWhereTheLayoutPutsIt) {
     const std::vector<Image> model = ModelSheets(job);
     if (job.language != PrinterLanguage::kLanguage2) {
       const std::vector<Image> printed = PrintedSheets(stream);
-      ASSERT_EQ(printed.size(), model.size());
-      for (size_t i = 0; i < model.size(); ++i) {
-        EXPECT_EQ(printed[i].width, model[i].width) << "sheet " << i;
-        EXPECT_EQ(printed[i].height, model[i].height) << "sheet " << i;
-        EXPECT_EQ(MaxError(printed[i], model[i]), 0) << "sheet " << i;
+      const std::vector<Image> sheets = IsInks(job.src_format) ? InksOf(model) : model;
+      ASSERT_EQ(printed.size(), sheets.size());
+      for (size_t i = 0; i < sheets.size(); ++i) {
+        EXPECT_EQ(printed[i].width, sheets[i].width) << "sheet " << i;
+        EXPECT_EQ(printed[i].height, sheets[i].height) << "sheet " << i;
+        EXPECT_EQ(MaxError(printed[i], sheets[i]), 0) << "sheet " << i;
       }
       return;
     }

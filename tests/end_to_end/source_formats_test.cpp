@@ -157,18 +157,9 @@ std::vector<Image> Paper(const Printer& printer, const std::vector<uint8_t>& byt
     }
     return paper;
   }
-  std::vector<tools::Page> pages = ReadPages(stream);
+  const std::vector<tools::Page> pages = ReadPages(stream);
   EXPECT_EQ(pages.size(), 1u);
-  for (tools::Page& page : pages) {
-    page.height = 0;  // as far as its images reach
-    Image image = Render(page);
-    if (image.channels == 1) {
-      Image rgb = Image::Filled(image.width, image.height, 3, 0);
-      for (size_t i = 0; i < rgb.pixels.size(); ++i) rgb.pixels[i] = image.pixels[i / 3];
-      image = std::move(rgb);
-    }
-    paper.push_back(std::move(image));
-  }
+  for (const tools::Page& page : pages) paper.push_back(RenderAsFarAsItReaches(page));
   return paper;
 }
 

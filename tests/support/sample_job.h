@@ -31,6 +31,16 @@ inline tools::Image NoiseImage(int width, int height, int channels, uint32_t see
   return NoisePicture(random, width, height, channels);
 }
 
+// The page as far down as its images reach, in RGB where it is grey.
+inline tools::Image RenderAsFarAsItReaches(tools::Page page) {
+  page.height = 0;
+  tools::Image image = Render(page);
+  if (image.channels != 1) return image;
+  tools::Image rgb = tools::Image::Filled(image.width, image.height, 3, 0);
+  for (size_t i = 0; i < rgb.pixels.size(); ++i) rgb.pixels[i] = image.pixels[i / 3];
+  return rgb;
+}
+
 // The value of one record of the "JX" commands.
 inline std::vector<uint8_t> JobRecord(const tools::Stream& stream, int tag) {
   for (const tools::Command& command : stream.All("JX")) {
