@@ -25,4 +25,10 @@ inline ERR_CODE Logged(ERR_CODE result, const char* title, const char* text) {
   return result;
 }
 
+// Refuses a band off the page, logged with the code that the caller will see.
+inline ERR_CODE RefusedOffPage(const char* title, const char* text) {
+  Logged(kErrIllegalBand, title, text);
+  return kErrBandOffPage;
+}
+
 }  // namespace kvcg

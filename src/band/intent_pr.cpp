@@ -104,7 +104,7 @@ ERR_CODE CIntentX_PR::BandOut(const RECT& clip, const tagBANDBMP* lpInBmp, const
   if (!size) return refuse("illegal parameter lpBandRect");
   // The page lacks nothing for a band below it, nor for a clip without pixels.
   if (below_page > std::max(m_frame, 0)) {
-    return Logged(kErrBandOffPage, kBandOutTitle, "illegal parameter lpBandRect");
+    return RefusedOffPage(kBandOutTitle, "illegal parameter lpBandRect");
   }
   if (below_page >= 0) return kOk;
 
@@ -114,7 +114,7 @@ ERR_CODE CIntentX_PR::BandOut(const RECT& clip, const tagBANDBMP* lpInBmp, const
   const auto bitmap = BandBitmap::Of(lpInBmp, m_source, placed.reach());
   if (!bitmap) return refuse("illegal parameter lpInBmp");
   if (extent.right < extent.left || extent.bottom < extent.top) {
-    return Logged(kErrBandOffPage, kBandOutTitle, "illegal parameter lpClipRect");
+    return RefusedOffPage(kBandOutTitle, "illegal parameter lpClipRect");
   }
   for (int y = extent.top; y < extent.bottom; ++y) {
     // Rows without a pixel are sent too, and may start outside the bitmap.

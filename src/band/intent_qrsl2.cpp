@@ -84,7 +84,7 @@ ERR_CODE CIntentX_QRSL2::BandOut(const RECT& clip, const tagBANDBMP* lpInBmp,
   const int64_t below_page = int64_t{band.top} - frame.y - m_setup.page_length;
   if (!size) return Logged(kErrIllegalBand, kBandOutTitle, "illegal parameter lpBandRect");
   if (below_page > std::max(frame.y, 0)) {
-    return Logged(kErrBandOffPage, kBandOutTitle, "illegal parameter lpBandRect");
+    return RefusedOffPage(kBandOutTitle, "illegal parameter lpBandRect");
   }
   m_nFrameX = frame.x;
   m_nFrameY = frame.y;
