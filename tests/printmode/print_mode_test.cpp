@@ -74,7 +74,7 @@ TEST(PrintMode, ChoosesItsModeTableByTheJob) {
   };
   for (const auto& c : cases) {
     Setting s;
-    s.Mode(0x08000400, {{11000, 1}, {11025, 0x102}, {11036, 4}});
+    s.Mode(0x08000400, {{11000, 1}, {11025, 0x102}, {11035, 0x305}, {11036, 4}, {11037, 0x207}});
     s.Mode(0x08000400, {{11000, 2}}, 20520);
     s.Mode(0x08000400, {{11000, 3}}, 20540);
     s.job.prt_format = c.prt_format;
@@ -86,7 +86,19 @@ TEST(PrintMode, ChoosesItsModeTableByTheJob) {
     EXPECT_EQ(info.ModeData.wPreSysEx.word(), 0x8021);
     EXPECT_EQ(info.ModeData.dwBitField.word(), 0x08000400u);
     EXPECT_EQ(info.ModeData.shEscKParam, c.prt_format == 0 ? 1 : 2);
-    EXPECT_EQ(info.PackedUnit(), c.dot_size == 1 ? 0x00040002u : 0xFFu);
+    // The low byte of each unit, where the table gives one.
+    EXPECT_EQ(info.PackedUnit(), c.dot_size == 1 ? 0x07040502u : 0xFFu);
+  }
+}
+
+// Paper ids above 9999 are the caller's own sizes, which the tables list under 256.
+TEST(PrintMode, LooksUpPapersOfTheirOwnSizeUnderOneId) {
+  for (const auto& [paper, media_type] : {std::pair{256, 9}, {9999, 8}, {10000, 9}, {70000, 9}}) {
+    Setting s;
+    s.job.paper_ID = paper;
+    s.links.Chain(
+        20000, {{10000, s.links.Leaf({{LinkKey::kPaperId, {256, 9999}}}, {9, 8}, 5)}, {10002, 6}});
+    EXPECT_EQ(s.Build().m_PRTInfo.ht_media_type, media_type) << paper;
   }
 }
 
@@ -114,6 +126,15 @@ TEST(PrintMode, RefusesBadJobsAndBadTables) {
          s.Mode(0, {{11016, 1}, {11031, 13}});
        }},
       {1004, "RN_LR_SN04_PAPERID failed", [](Setting& s) { s.Mode(1 << 15); }},
+      {1004, "RN_LR_SN04_ROOT failed",
+       [](Setting& s) {
+         s.Mode(1 << 12);
+         s.Misc({{12600, 1}, {12601, 7}});
+         s.links.Chain(25000, {{20000, 3}, {20003, 0}});
+         s.links.Chain(25020, {{20001, 4}});
+         s.links.Chain(25040, {{20002, 5}});
+         s.links.Chain(26000, {{21000, 0x01F0}, {22100, 0x30}});  // no place in the block
+       }},
       {1004, "RN_LR_MISC failed",
        [](Setting& s) {
          s.Misc({{12601, 301}});
@@ -182,6 +203,32 @@ TEST(PrintMode, ReadsTheGroupsOfTheMiscTable) {
   EXPECT_EQ(info.data_processing[8], 8);
 }
 
+// What the tables leave out keeps its default, and the log shows the whole record.
+TEST(PrintMode, LogsTheDefaultsThatNoTableReplaced) {
+  Setting s;
+  s.Build();
+  const std::string log = s.logs.DebugLog();
+  for (const char* lines : {
+           "nNumPlane = 4\nbMwType = 0x0\nbExOption = 0x80000000\nbExOption2 = 0x0\n"
+           "model_279 = 0\nbPrinterMW = 0\nht_media_type = 5\nmw_media_type = -1\n"
+           "ph_m1 = -1\nph_m2 = -1\nmt_m2 = -1\nbMW_PLength_Max_Max = 0\nnResIndex = 1\n"
+           "nBinType = 1\nnPaperSizeType = -1\n",
+           "shDutySelector = -1\nbase_resolution = 360\n",
+           "target_qrsl2 = -1\ntarget_qrsl3 = -1\ntarget_qpage = -1\nEncodeMode = -1\n",
+           "wDotSize = 65535\nwDriverMW = 0\nwPreSysEx = 0x8021\n",
+           "shEscKParam = -1\n",
+           "shIntent = -1\n",
+           "paper_path = {65535 65535}\ntrim_banner = -1\ncustom_mode_size = 0\n",
+           "nLineAdvanceAmount = -1\nnBandCheck = -1\n",
+           "shLineStep = 1\n",
+           "mode_value = -1\nuser_media = -1\nweave_major_version = 1\nweave_minor_version = 4\n",
+           "version = -1\ncolor_class = 1\nnMediaType = 6\nnPaperID = -1\n",
+           "wSize = 65535\nblock = {}\nnSendNum = -1\n",
+       }) {
+    EXPECT_THAT(log, testing::HasSubstr(lines));
+  }
+}
+
 TEST(PrintMode, BuildsTheMechanismBlockWithItsSum) {
   Setting s;
   s.Mode(1 << 12);
@@ -210,6 +257,29 @@ TEST(PrintMode, PageGapTurnsUncutPagesIntoOneMarkedSheet) {
     EXPECT_EQ(info.nNextPageGap, cut ? 0 : 720);
     EXPECT_EQ(info.HasAll(ExOption::kBanner, ExOption::kSavePaper), !cut);
     EXPECT_EQ(info.bClosingMark, !cut);
+  }
+}
+
+TEST(PrintMode, TopSkipNeedsItsCapabilityAndNothingAgainstIt) {
+  const struct {
+    uint32_t capabilities;
+    uint32_t mw_type;
+    uint32_t ex_option2;
+    bool top_skip;
+  } cases[] = {
+      {1u << 30, 0, 0, true},
+      {0, 0, 0, false},
+      {1u << 30 | 1u << 31, 0, 0, false},
+      {1u << 30, 0, KVCG_EX2_NO_TOP_SKIP, false},
+      {1u << 30, KVCG_MW_MGZT, 0, false},
+  };
+  for (const auto& c : cases) {
+    Setting s;
+    s.Mode(c.capabilities);
+    s.Mode(c.capabilities, {}, 20540);
+    s.job.mw_type = c.mw_type;
+    s.job.ex_option2 = c.ex_option2;
+    EXPECT_EQ(s.Build().m_PRTInfo.bTopSkip, c.top_skip) << std::hex << c.capabilities;
   }
 }
 
@@ -259,6 +329,79 @@ TEST(MediaOptions, AnswerOnlyForFieldsThatTheRecordCarries) {
   EXPECT_FALSE(options.Get_qmf_media_id());
 }
 
+// Each field counts from the version of the record that brought it, and only with its own bit.
+TEST(MediaOptions, EachFieldNeedsItsVersionAndItsBit) {
+  MEDIAOPT media{};
+  media.feeding_offset = -7;
+  media.path_delay_time = 11;
+  media.vacuum_intensity = 12;
+  media.cutting_adjustment = -13;
+  media.page_delay_time = 14;
+  media.platen_gap_mode = 15;
+  media.feed_roller_type = 16;
+  media.auto_dp_delay_time = 17;
+  media.roll_tension_mode = 18;
+  media.num_overprint = 19;
+  media.auto_dp_doc_type = 20;
+  media.page_margin = 21;
+  media.top_margin = 22;
+  media.eject_roller = 23;
+  media.user_media_number = 24;
+  media.feed_sequence = -25;
+  media.qmf_media_id = 0x12345678;
+  using Answer = std::optional<int64_t>;
+  const struct {
+    uint32_t bit;
+    int since;
+    int64_t value;
+    Answer (*get)(const CMediaOpt&);
+  } cases[] = {
+      {MEDIAOPT_FEED_OFFSET, 1, -7,
+       [](const CMediaOpt& o) { return Answer(o.Get_feeding_offset()); }},
+      {MEDIAOPT_PATH_DELAY, 1, 11,
+       [](const CMediaOpt& o) { return Answer(o.Get_path_delay_time()); }},
+      {MEDIAOPT_VACUUM, 1, 12, [](const CMediaOpt& o) { return Answer(o.Get_vacuum_intensity()); }},
+      {MEDIAOPT_CUT_ADJUST, 1, -13,
+       [](const CMediaOpt& o) { return Answer(o.Get_cutting_adjustment()); }},
+      {MEDIAOPT_PAGE_DELAY, 1, 14,
+       [](const CMediaOpt& o) { return Answer(o.Get_page_delay_time()); }},
+      {MEDIAOPT_PALATEN_GAP, 2, 15,
+       [](const CMediaOpt& o) { return Answer(o.Get_platen_gap_mode()); }},
+      {MEDIAOPT_FEED_ROLLER, 2, 16,
+       [](const CMediaOpt& o) { return Answer(o.Get_feed_roller_type()); }},
+      {MEDIAOPT_AUTO_DP_DELAY, 2, 17,
+       [](const CMediaOpt& o) { return Answer(o.Get_auto_dp_delay_time()); }},
+      {MEDIAOPT_ROLL_TENSION, 3, 18,
+       [](const CMediaOpt& o) { return Answer(o.Get_roll_tension_mode()); }},
+      {MEDIAOPT_OVERPRINT, 4, 19, [](const CMediaOpt& o) { return Answer(o.Get_num_overprint()); }},
+      {MEDIAOPT_AUTO_DP_DOC, 5, 20,
+       [](const CMediaOpt& o) { return Answer(o.Get_auto_dp_doc_type()); }},
+      {MEDIAOPT_PAGE_MARGIN, 7, 21, [](const CMediaOpt& o) { return Answer(o.Get_page_margin()); }},
+      {MEDIAOPT_TOP_MARGIN, 7, 22, [](const CMediaOpt& o) { return Answer(o.Get_top_margin()); }},
+      {MEDIAOPT_EJECT_ROLLER, 7, 23,
+       [](const CMediaOpt& o) { return Answer(o.Get_eject_roller()); }},
+      {MEDIAOPT_USER_MEDIA, 8, 24,
+       [](const CMediaOpt& o) { return Answer(o.Get_user_media_number()); }},
+      {MEDIAOPT_FEED_SEQUENCE, 9, -25,
+       [](const CMediaOpt& o) { return Answer(o.Get_feed_sequence()); }},
+      {MEDIAOPT_QMF_MEDIA_ID, 9, 0x12345678,
+       [](const CMediaOpt& o) { return Answer(o.Get_qmf_media_id()); }},
+  };
+  for (const auto& c : cases) {
+    for (const int version : {c.since - 1, c.since, 9}) {
+      media.version = static_cast<uint16_t>(version);
+      for (const uint32_t field : {0xFFFFFFFFu, ~c.bit}) {
+        media.field = field;
+        CMediaOpt options;
+        options.Init(&media);
+        const bool answers = version >= c.since && field != ~c.bit;
+        EXPECT_EQ(c.get(options), answers ? Answer(c.value) : std::nullopt)
+            << "bit " << c.bit << ", version " << version << ", field " << field;
+      }
+    }
+  }
+}
+
 TEST(ResolutionBuffer, ConvertsAndLaysOutALine) {
   const COndelBuffer whole(4, 2, 3, 10, {300, 300}, {1200, 600}, 2, true);
   EXPECT_EQ(whole.HExpansion(), 4);
@@ -267,6 +410,8 @@ TEST(ResolutionBuffer, ConvertsAndLaysOutALine) {
 
   const COndelBuffer fraction(1, 1, 0, 30, {270, 720}, {720, 360}, 2, false);
   EXPECT_EQ(fraction.HExpansion(), (3 << 16) + 8);
+  EXPECT_EQ(fraction.HConversionCode(), 2051);
+  EXPECT_EQ(fraction.HConversionFactor(), 0);
   EXPECT_EQ(fraction.GetHConversionValue(30, 0), 80);
   EXPECT_EQ(fraction.GetVConversionValue(11), 6);
 
