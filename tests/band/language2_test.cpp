@@ -207,6 +207,17 @@ TEST(Language2, ClipsColumnsReadsUpwardAndMirrorsAnIndentedBand) {
   EXPECT_EQ(job.intent().GetVPos(), 20u);
 }
 
+// A clip that holds rows but no column gives the engine nothing, and prints nothing.
+TEST(Language2, AClipWithoutColumnsIsABlankBand) {
+  Job job({1, 2});
+  SourceBand source(Solid(), 0, 10, job.setup);
+  job.intent().StartPage();
+  ASSERT_EQ(job.intent().BandOut({5, 2, 5, 8}, &source.bitmap, nullptr, source.band, nullptr), 0);
+  EXPECT_THAT(job.calls(), testing::IsEmpty());
+  EXPECT_EQ(job.intent().GetVPosFirst(), static_cast<ULONG>(-1));
+  EXPECT_EQ(job.intent().GetVPos(), 20u);
+}
+
 TEST(Language2, ALineStepThinsRowsAndPixels) {
   Job job;
   job.setup.line_step = 2;

@@ -1,6 +1,9 @@
 // The language-2 band processor on the library's own engine and the sample resources.
 #include <gtest/gtest.h>
 
+#include <climits>
+
+#include "band/dqm_callbacks.h"
 #include "band/intent_qrsl2.h"
 #include "resource/resource_file.h"
 #include "tests/band/rig.h"
@@ -69,6 +72,10 @@ class SampleEngine : public testing::Test {
       EXPECT_EQ(DQM_SetBRSFunc(handle, banding ? &correction : nullptr), 0);
       const SwitchingPositions none{0, 1};
       EXPECT_EQ(DQM_StartPage(handle, none.data()), 0);
+      // The binding answers the size question but keeps no size.
+      int size = -1;
+      EXPECT_EQ(rig.binding.DQM_GetOutputBufferSize(handle, size), 0);
+      EXPECT_EQ(size, 0);
       return std::shared_ptr<void>(handle, DQM_DeleteInstance);
     };
     const auto main = create({DQM_INPUT_RGB, 1, 4, 0, kSize.x}, kRatio.x);
@@ -139,6 +146,13 @@ TEST_F(SampleEngine, BandHeightsDoNotShow) {
     const Printed whole = Print(type, kSize.y);
     ExpectCounted(whole);
     for (const int band_height : {1, 7}) EXPECT_EQ(Print(type, band_height).dots, whole.dots);
+  }
+}
+
+TEST(EngineCallbacks, ReadNumbersInDecimal) {
+  for (const auto& [text, number] :
+       {std::pair{"19", 19}, {"0129", 129}, {"-42 dots", -42}, {"99999999999", INT_MAX}}) {
+    EXPECT_EQ(DqmFn_atoi(text), number) << text;
   }
 }
 
