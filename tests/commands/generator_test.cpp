@@ -111,9 +111,10 @@ TEST(Language2, SetsUnitsAndPageFormat) {
   table.bMGA = true;
   table.wTopOffset = 9, table.wBottomOffset = 9, table.wT4_TopOffset = 1,
   table.wT4_BottomOffset = 2;
+  table.shEscMWmodeN1 = 0, table.shEscMWmodeN2 = 4;  // both modes, the first of them 0
   EXPECT_EQ(StartWithoutReset<CMWCmd_QRSL2>(other),
             "<9>, ESC ( U 020201A005, ESC U 01, ESC ( c FDFFFFFF00040000, ESC r 00, "
-            "ESC ( D A0050201, <10>");
+            "ESC ( i 000400, ESC ( D A0050201, <10>");
   EXPECT_EQ(StartWithoutReset<CMWCmd_QRSL2_1>(other),
             "<9>, ESC ( U 020202A005, ESC U 01, ESC ( C 40020000, ESC ( c 500000000A020000, "
             "ESC r 00, <10>");
@@ -323,6 +324,26 @@ TEST(PageLanguage, SetsUpAPageOnlyWhenItsColoursChange) {
             "<9>, ESC @, ESC @, REMOTE1, END REMOTE, PAGE, <10>, <11>, GS mw FFFF, GS di 01, "
             "GS ds 03, GS inkd 00000400, GS cam 0A000000000000, <12>, <3>, LF, FF, <4>, "
             "<11>, <12>, <3>, FF, <4>, <1>, END PAGE, REMOTE1, LD, END REMOTE, <2>");
+}
+
+// A desktop printer ejects every page; a large one keeps a blank page of a paper-saving roll.
+TEST(PageLanguage, EndsABlankPageAsItsPrinterDoes) {
+  const struct {
+    uint16_t pre;
+    uint32_t ex;
+    const char* sent;
+  } cases[] = {
+      {0x8000, 0x800, "<3>, <4>"},
+      {0x0000, 0x800, "<3>, FF, <4>"},
+      {0x8000, 0x200, "<3>, FF, <4>"},
+      {0x0000, 0x200, "<3>, LF, FF, <4>"},
+  };
+  for (const auto& c : cases) {
+    GeneratorJob job({.pre = c.pre, .ex = c.ex});
+    job.mode.nBinType = kBinTypeRoll;
+    job.Make<CMWCmd_QPAGE>()->SendEndPageCmd();
+    EXPECT_EQ(job.Sent(), c.sent) << c.pre << " " << c.ex;
+  }
 }
 
 TEST(RasterLanguage, SetsUpJobAndPage) {
