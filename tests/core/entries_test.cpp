@@ -75,6 +75,10 @@ TEST(CoreEntries, InitJobRefusesBadRecordsAndLogsWhy) {
       {[&](auto& p, auto&) { p.lpHeadInfo = &head; }, -400, "lpHeadInfo Length = 2"},
       {[](auto& p, auto&) { p.ex_option = 0; }, 1003, "failed to COndel::InitJob\t"},
       {[](auto& p, auto&) { p.src_print_area.x = INT32_MAX; }, 1003, "size or resolution"},
+      // Just beyond the widest and the longest page, and the finest resolution.
+      {[](auto& p, auto&) { p.src_print_area_ex.x = (1 << 20) + 1; }, 1003, "size or resolution"},
+      {[](auto& p, auto&) { p.src_margin.y = -(1 << 26) - 1; }, 1003, "size or resolution"},
+      {[](auto& p, auto&) { p.prt_resolution.y = 0x10000; }, 1003, "size or resolution"},
   };
   const SampleJob job;
   for (const auto& [change, code, text] : cases) {
