@@ -51,6 +51,8 @@ TEST(RecordUpgrade, FillsWhatOlderVersionsLack) {
   checked.src_format = -1;
   checked.lpCheckFunc = [](void*, void*, void*) { return 1; };
   EXPECT_EQ(GetPRTSTRUCT3(&checked)->lpCheckFunc, checked.lpCheckFunc);
+  checked.src_format = 0;
+  EXPECT_EQ(GetPRTSTRUCT3(&checked)->lpCheckFunc, nullptr);
 
   const MEDIAOPT fourth = *Upgrade(GetMEDIAOPT, 4, sizeof(MEDIAOPT));
   EXPECT_EQ(fourth.field, 0x111u);
