@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <regex>
 
 #include "frontend/filter_heap.h"
@@ -122,6 +123,16 @@ class FrontEndTest : public testing::Test {
 
   test::SampleFile sample{tools::SampleResources(test::kLosslessSample)};
 };
+
+// The filter's allocator may hand out old memory; the front end's blocks start out zero.
+TEST(FilterHeap, ClearsWhatTheFiltersAllocatorGives) {
+  frontend::kvcg_heap_set_extern_functions(
+      [](size_t size) -> void* { return std::memset(std::malloc(size), 0xA5, size); }, std::free);
+  auto* block = static_cast<uint8_t*>(frontend::kvcg_malloc(33));
+  EXPECT_TRUE(std::all_of(block, block + 33, [](uint8_t byte) { return byte == 0; }));
+  frontend::kvcg_free(block);
+  frontend::kvcg_heap_set_extern_functions(std::malloc, std::free);
+}
 
 TEST_F(FrontEndTest, PagesComeBackExactly) {
   for (const int channels : {3, 1}) {
