@@ -68,14 +68,18 @@ TEST(RasterPath, OffsetStagePlacesTheImageOnWhite) {
 
 TEST(RasterPath, DiscStageKeepsOnlyTheRing) {
   RasterInfo info = GrayPage(685, 685);
-  info.disc = {.enabled = true, .inner_diameter_mm = 40};
-  const Lines label = Pass(info, Lines(700, std::string(685, 'x')));
-  ASSERT_EQ(label.size(), 685u);
-  for (int y = 0; y < 685; ++y) {
-    for (int x = 0; x < 685; ++x) {
-      const double diameter_mm = 2 * std::hypot(x - 342, y - 342) / 150 * 25.4;
-      if (std::abs(diameter_mm - 40) < 0.1 || std::abs(diameter_mm - 116) < 0.1) continue;
-      ASSERT_EQ(label[y][x] == 'x', diameter_mm > 40 && diameter_mm < 116) << x << ", " << y;
+  for (const POINT shift : {POINT{0, 0}, POINT{20, -10}}) {
+    info.disc = {.enabled = true, .inner_diameter_mm = 40, .shift = shift};
+    const Lines label = Pass(info, Lines(700, std::string(685, 'x')));
+    ASSERT_EQ(label.size(), 685u);
+    for (int y = 0; y < 685; ++y) {
+      for (int x = 0; x < 685; ++x) {
+        const double diameter_mm =
+            2 * std::hypot(x - 342 - shift.x, y - 342 - shift.y) / 150 * 25.4;
+        if (std::abs(diameter_mm - 40) < 0.1 || std::abs(diameter_mm - 116) < 0.1) continue;
+        ASSERT_EQ(label[y][x] == 'x', diameter_mm > 40 && diameter_mm < 116)
+            << x << ", " << y << " shifted by " << shift.x << ", " << shift.y;
+      }
     }
   }
   info.resolution.x = 360;
