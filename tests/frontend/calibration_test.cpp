@@ -12,6 +12,7 @@
 #include "tools/printer/dot_page.h"
 #include "tools/resource/sample_calibration.h"
 #include "tools/resource/sample_engine.h"
+#include "tools/resource/sample_weave.h"
 
 namespace kvcg::test {
 namespace {
@@ -39,8 +40,10 @@ cp "$2/$3" "$2/$1.$ending"
   }
 
   // Pages of an even cyan tint, below as many blank rows as each is given.
-  std::vector<DotPage> PrintTints(const std::vector<int>& blank_rows) const {
-    SampleJob job;
+  std::vector<DotPage> PrintTints(
+      const std::vector<int>& blank_rows,
+      const ResourceWriter& resources = SampleResources(kLosslessSample)) const {
+    SampleJob job(resources);
     EXPECT_EQ(job.Start(records.job), 0);
     for (const int blank : blank_rows) {
       Image page = Image::Filled(kArea.x, kArea.y, 3, 255);
@@ -151,6 +154,20 @@ TEST_F(CalibratedJob, ABorderlessPagePrintsToItsFootBelowAPageGap) {
   const std::vector<double> corrected = InkByRaster(PrintTints({0}).at(0));
   EXPECT_EQ(corrected.size(), plain.size());
   EXPECT_NE(corrected, plain);
+}
+
+// A print mode whose weaving has no zones for it goes without banding correction.
+TEST_F(CalibratedJob, AModeWithoutBandingCorrectionPrintsUncorrected) {
+  Calibrate(SampleRasterMeasurements(), {});
+  ResourceWriter resources = SampleResources(kLosslessSample);
+  WeaveModel model = SampleWeaveModel();
+  model.modes.at(0).second_flags = 0;
+  resources.Add(ResourceWriter::kWeaveType, kWeaveResourceId,
+                PackWeaveResource(WriteWeaveResource(model)));
+  const Image plain = DotPlane(PrintTints({0}, resources).at(0), kPrinterCyan);
+  records.job.mw_type |= KVCG_MW_BRS;
+  EXPECT_TRUE(DotPlane(PrintTints({0}, resources).at(0), kPrinterCyan) == plain);
+  EXPECT_THAT(folder.DebugLog(), testing::HasSubstr("NoSupport BRS mode"));
 }
 
 TEST_F(CalibratedJob, UnusableMeasurementsAreLoggedAndThePagePrintsUncorrected) {
