@@ -324,19 +324,33 @@ TEST(Language2, LeadingBlankRowsCanBeLeftOut) {
 }
 
 TEST(Language2, GroupsOfFourStayAligned) {
+  const Image picture = Solid();
+  {
+    Job job;
+    job.setup.group_size = 4;
+    job.output.may_overlap = true;
+    job.intent().StartPage();
+    ASSERT_EQ(job.Send(picture, 6, 15), 0);   // two white rows and two of these; four; three held
+    ASSERT_EQ(job.Send(picture, 15, 22), 0);  // the three and one; four; two held
+    EXPECT_THAT(job.calls(), ElementsAre("4@4", "4@8", "4@12", "4@16"));
+    ASSERT_EQ(job.intent().EndPage(), 0);
+    EXPECT_EQ(job.calls().back(), "2@20");
+    // The dot buffer has room for the first two rows of each group.
+    EXPECT_EQ(job.output.dots, Remap(picture, kSize, [](int x, int y) {
+                return y >= 8 && y < 22 && y % 4 < 2 ? POINT{x, y} : POINT{-1, -1};
+              }));
+  }
+  // One row past a boundary: a white row and three of these; four; one held.
   Job job;
   job.setup.group_size = 4;
   job.output.may_overlap = true;
   job.intent().StartPage();
-  const Image picture = Solid();
-  ASSERT_EQ(job.Send(picture, 6, 15), 0);   // two white rows and two of these; four; three held
-  ASSERT_EQ(job.Send(picture, 15, 22), 0);  // the three and one; four; two held
-  EXPECT_THAT(job.calls(), ElementsAre("4@4", "4@8", "4@12", "4@16"));
+  ASSERT_EQ(job.Send(picture, 5, 13), 0);
+  EXPECT_THAT(job.calls(), ElementsAre("4@4", "4@8"));
   ASSERT_EQ(job.intent().EndPage(), 0);
-  EXPECT_EQ(job.calls().back(), "2@20");
-  // The dot buffer has room for the first two rows of each group.
+  EXPECT_EQ(job.calls().back(), "1@12");
   EXPECT_EQ(job.output.dots, Remap(picture, kSize, [](int x, int y) {
-              return y >= 8 && y < 22 && y % 4 < 2 ? POINT{x, y} : POINT{-1, -1};
+              return y >= 5 && y < 13 && y % 4 < 2 ? POINT{x, y} : POINT{-1, -1};
             }));
 }
 

@@ -236,6 +236,30 @@ TEST(Language3, AClipWithoutRowsStillMovesDownThePage) {
   EXPECT_THAT(job.encoder.times_sent, testing::Each(0));
 }
 
+// Halfway samples round up or down by the dither alone, whose state starts at 0 and runs on from
+// pixel to pixel and row to row.
+TEST(Language3, NarrowsDeepSamplesWithADitherThatRunsOverTheBand) {
+  Job job;
+  job.setup.nPrtFormat = kPixelRgbx;
+  job.setup.b16BitColorMode = true;
+  SourceBand source(Picture(), 0, kSize.y, job.setup);
+  for (size_t i = 0; i < size_t{source.bitmap.WidthBytes} * kSize.y; i += 2) {
+    source.bitmap.Bits[i] = 0x00;
+    source.bitmap.Bits[i + 1] = 0x80;
+  }
+  ASSERT_EQ(
+      job.intent().BandOut({0, 0, kSize.x, kSize.y}, &source.bitmap, nullptr, source.band, nullptr),
+      0);
+  job.encoder.bFlushENCODEBuff();
+  uint32_t seed = 0;
+  for (int y = 0; y < kSize.y; ++y) {
+    for (int x = 0; x < kSize.x; ++x, seed = seed * 48828125 + 1) {
+      const int narrowed = seed >> 24 < 128 ? 127 : 128;
+      for (int c = 0; c < 3; ++c) ASSERT_EQ(At(job.encoder.sheet, x, y, c), 255 - narrowed);
+    }
+  }
+}
+
 TEST(Language3, RotatesAQuarterTurn) {
   Job job;
   job.rotate = true;
