@@ -48,6 +48,15 @@ TEST(CommandEncoder, EscapeCommands) {
             {c.SetRelHPos(0x0102), "1B 5C 0201"},
             {c.PrintRasterGraphics(0, 10, 20, 0, 0x0102), "1B '.' 00 0A 14 00 0201"},
             {c.SendD4OffMode(), "000000 1B01 '@KJL 1284.4' 0A '@KJL     ' 0A"},
+            // Commands that no job sends.
+            {c.ForcePrint(), "1B 06"},
+            {c.SetAbsHPos(0x0102), "1B 24 0201"},
+            {c.CarriageReturn(), "0D"},
+            {c.SetUnit(5), "1B '(U' 0100 05"},
+            {c.SetPageLength(0x0102), "1B '(C' 0200 0201"},
+            {c.SetAbsVPos(0x0102), "1B '(V' 0200 0201"},
+            {c.SetRelVPos(0x0102), "1B '(v' 0200 0201"},
+            {c.SelectPrintSpeed(3), "1B '(s' 0100 03"},
         });
 }
 
@@ -65,6 +74,17 @@ TEST(CommandEncoder, RemoteCommands) {
             {c.SetDataNum(1, 2), "'DN' 0500 00 0100 0200"},
             {c.SetGapSeq(7), "'SN' 0300 00 01 07"},
             {c.SetOutTray(2), "'EX' 0600 00000000 17 02"},
+            {c.SetSimmCopyMode(), "'CS' 0200 00 00"},
+            {c.EndSimmCopyMode(), "'CE' 0100 00"},
+            {c.SelectQRSL2(), "'PM' 0200 00 00"},
+            {c.SetCompKMode(3), "'CB' 0200 00 03"},
+            {c.SetFeedMode(4), "'PI' 0200 00 04"},
+            {c.SetNoSmearMode(5), "'NS' 0200 00 05"},
+            {c.SetAutoTearOffMode(6), "'TO' 0200 00 06"},
+            {c.SetParaInOut(7), "'PN' 0200 00 07"},
+            {c.SetMedia(8), "'MT' 0300 00 00 08"},
+            {c.SetMechSeq(9), "'SN' 0300 00 00 09"},
+            {c.SetCopyNum(0x0102), "'CG' 0300 00 0201"},
         });
 }
 
@@ -80,6 +100,8 @@ TEST(CommandEncoder, RasterAndPageLanguage) {
              "1B 'p' 0C000000 'setq' 00 09 01 00DC 02 030405060708"},
             {c.PR_SetImageProcessingMode(1, 2, true), "1B 'q' 05000000 'seti' 01 0000 02 01"},
             {c.PR_SetMechAdditionalInfoSetting(true), "1B 'm' 01000000 'seti' 02"},
+            {c.PR_SetSpecialImageProcessingMode(true), "1B 'q' 01000000 'sets' 01"},
+            {c.PR_SetPageImageProcessingMode(0x01020304), "1B 'p' 04000000 'seti' 01020304"},
             {c.PR_SetRGBDataHeaderRLE(3u, 4u, 1, 0),
              "1B 'd' 2C000000 'dsn2' 00000003 00000004 01 0000" + Zeros(33)},
             {c.PR_SetRGBDataHeaderRHV2(1, 2, short_x, short_y, 5, 6, {7, 8, 9, 10}, 0),
@@ -93,6 +115,7 @@ TEST(CommandEncoder, RasterAndPageLanguage) {
   EXPECT_TRUE(c.PR_SetPrintJob({}, {}, {}, 1440, true).empty());
   EXPECT_TRUE(c.GS_SetGamma(220).empty());
   EXPECT_TRUE(c.GS_SetMinUnit(361).empty());
+  EXPECT_TRUE(c.GS_SetDriverPageMode().empty());
 }
 
 TEST(CommandEncoder, RefusesWhatNoCommandCanCarry) {
