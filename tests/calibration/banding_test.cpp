@@ -181,6 +181,10 @@ TEST_F(Banding, RefusalsLeaveThePageAndTheRequestAlone) {
   EXPECT_EQ(BRSCore_GetCorrection(instance, &request), 6u);
   EXPECT_EQ(curves[0], nullptr);
   EXPECT_EQ(BRSCore_GetCorrection(nullptr, &request), 1u);
+  for (BRSCORES_GET_CORRECTION_INFO half : {BRSCORES_GET_CORRECTION_INFO{1, pairs, nullptr},
+                                            BRSCORES_GET_CORRECTION_INFO{1, nullptr, curves}}) {
+    EXPECT_EQ(BRSCore_GetCorrection(instance, &half), 11u);
+  }
 }
 
 TEST_F(Banding, AFailedStartLeavesNothingBehind) {
@@ -228,6 +232,15 @@ TEST_F(Banding, DamagedTablesAreRefusedFromWithinTheirOwnBytes) {
   for (const size_t size : {size_t{30}, size_t{200}, table.size() - 1}) {
     EXPECT_EQ(Start(Table(table.begin(), table.begin() + size)), 208u);
   }
+
+  // Two levels are the fewest that reach from 0 to 255.
+  for (const Table& levels : {Table{0, 255}, Table{255}}) {
+    auto writer = CDGCreateBRSDataFormatGenerator(
+        SystemHeap(), {SampleForm::k8Bit, 1, {1, 1, 1}, kInks, levels, kTableIds});
+    Table narrow = ToVector(CDGGetBRSFormatData(std::move(writer)));
+    BRSCORES_EXPANSION_INFO expansion{narrow.data(), nullptr, 0};
+    EXPECT_EQ(BRSCore_TblExpansion(&expansion, this), levels.size() == 2 ? 0u : 201u);
+  }
 }
 
 TEST_F(Banding, AnEightBitTableExpandsIntoOneThatStarts) {
@@ -263,6 +276,8 @@ TEST_F(Banding, AnEightBitTableExpandsIntoOneThatStarts) {
   EXPECT_EQ(BRSCore_GetMemorySize(&kind, &size, &valid, &platform), 0u);
   EXPECT_TRUE(valid);
   EXPECT_GT(size, 2u * 3 * 256 * 4);
+  EXPECT_EQ(BRSCore_GetMemorySize(&kind, nullptr, &valid, &platform), 2u);
+  EXPECT_FALSE(valid);
 
   ++narrow.back();
   EXPECT_EQ(BRSCore_TblExpansion(&expansion, this), 211u);

@@ -191,6 +191,15 @@ TEST(Generator, RefusesDataThatItCannotUse) {
                                          s.levels = {0, 200};
                                        }); }},
       {{2111, 0, 2111, 0, 0, 0, 0}, [&] { ++host->blocks[Host::kHeadRatios][31]; }},
+      // Each table's rows sum to 100, and a row read past the first table's end would not.
+      {{0, 0, 0, 0, 0, 0, 0},
+       [&] {
+         ratios([](auto& s) {
+           s.heads = 3;
+           s.table_of_ink = {0, 1};
+           s.percent = [](int table, int head, int, int) { return table == head ? 10 : 90; };
+         });
+       }},
       {{6060, 6060, 0, 0, 0, 0, 0}, [&] { host->raster_file[20] = 0; }},
       {{6060, 6060, 0, 0, 0, 0, 0}, [&] { host->raster_file.resize(300); }},
       {{6001, 6001, 0, 0, 0, 0, 0}, [&] { raster([](auto& s) { s.groups = {}; }); }},
@@ -219,6 +228,13 @@ TEST(Generator, RefusesDataThatItCannotUse) {
     c.spoil();
     EXPECT_EQ(CodesOf(fresh), c.codes) << "case " << &c - cases;
   }
+}
+
+TEST(Generator, RefusesALanguageThatHasNoSuchTable) {
+  Host host;
+  EXPECT_EQ(host.Generate(CDG_GENERATE_CID_DATA, CDG_MODE_QRSL2).code, 6401u);
+  EXPECT_EQ(host.Generate(CDG_GENERATE_RC_DATA, 3).code, 6001u);
+  EXPECT_EQ(host.Generate(CDG_GENERATE_IMS_DATA, 0).code, 6201u);
 }
 
 TEST(Generator, FailsCleanlyWhereverMemoryRunsOut) {

@@ -71,12 +71,17 @@ TEST(Direct, StretchesTheInksThatAreCarriedAndOn) {
 }
 
 TEST(Direct, KeepsSixteenBits) {
-  const uint16_t values[] = {5, 0xFFFF, 0x1234};
-  const void* const lines[] = {values};
-  IntermediateData band = DQMCreateIntermediateData(1, 3, 2, false, {}, -1, SystemHeap());
-  DQMColorConvertDirect(DQMCreateColorCvtDirect({101, 2, 1, 0, 3}, 1, InkSet(1)), band,
-                        {lines, nullptr, 2, 1, 1, 0});
-  EXPECT_THAT(std::span(DQMGetInkQuantityBuf16(band, 0, 1), 4), ElementsAre(0, 0xFFFF, 0x1234, 0));
+  // Every other element is another component's, where the pixels lie two apart.
+  const uint16_t values[] = {5, 9, 0xFFFF, 9, 0x1234, 9};
+  const uint16_t packed[] = {5, 0xFFFF, 0x1234};
+  for (const int offset : {1, 2}) {
+    const void* const lines[] = {offset == 1 ? packed : values};
+    IntermediateData band = DQMCreateIntermediateData(1, 3, 2, false, {}, -1, SystemHeap());
+    DQMColorConvertDirect(DQMCreateColorCvtDirect({101, 2, offset, 0, 3}, 1, InkSet(1)), band,
+                          {lines, nullptr, 2, 1, 1, 0});
+    EXPECT_THAT(std::span(DQMGetInkQuantityBuf16(band, 0, 1), 4), ElementsAre(0, 0xFFFF, 0x1234, 0))
+        << offset;
+  }
 }
 
 TEST(Direct, RefusesOtherInkCountsAndHalfWidth) {

@@ -199,14 +199,19 @@ inline std::vector<tools::DotSizeInk> ThreeDotSizes(const Ints& codes = kCmyk) {
 }
 
 // A calibration table that prints one ink at `percent` of each level.
-inline Block CalibrationTable(int ink, int percent) {
-  Block table(128 + 512);
-  for (const auto& [offset, value] : std::map<int, int>{
-           {0, 128 + 512}, {8, 400}, {16, 256}, {20, 12}, {24, 1}, {32, 128}, {36, ink}}) {
+inline Block CalibrationTable(int ink, int percent, int tables = 1) {
+  Block table(128 + 512 * tables);
+  for (const auto& [offset, value] :
+       std::map<int, int>{{0, table.size()}, {8, 400}, {16, 256}, {20, 12}, {24, tables}}) {
     StoreLe<uint32_t>(&table[offset], value);
   }
-  for (int level = 0; level < 256; ++level) {
-    StoreLe<uint16_t>(&table[128 + 2 * level], 16 * level * percent / 100);
+  // The tables of inks `ink` and up, in order.
+  for (int i = 0; i < tables; ++i) {
+    StoreLe<uint32_t>(&table[32 + 8 * i], 128 + 512 * i);
+    StoreLe<uint32_t>(&table[36 + 8 * i], ink + i);
+    for (int level = 0; level < 256; ++level) {
+      StoreLe<uint16_t>(&table[128 + 512 * i + 2 * level], 16 * level * percent / 100);
+    }
   }
   return table;
 }

@@ -176,11 +176,16 @@ std::vector<Format> Formats() {
          }
        },
        {{0, 'A', kRefused}, {1, 1, 5351}}},
-      {CalibrationTable(0, 100),
+      {CalibrationTable(0, 100, 2),
        [](Bytes block) {
          if (DQMCreateClbTblParser(block).table_count == 0) throw DQMGetErrorInfo();
        },
-       {{8, 0, 5251}, {16, 1, 5252}, {20, 11, 5253}, {24, 13, 5254}, {0, 127, 5255}}},
+       {{8, 0, 5251},
+        {16, 1, 5252},
+        {20, 11, 5253},
+        {24, 13, 5254},
+        {0, 127, 5255},
+        {41, 0xFF, 5255}}},
   };
 }
 
@@ -297,6 +302,12 @@ TEST(Dithers, NarrowRowsRunOnThroughSeveralTilesAndRowsCanBePaired) {
   EXPECT_THAT(CreateDthData({2, 2, 0, 0}, {values, 4}, pairs, SystemHeap()).thresholds,
               ElementsAre(1, 3, 2, 4));
   EXPECT_EQ(ThrownBy([&] { CreateDthData({2, 3, 0, 0}, values, pairs, SystemHeap()); }), 6951);
+
+  // Four-byte thresholds are stored as two halves, the low one first.
+  const uint16_t top[] = {1, 0xFFFF};
+  const DthLayout wide = {.threshold_addition = 1, .threshold_bytes = 4, .update_pixels = 1};
+  EXPECT_THAT(CreateDthData({2, 1, 0, 0}, top, wide, SystemHeap()).thresholds,
+              ElementsAre(2, 0, 0, 1));
 }
 
 }  // namespace

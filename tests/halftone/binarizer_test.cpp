@@ -412,6 +412,16 @@ TEST(TextEnhance, PutsOneMediumBlackDotOnBlackAndWhitePairs) {
     EXPECT_THAT(cyan, ElementsAre(on ? 0b11'00'00'11 : 0xFF, 0xFF));
     EXPECT_THAT(black, ElementsAre(on ? 0b11'10'10'11 : 0xFF, 0xFF));
   }
+  // A one-ink set, whose black comes first.
+  const Job mono({.output_type = 0});
+  const void* const lines[] = {first, other, other};
+  uint8_t black[] = {0xFF, 0xFF};
+  uint8_t* const dots[] = {black};
+  DQMTextEnhance({3, kLut3D, 1, 1, 2}, mono.binarizer, {lines, nullptr, 10, 2, 1, 0}, dots);
+  EXPECT_THAT(black, ElementsAre(0b11'10'10'11, 0xFF));
+  EXPECT_THROW(
+      DQMTextEnhance({3, kLut3D, 1, 1, 2}, mono.binarizer, {lines, nullptr, 10, 2, 1, 0}, nullptr),
+      int);
 
   EXPECT_FALSE(IsTextEdge07Condition(job.halftone, job.colors));
   job.halftone.h_expansion = DQM_EXPANSION_HALF;

@@ -283,13 +283,28 @@ TEST(JpegEncoder, VectorAndPortableCodeGiveTheSameChunks) {
 TEST(JpegEncoder, KeepsItsBytes) {
   Random random(9);
   const Image image = PatchworkPicture(random, 1999, 61, 3);
-  const auto checksum = [&](const SDataPattern& pattern) {
+  const auto checksum = [](const Image& image, const SDataPattern& pattern) {
     uint32_t sum = 0;
     for (const uint8_t byte : Join(EncodeJpeg(image, pattern))) sum = sum * 16777619 + byte;
     return sum;
   };
-  EXPECT_EQ(checksum(BaselinePattern()), 20935989u);
-  EXPECT_EQ(checksum(ExtendedPattern()), 3019407966u);
+  EXPECT_EQ(checksum(image, BaselinePattern()), 20935989u);
+  EXPECT_EQ(checksum(image, ExtendedPattern()), 3019407966u);
+
+  // MCUs of one colour take a short cut, which rounds in its own way off the vector road.
+  Image flat = Image::Filled(1024, 32, 3, 0);
+  for (int y = 0; y < flat.height; ++y) {
+    for (int x = 0; x < flat.width; ++x) {
+      const uint32_t colour = (y / 16 * 64 + x / 16) * 2654435761u;
+      for (int c = 0; c < 3; ++c) flat.Row(y)[3 * x + c] = colour >> (8 * c + 5);
+    }
+  }
+  SDataPattern fixed = ExtendedPattern();
+  fixed.float_transform = 0;
+  SDataPattern subsampled = BaselinePattern();
+  subsampled.sampling = Sampling::k1x2;
+  EXPECT_EQ(checksum(flat, fixed), 2267470793u);
+  EXPECT_EQ(checksum(flat, subsampled), 4066120586u);
 }
 
 template <class Error>

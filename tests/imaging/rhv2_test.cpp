@@ -220,6 +220,16 @@ TEST(Rhv2, EveryLayoutKeepsTheBitsThatItCodes) {
     EXPECT_EQ(Vip2Rhv2Compress(image.pixels, data, table, work, parameters, size),
               parameters.layout == Rhv2Layout::kFourYuv ? -1 : 0);
   }
+  // The layout after the last is no layout.
+  const Rhv2Parameters unknown{.width = 2,
+                               .lines = 1,
+                               .layout = static_cast<Rhv2Layout>(std::size(kMasks)),
+                               .sample_bits = 8,
+                               .pitch = 8};
+  Buffer data(4096), table(80), work(64);
+  uint32_t size = 0;
+  EXPECT_EQ(Vip2Rhv2Compress(Buffer(8), data, table, work, unknown, size), -1);
+  EXPECT_EQ(rhv2::FindLineFormat(unknown.layout), nullptr);
 }
 
 TEST(Rhv2, PreparesTheLinesOfTheOtherLayouts) {

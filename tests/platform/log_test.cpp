@@ -30,6 +30,16 @@ TEST(DebugLog, ExportsOnlyThroughAStoredHook) {
   _DEBUG_SET_FUNCTION(nullptr);
 }
 
+TEST(DebugLog, TakesATemporaryDirectoryOfAtMost198Characters) {
+  const PrivateLogs logs;
+  const std::string& folder = logs.path().native();
+  EXPECT_FALSE(SetOndelTempPath(folder + std::string(199 - folder.size(), '/')));
+  EXPECT_EQ(GetOndelTempPath(), folder + "/");
+  const std::string longest = folder + std::string(198 - folder.size(), '/');
+  EXPECT_TRUE(SetOndelTempPath(longest));
+  EXPECT_EQ(GetOndelTempPath(), longest);
+}
+
 TEST(DebugLog, BatchKeepsEveryEntryAndNoticesARemovedFileAfterwards) {
   const PrivateLogs logs;
   std::string expected;
