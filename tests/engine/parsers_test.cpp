@@ -51,6 +51,8 @@ TEST(Index, ReadsRowsByTheirColumnAndListNames) {
   EXPECT_THAT(facts(1), ElementsAre(4, -1, 0, 1, -1, -1, 5, 6, 0));
   EXPECT_THAT(facts(2), ElementsAre(-1, -1, 0, 1, -1, -1, -1, -1, 0));
   EXPECT_EQ(ParseIndex(head + "plain matte gloss|text|text|").rows[0].media, 2);
+  EXPECT_EQ(DQMGetIndexString({&index.rows[0], 1}, IndexItem::kInkSet), "12x");
+  EXPECT_EQ(DQMGetIndexString({nullptr, 1}, IndexItem::kInkSet), "");
 
   PrintModeKey key = {1, 6, 1, -1, 1, -1, -1, -1};
   EXPECT_EQ(DQMSearchPrintMode(index, key).row, &index.rows[0]);

@@ -16,6 +16,7 @@ TEST(DebugLog, WritesCaptionedEntriesAndCutsLongOnes) {
   _TEST_MESSAGE_X("from an earlier job");
   _DEBUG_MESSAGE_INIT();
   _DEBUG_MESSAGE_X("F()", "%d%s\n", 100, "%s");
+  _TEST_MESSAGE_X("%s", "");
   _TEST_MESSAGE_X("%s", std::string(3000, 'x').c_str());
   EXPECT_EQ(logs.DebugLog(), "\n--------------------<< F() >>--------------------\n100%s\n" +
                                  std::string(2047, 'x'));

@@ -74,6 +74,13 @@ TEST_F(LinkTables, LeavesLeadToLeavesButDefaultsDoNot) {
   EXPECT_EQ(LookUp(1), (Pairs{{1, inner}}));
 }
 
+// The features that a job may switch on are off until it does; other keys have no value.
+TEST_F(LinkTables, AFreshKeySetHasItsFeaturesOff) {
+  links.Chain(kTable, {{1, links.Leaf({{LinkKey::kPixelShift, {0, 1}}}, {5, 6}, 7)},
+                       {2, links.Leaf({{LinkKey::kPaperId, {0}}}, {5}, 7)}});
+  EXPECT_EQ(LookUp(), (Pairs{{1, 5}, {2, 7}}));
+}
+
 TEST_F(LinkTables, DamagedTablesFailLikeMissingOnes) {
   const std::optional<Pairs> failure;
   const struct {
