@@ -271,6 +271,7 @@ TEST(JpegEncoder, VectorAndPortableCodeGiveTheSameChunks) {
     pattern.order = variant & 2 ? Order::kBgr : Order::kRgb;
     pattern.ac_16bit = variant / 4;
     pattern.quality = static_cast<Quality>(variant % 3);
+    pattern.range_mode = 1 + variant % 3;  // the two reduced ranges take the portable road
     const Image image = PatchworkPicture(random, 1500 + variant, 35, 3);
     const Chunks fast = EncodeJpeg(image, pattern, 2048);
     const PortableCodeOnly portable;
