@@ -163,6 +163,9 @@ TEST(Widener, PassesOtherFormatsAndRefusesWhatItCannotRead) {
   EXPECT_FALSE(widener.Convert(1, 3, {6, row, nullptr}, out));
   EXPECT_FALSE(widener.Convert(1, 2, {6, nullptr, nullptr}, out));
   EXPECT_FALSE(widener.Convert(0x7FFFFFFF, 2, {6, row, nullptr}, out));
+  // A widened line may take up to 2^31 - 1 bytes.
+  EXPECT_TRUE(widener.Takes(1, 0x1FFFFFFF, {0x60000000, row, nullptr}));
+  EXPECT_FALSE(widener.Takes(1, 0x20000000, {0x60000000, row, nullptr}));
 }
 
 }  // namespace
