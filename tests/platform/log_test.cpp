@@ -18,8 +18,12 @@ TEST(DebugLog, WritesCaptionedEntriesAndCutsLongOnes) {
   _DEBUG_MESSAGE_X("F()", "%d%s\n", 100, "%s");
   _TEST_MESSAGE_X("%s", "");
   _TEST_MESSAGE_X("%s", std::string(3000, 'x').c_str());
-  EXPECT_EQ(logs.DebugLog(), "\n--------------------<< F() >>--------------------\n100%s\n" +
-                                 std::string(2047, 'x'));
+  // A caption line keeps its first 511 characters.
+  _DEBUG_MESSAGE_X(std::string(600, 'c').c_str(), "m");
+  EXPECT_EQ(logs.DebugLog(),
+            "\n--------------------<< F() >>--------------------\n100%s\n" +
+                std::string(2047, 'x') +
+                ("\n--------------------<< " + std::string(600, 'c')).substr(0, 511) + "m");
 }
 
 TEST(DebugLog, ExportsOnlyThroughAStoredHook) {

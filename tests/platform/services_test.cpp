@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "kvcg/irac.h"
+#include "platform/memory.h"
 #include "platform/text.h"
 #include "platform/threads.h"
 #include "platform/whole_file.h"
@@ -18,6 +19,16 @@ TEST(Text, LimitsCountTheTerminatorOnlyWhenCopying) {
   EXPECT_TRUE(String_Length(std::string(260, 'a').c_str(), 260, &length));
   EXPECT_FALSE(String_Length(std::string(261, 'a').c_str(), 260, &length));
   EXPECT_EQ(length, 261u);
+}
+
+TEST(Memory, MovesCopiesAndFillsEvenASingleByte) {
+  uint8_t bytes[] = {1, 2, 3, 4, 5};
+  Mem_Move(bytes + 1, bytes, 3);
+  Mem_Move(bytes + 4, bytes, 1);
+  Mem_Copy(bytes, bytes + 3, 1);
+  Mem_Set(bytes + 1, 9, 1);
+  Mem_Zero(bytes + 2, 0);
+  EXPECT_EQ(std::vector(bytes, bytes + 5), (std::vector<uint8_t>{3, 9, 2, 3, 1}));
 }
 
 TEST(ZeroBytes, FindsOneDotAnywhere) {
