@@ -75,6 +75,13 @@ TEST(Index, RefusesWhatBreaksItsForm) {
       {"//||c|//|h|m|d|d" + std::string(14, '|'), 4251},
       {"//||" + Repeated("c ", 62) + "c@|//|h|m|d|d", 4252},
       {"//||c|//|h|" + Repeated("m ", 256) + "|d|d", 4253},
+      // Media lines hold 20478 characters in all, each '@' and the blanks between names counted.
+      {"//||c|//|h|" + Repeated(std::string(1000, 'm') + " ", 20) + "@|" + std::string(457, 'm') +
+           "|d|d",
+       0},
+      {"//||c|//|h|" + Repeated(std::string(1000, 'm') + " ", 20) + "@|" + std::string(458, 'm') +
+           "|d|d",
+       kRefused},
       {"//||c|//|h|m|d|" + Repeated("d ", 36), 4254},
   };
   for (const auto& test : cases)
