@@ -97,6 +97,7 @@ TEST_F(LinkTables, DamagedTablesFailLikeMissingOnes) {
       {"cycle of leaves", {1, 30000, 0xFFFF}, {0, 1, 1, 1, 0, 30000}, failure},
       {"leaf without its values", {1, 30000, 0xFFFF}, {0, 1, 1, 1, 0}, failure},
       {"leaf of three dimensions", {1, 30000, 0xFFFF}, {0, 3}, Pairs{{1, 0xFFFF}}},
+      {"leaf that lists no media", {1, 30000, 0xFFFF}, {7, 1, 1, 0, 0, 5}, Pairs{{1, 7}}},
       {"more rows than words", {0, 30000, 0xFFFF}, {0, 0, 9, 0, 1, 2, 3}, Pairs{}},
       {"missing leaf in a row", {0, 30000, 0xFFFF}, {0, 0, 1, 0, 1, 2, 30001}, Pairs{}},
   };
