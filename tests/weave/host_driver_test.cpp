@@ -4,6 +4,7 @@
 #include "tests/weave/host_job.h"
 #include "tests/weave/modes.h"
 #include "tools/printer/stream.h"
+#include "weave/host/positioning.h"
 
 namespace kvcg::test {
 namespace {
@@ -129,6 +130,11 @@ TEST(HostDriver, RescalesAndCorrectsItsPositions) {
     EXPECT_THAT(Fields(sent, "ESC ( v"), ElementsAre(3, 18, 16, 17, 18));
     EXPECT_THAT(Fields(sent, "ESC ( $"), ElementsAre(33, 37, 37, 33, 37));
   }
+  // A resolution of 1 is a resolution; one of 0 is a damaged resource.
+  EXPECT_EQ(weave::Rescale(7, 3, 1), 21);
+  EXPECT_EQ(weave::Rescale(7, 3, 2, /*round_up=*/true), 11);
+  EXPECT_EQ(weave::Rescale(0, 3, 0), 0);
+  EXPECT_THROW(weave::Rescale(7, 3, 0), int);
 }
 
 // The pass at 70 waits as the bottom's first, and goes out at 74 as one of the body's.
