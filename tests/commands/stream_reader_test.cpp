@@ -3,10 +3,13 @@
 
 #include <sstream>
 
+#include "platform/byte_writer.h"
 #include "tests/support/data.h"
+#include "tests/support/explore.h"
 #include "tools/printer/dot_page.h"
 #include "tools/printer/listing.h"
 #include "tools/printer/pages.h"
+#include "tools/printer/sheet.h"
 
 namespace kvcg::test {
 namespace {
@@ -21,35 +24,41 @@ const std::string kRasterPage =
     "1B 'j' 16000000 'setj' 00000004 00000002 0000 0000 00000004 00000002 00 00"
     "1B 'p' 00000000 'sttp'";
 
+struct BlameCase {
+  std::string stream;
+  size_t offset;
+};
+
+const BlameCase kFaults[] = {
+    {"1B '@' 'x'", 2},
+    {"1B '@' 1B '(v' 0400 000000", 2},
+    {"1B '@' 1B '(v' 0300 000000", 2},
+    {"1B '@' 1B '(Z' 0000", 2},
+    {"0C 1B 'i' 00 01 02 0200 0100 FE 00", 1},
+    {"0C 1B 'i' 00 05 02 0200 0100 00 03000000 FF 00 00", 1},
+    {kRemote + "'LD' 0000", 17},
+    {kRemote + "'AC' 0100 00  1B000000", 13},
+    {kRemote + "'JX' 0500 0000 01 02 01  1B000000", 13},
+    {"1B 'p' 0000 'proc'", 0},
+    {kLanguage3 + "1B '@' 1B 'p' 0000 'proc'", 10},
+    {kLanguage3 + "1B 'p' 0000 'proc'", 8},
+    {kLanguage3 + "1B 'p' 0003 'endpF:' 01", 8},
+    {kLanguage3 + "1B 'p' 0003 'endpE:' 01", 8},
+    {kLanguage3 + "1B 'm' 000A 'slutI:' 0000 '+:' 00000002 00", 8},
+    {kLanguage3 + "1B 'o' 0026 'mkim' '#:' 0001 'D:' 0000 'X:' 00000000 'Y:' 00000000"
+                  "'W:' 00000001 'H:' 00000001 'J:' 00000000",
+     8},
+    {kRasterPage + "1B 'd' 08000000 'dsnd' 0000 0000 00 0002 00", 72},
+    {kRasterPage + "1B 'd' 09000000 'dsnd' 0000 0000 01 0002 01 00", 72},
+    {kRasterPage + "1B 'd' 08000000 'dsnd' 0000 0000 00 0001 00", 72},
+    // Framed: the offsets count the framing too.
+    {"0000 0900  0280 1B '@'  0180 'x'", 10},
+    {"0000 0900  0380 1B '@'", 4},
+    {"0000 0900  0180 1B  0000 0A00  0180 '@'", 6},
+};
+
 TEST(StreamReader, BlamesTheCommandAtFault) {
-  const struct {
-    std::string stream;
-    size_t offset;
-  } cases[] = {
-      {"1B '@' 'x'", 2},
-      {"1B '@' 1B '(v' 0400 000000", 2},
-      {"1B '@' 1B '(v' 0300 000000", 2},
-      {"1B '@' 1B '(Z' 0000", 2},
-      {"0C 1B 'i' 00 01 02 0200 0100 FE 00", 1},
-      {"0C 1B 'i' 00 05 02 0200 0100 00 03000000 FF 00 00", 1},
-      {kRemote + "'LD' 0000", 17},
-      {kRemote + "'AC' 0100 00  1B000000", 13},
-      {kRemote + "'JX' 0500 0000 01 02 01  1B000000", 13},
-      {"1B 'p' 0000 'proc'", 0},
-      {kLanguage3 + "1B '@' 1B 'p' 0000 'proc'", 10},
-      {kLanguage3 + "1B 'p' 0000 'proc'", 8},
-      {kLanguage3 + "1B 'p' 0003 'endpF:' 01", 8},
-      {kLanguage3 + "1B 'p' 0003 'endpE:' 01", 8},
-      {kLanguage3 + "1B 'm' 000A 'slutI:' 0000 '+:' 00000002 00", 8},
-      {kRasterPage + "1B 'd' 08000000 'dsnd' 0000 0000 00 0002 00", 72},
-      {kRasterPage + "1B 'd' 09000000 'dsnd' 0000 0000 01 0002 01 00", 72},
-      {kRasterPage + "1B 'd' 08000000 'dsnd' 0000 0000 00 0001 00", 72},
-      // Framed: the offsets count the framing too.
-      {"0000 0900  0280 1B '@'  0180 'x'", 10},
-      {"0000 0900  0380 1B '@'", 4},
-      {"0000 0900  0180 1B  0000 0A00  0180 '@'", 6},
-  };
-  for (const auto& [hex, offset] : cases) {
+  for (const auto& [hex, offset] : kFaults) {
     try {
       tools::ReadPages(Stream(Hex(hex)));
       ADD_FAILURE() << "accepted " << hex;
@@ -87,6 +96,133 @@ TEST(StreamReader, PlacesDotsAndDrawsThemAsInk) {
   EXPECT_EQ(ToVector(tools::DotPlane(pages[0], 4).Row(2)), Hex("01000000 00000000"));
   // Two dots to a pixel: half yellow, black, a sixth black, paper.
   EXPECT_EQ(ToVector(tools::Render(pages[0]).Row(1)), Hex("FFF887 0A0A0A D6D6D6 FFFFFF"));
+}
+
+std::string ToHex(Bytes bytes) {
+  std::string hex;
+  for (const uint8_t byte : bytes)
+    hex += "0123456789ABCDEF"[byte >> 4] + std::string(1, "0123456789ABCDEF"[byte & 15]);
+  return hex;
+}
+
+// What a reader makes of a stream: each command's offset, name and bytes, or the offset of a fault.
+std::vector<std::string> Reading(const std::function<const tools::Command*()>& next) {
+  std::vector<std::string> seen;
+  try {
+    while (const tools::Command* command = next()) {
+      seen.push_back(std::to_string(command->offset) + ' ' + command->name + ' ' +
+                     std::to_string(command->parameters.size()) + ' ' +
+                     std::to_string(command->data.size()) + ' ' + ToHex(command->bytes));
+    }
+  } catch (const tools::MalformedStream& problem) {
+    seen.push_back("fault at " + std::to_string(problem.offset()));
+  }
+  return seen;
+}
+
+constexpr int kAtOnce = std::numeric_limits<int>::max();
+
+// As a pipe hands it out, a few bytes at a time.
+std::vector<std::string> ReadingInPieces(Bytes stream, Random& random, int most) {
+  tools::CommandReader reader([&](MutableBytes into) {
+    const size_t count = std::min<size_t>(
+        {into.size(), stream.size(), static_cast<size_t>(random.Between(1, most))});
+    std::copy_n(stream.begin(), count, into.begin());
+    stream = stream.subspan(count);
+    return count;
+  });
+  return Reading([&] { return reader.Next(); });
+}
+
+// Many commands, so that the reader forgets the first ones, in blocks of random lengths with
+// escape records between some of the commands.
+std::vector<uint8_t> LongFramedStream(Random& random) {
+  constexpr int kMove = 9;  // bytes of "ESC ( v" with 4 parameter bytes
+  ByteWriter plain;
+  for (int i = 0; i < 300000; ++i) plain.Append(Hex("1B '(v' 0400")).U32(i);
+  ByteWriter framed;
+  framed.U16(0).U16(9);
+  for (Bytes rest = plain.bytes(); !rest.empty();) {
+    const size_t length = std::min<size_t>(rest.size(), random.Between(1, 32765));
+    framed.U16(length).Append(rest.first(length));
+    rest = rest.subspan(length);
+    if (rest.size() % kMove == 0 && random.OneIn(2)) framed.U16(0).U16(random.Between(1, 14));
+  }
+  return ToVector(framed.bytes());
+}
+
+TEST(StreamReader, ReadsTheSameCommandsAndFaultsHoweverTheBytesArrive) {
+  std::vector<std::vector<uint8_t>> streams;
+  for (const BlameCase& fault : kFaults) streams.push_back(Hex(fault.stream));
+  // Commands whose ends the reader finds by looking ahead.
+  streams.push_back(Hex("11 11 11 11 0C 000000 1B 01 '@KJL 1284.4' 0A '@KJL     ' 0A 11 11"));
+  streams.push_back(Hex("0000 0900  0480 11 11 1B '@'  0000 0A00  0200 11 11  0180 0C"));
+  streams.push_back(Hex(kRemote + "'LD' 0000  1B000000  1B '(R' 0500 00 'PAGE'"
+                                  "1D '1mw{E' 01  1D '2;3;4ds{E' 05 1B 01"));
+  streams.push_back(Hex(kRemote + "'LD' 0000"));  // ends in remote mode
+  // Runs that the bytes held may end inside, past what the reader always looks ahead.
+  std::vector<uint8_t> runs(100, 0x0C);
+  runs.insert(runs.end(), 100, 0x11);
+  runs.push_back(0x0C);
+  runs.insert(runs.end(), 100, 0x11);
+  streams.push_back(runs);
+  Explore(40, [&](uint32_t, Random& random) {
+    for (const std::vector<uint8_t>& stream : streams) {
+      EXPECT_EQ(ReadingInPieces(stream, random, 1 + random.Between(0, 9)),
+                ReadingInPieces(stream, random, kAtOnce))
+          << ToHex(stream);
+    }
+  });
+  Random random(1);
+  std::vector<uint8_t> stream = LongFramedStream(random);
+  const std::vector<std::string> whole = ReadingInPieces(stream, random, kAtOnce);
+  ASSERT_EQ(whole.size(), 300000u);
+  EXPECT_EQ(ReadingInPieces(stream, random, 1 << 16), whole);
+  // The same, with an escape record inside the last command.
+  const std::vector<uint8_t> split = Hex("0300 1B '(v'  0000 0500  0600 0400 01000000");
+  stream.insert(stream.end(), split.begin(), split.end());
+  const std::vector<std::string> faulty = ReadingInPieces(stream, random, kAtOnce);
+  ASSERT_EQ(faulty.back(), "fault at " + std::to_string(stream.size() - split.size() + 2));
+  EXPECT_EQ(ReadingInPieces(stream, random, 1 << 16), faulty);
+}
+
+// Rows are handed on as soon as no piece can reach them, and an average never straddles two strips.
+TEST(StreamReader, HandsOnASheetFromTheTopDown) {
+  std::vector<uint8_t> drawn;
+  tools::Sheet sheet(
+      3, 5, 1, 0xFF,
+      [&](const tools::Image& rows) {
+        EXPECT_EQ(rows.width, 2);
+        drawn.insert(drawn.end(), rows.pixels.begin(), rows.pixels.end());
+      },
+      2, 2);
+  const auto put = [&](int64_t y, const std::vector<uint8_t>& row) {
+    sheet.Reach(y, 1);
+    std::ranges::copy(row, sheet.Row(y).begin());
+  };
+  put(1, {40, 80, 120});
+  put(3, {0, 0, 0});
+  EXPECT_EQ(drawn, Hex("9D BB"));  // (255 + 255 + 40 + 80) / 4, (255 + 120) / 2
+  put(2, {255, 255, 0});           // in the block that row 3 keeps open
+  put(4, {100, 200, 50});
+  EXPECT_THROW(sheet.Reach(1, 1), std::runtime_error);
+  sheet.Finish();
+  EXPECT_EQ(drawn, Hex("9D BB  7F 00  96 32"));
+
+  // Blank paper follows the window's last row in the same block.
+  drawn.clear();
+  tools::Sheet column(
+      1, 5, 1, 0xFF,
+      [&](const tools::Image& rows) {
+        drawn.insert(drawn.end(), rows.pixels.begin(), rows.pixels.end());
+      },
+      1, 2);
+  column.Reach(0, 1);
+  column.Row(0)[0] = 0;
+  column.Reach(4, 1);
+  column.Row(4)[0] = 0;
+  column.Finish();
+  EXPECT_EQ(drawn, Hex("7F FF 00"));
 }
 
 }  // namespace

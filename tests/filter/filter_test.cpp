@@ -51,6 +51,23 @@ class FilterTest : public testing::Test {
     folder.Write(name, file.Append(image.pixels).bytes());
   }
 
+  // The pages that kvcg-printer draws of `stream`, or nothing when it fails.
+  std::vector<Image> Drawn(const std::string& stream) {
+    std::filesystem::remove(folder / "drawn.png");
+    std::filesystem::remove(folder / "drawn-2.png");
+    if (Shell("'" KVCG_PRINTER "' --png drawn.png " + stream) != 0) return {};
+    std::vector<Image> pages;
+    for (const std::string& file : {std::string("drawn.png"), std::string("drawn-2.png")}) {
+      png_image png{};
+      png.version = PNG_IMAGE_VERSION;
+      if (!png_image_begin_read_from_file(&png, (folder / file).c_str())) break;
+      png.format = PNG_FORMAT_RGB;
+      Image& page = pages.emplace_back(Image::Filled(png.width, png.height, 3, 0));
+      EXPECT_TRUE(png_image_finish_read(&png, nullptr, page.pixels.data(), 0, nullptr)) << file;
+    }
+    return pages;
+  }
+
   test::ScratchDirectory folder;
 };
 
@@ -361,6 +378,83 @@ TEST_F(FilterTest, EveryToolSaysWhatIsWrongWithItsCommandLine) {
         test::ReadText(folder / "out"),
         testing::StartsWith("Usage: " + std::filesystem::path(program).filename().string()));
   }
+}
+
+// A coded line of dots is padded to whole pairs of bytes, past the right edge of the print area.
+TEST_F(FilterTest, TheDrawnDotPageIsAsWideAsThePageWhateverItsInk) {
+  Image edge = Image::Filled(2410, 4, 3, 0xFF);
+  for (int x = 2400; x < 2410; ++x) edge.Row(1)[3 * x] = 0;  // cyan in the last ten columns
+  WritePnm("white.ppm", Image::Filled(2410, 4, 3, 0xFF));
+  WritePnm("edge.ppm", edge);
+  for (const char* picture : {"white", "edge"}) {
+    ASSERT_EQ(Run(std::string("-r sample.res --language 2 -o PageSize=A4 --output dots.prn ") +
+                  picture + ".ppm"),
+              0);
+    const std::vector<Image> pages = Drawn("dots.prn");
+    ASSERT_EQ(pages.size(), 1u) << picture << ": " << test::ReadText(folder / "err");
+    EXPECT_EQ(pages[0].width, 2 * 2410) << picture;
+    EXPECT_EQ(pages[0].height, 2 * 3438) << picture;
+    // The ink is still there, up to the last column.
+    const uint8_t* last = &pages[0].Row(2)[3 * (pages[0].width - 1)];
+    EXPECT_EQ(last[0] < 0xFF, picture == std::string("edge")) << picture;
+  }
+}
+
+// The printer draws a sheet a strip at a time, as the paper passes; what it draws is still the
+// whole of each page.
+TEST_F(FilterTest, DrawsEachPageWholeAStripAtATime) {
+  const Image tall = test::NoiseImage(300, 3000, 3, 2);
+  const Image small = test::NoiseImage(20, 10, 3, 3);
+  WritePnm("tall.ppm", tall);
+  WritePnm("small.ppm", small);
+  for (const char* language : {"3", "raster"}) {
+    ASSERT_EQ(
+        Run(std::string("-r sample.res -o PageSize=A4 --output pages.prn tall.ppm small.ppm") +
+            " --language " + language),
+        0);
+    const std::vector<Image> pages = Drawn("pages.prn");
+    ASSERT_EQ(pages.size(), 2u) << language << ": " << test::ReadText(folder / "err");
+    for (const Image& page : pages) {
+      EXPECT_EQ(page.width, 2410) << language;
+      EXPECT_EQ(page.height, 3438) << language;
+      EXPECT_EQ(test::ToVector(page.Row(3437).last(3)), test::Hex("FFFFFF")) << language;
+    }
+    EXPECT_EQ(test::MaxError(pages[0], tall), 0) << language;
+    EXPECT_EQ(test::MaxError(pages[1], small), 0) << language;
+  }
+  // Dots have no picture to compare with, but the page read whole draws the same.
+  ASSERT_EQ(Run("-r sample.res --language 2 --output dots.prn tall.ppm"), 0);
+  const std::vector<Image> dots = Drawn("dots.prn");
+  ASSERT_EQ(dots.size(), 1u);
+  EXPECT_TRUE(dots[0] ==
+              Render(ReadDotPages(tools::Stream(test::ReadBytes(folder / "dots.prn"))).at(0)));
+}
+
+// A page is drawn as large as what lies on it; one that is left blank and never ended gets no
+// file.
+TEST_F(FilterTest, DrawsPagesAsLargeAsWhatLiesOnThem) {
+  // Grey lines on a print area of 4 x 2: the first page is skipped, the second has a line beyond
+  // it.
+  folder.Write("lines.prn",
+               Hex("1B '(R' 0600 00 'QRSLR'  1B 'q' 09000000 'setq' 000001000000020000"
+                   "1B 'j' 16000000 'setj' 00000004 00000002 0000 0000 00000004 00000002 00 00"
+                   "1B 'p' 00000000 'sttp'  1B 'p' 00000000 'sttp'"
+                   "1B 'd' 09000000 'dsnd' 0005 0001 00 0002 40 80  1B 'p' 01000000 'endp' 00"));
+  std::vector<Image> pages = Drawn("lines.prn");
+  ASSERT_EQ(pages.size(), 1u) << test::ReadText(folder / "err");
+  EXPECT_EQ(pages[0].width, 7);
+  EXPECT_EQ(test::ToVector(pages[0].Row(1)),
+            Hex("FFFFFF FFFFFF FFFFFF FFFFFF FFFFFF 404040 808080"));
+  // Dots at 600 dpi on a print area of 10 x 4 (paper of 150 less 70 at either side), four of
+  // black ink from column 8 on.
+  folder.Write("dots.prn", Hex("1B '(U' 0500 00 01 01 5802  1B '(S' 0800 96000000 00000000"
+                               "1B '(c' 0800 00000000 04000000  1B '($' 0400 08000000"
+                               "1B 'i' 00 00 02 0100 0100 FF  0C"));
+  pages = Drawn("dots.prn");
+  ASSERT_EQ(pages.size(), 1u) << test::ReadText(folder / "err");
+  EXPECT_EQ(pages[0].width, 12);
+  EXPECT_EQ(pages[0].height, 4);
+  EXPECT_EQ(test::ToVector(pages[0].Row(0).last(3)), Hex("0A0A0A"));
 }
 
 }  // namespace

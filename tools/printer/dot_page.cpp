@@ -12,9 +12,13 @@ namespace {
 
 using Rgb = std::array<int, 3>;
 
+}  // namespace
+
 // Follows the print head through the commands.
-class DotPrinter {
+class DotReader::Printer {
  public:
+  explicit Printer(DotSink& sink) : m_sink(sink) {}
+
   void Take(const Command& command) {
     ByteReader in(command.parameters);
     const std::string& name = command.name;
@@ -28,9 +32,8 @@ class DotPrinter {
     if (name == "FF") Eject();
   }
 
-  std::vector<DotPage> Finish() {
-    if (!m_page.blocks.empty()) Eject();
-    return std::move(m_pages);
+  void Finish() {
+    if (m_has_dots) Eject();
   }
 
  private:
@@ -74,18 +77,39 @@ class DotPrinter {
     m_x += block.width();
     m_page.width = std::max(m_page.width, m_x);
     m_page.height = std::max(m_page.height, m_y + block.lines);
-    m_page.blocks.push_back(std::move(block));
+    m_has_dots = true;
+    m_sink.Add(std::move(block));
   }
 
   void Eject() {
-    m_pages.push_back(std::exchange(m_page, {m_page.resolution, 0, 0, {}, m_page.print_area}));
+    m_sink.Eject(std::exchange(m_page, {m_page.resolution, 0, 0, {}, m_page.print_area}));
+    m_has_dots = false;
     m_x = m_y = 0;
   }
 
-  std::vector<DotPage> m_pages;
-  DotPage m_page;
+  DotSink& m_sink;
+  DotPage m_page;  // without its blocks
+  bool m_has_dots = false;
   int64_t m_x = 0;
   int64_t m_y = 0;
+};
+
+namespace {
+
+// Keeps the pages whole.
+class DotCollector : public DotSink {
+ public:
+  void Add(DotBlock block) override { m_blocks.push_back(std::move(block)); }
+  void Eject(const DotPage& page) override {
+    pages.push_back(page);
+    pages.back().blocks = std::move(m_blocks);
+    m_blocks.clear();
+  }
+
+  std::vector<DotPage> pages;
+
+ private:
+  std::vector<DotBlock> m_blocks;
 };
 
 // The light that a full layer of ink lets through. Codes without a known ink are drawn grey.
@@ -98,34 +122,20 @@ Rgb Transmission(int color) {
   return ink != kInks.end() ? ink->second : Rgb{190, 190, 190};
 }
 
-// Calls `mark` with the page's pixel and the size of each dot of the block.
-template <class Mark>
-void ForEachDot(const DotBlock& block, Image& image, Mark mark) {
-  for (int line = 0; line < block.lines; ++line) {
-    uint8_t* pixel = image.Row(block.y + line).data() + block.x * image.channels;
-    for (int column = 0; column < block.width(); ++column, pixel += image.channels) {
+// Calls `mark` with the pixel of `row` and the size of each dot of the block that falls within
+// `width` and `height`.
+template <class RowOf, class Mark>
+void ForEachDot(const DotBlock& block, int64_t width, int64_t height, int channels, RowOf row,
+                Mark mark) {
+  const int64_t lines = std::min<int64_t>(block.lines, height - block.y);
+  const int64_t columns = std::min<int64_t>(block.width(), width - block.x);
+  if (columns <= 0) return;
+  for (int line = 0; line < lines; ++line) {
+    uint8_t* pixel = row(block.y + line).data() + block.x * channels;
+    for (int column = 0; column < columns; ++column, pixel += channels) {
       if (const int size = block.Dot(column, line)) mark(pixel, size);
     }
   }
-}
-
-Image Averaged(const Image& fine, int across, int down) {
-  Image coarse = Image::Filled(CeilDiv(fine.width, across), CeilDiv(fine.height, down), 3, 0);
-  for (int y = 0; y < coarse.height; ++y) {
-    for (size_t i = 0; i < coarse.pitch(); ++i) {
-      const int x = i / 3;
-      int sum = 0;
-      int count = 0;
-      for (int row = y * down; row < std::min(fine.height, (y + 1) * down); ++row) {
-        for (int column = x * across; column < std::min(fine.width, (x + 1) * across); ++column) {
-          sum += fine.Row(row)[column * 3 + i % 3];
-          ++count;
-        }
-      }
-      coarse.Row(y)[i] = sum / count;
-    }
-  }
-  return coarse;
 }
 
 }  // namespace
@@ -136,42 +146,105 @@ int DotBlock::Dot(int column, int line) const {
   return byte >> (8 - bits - bit % 8) & ((1 << bits) - 1);
 }
 
+DotReader::DotReader(DotSink& sink) : m_printer(std::make_unique<Printer>(sink)) {}
+DotReader::~DotReader() = default;
+
+void DotReader::Take(const Command& command) {
+  try {
+    m_printer->Take(command);
+  } catch (const MalformedStream&) {
+    throw;
+  } catch (const OutputFailure&) {
+    throw;
+  } catch (const Truncated&) {
+    throw MalformedStream(command.offset, "the dots end early");
+  } catch (const std::runtime_error& problem) {
+    throw MalformedStream(command.offset, problem.what());
+  }
+}
+
+void DotReader::Finish() { m_printer->Finish(); }
+
+bool SwitchesLanguage(const Command& command) {
+  return command.name == "Q3" || command.name == "QRSLR" || command.name == "PAGE";
+}
+
 std::vector<DotPage> ReadDotPages(const Stream& stream) {
   // The other languages feed pages too, but print no dots.
-  const auto switches = [](const Command& command) {
-    return command.name == "Q3" || command.name == "QRSLR" || command.name == "PAGE";
-  };
-  if (std::ranges::any_of(stream.commands(), switches)) return {};
-
-  DotPrinter printer;
-  for (const Command& command : stream.commands()) printer.Take(command);
-  return printer.Finish();
+  if (std::ranges::any_of(stream.commands(), SwitchesLanguage)) return {};
+  DotCollector collector;
+  DotReader reader(collector);
+  for (const Command& command : stream.commands()) reader.Take(command);
+  reader.Finish();
+  return std::move(collector.pages);
 }
 
 Image DotPlane(const DotPage& page, int color) {
   Image plane = Image::Filled(page.width, page.height, 1, 0);
   for (const DotBlock& block : page.blocks) {
     if (block.color != color) continue;
-    ForEachDot(block, plane, [](uint8_t* dot, int size) { *dot = size; });
+    ForEachDot(
+        block, plane.width, plane.height, 1, [&](int64_t y) { return plane.Row(y); },
+        [](uint8_t* dot, int size) { *dot = size; });
   }
   return plane;
 }
 
-Image Render(const DotPage& page) {
-  Image sheet = Image::Filled(std::max<int64_t>(page.width, page.print_area.x),
-                              std::max<int64_t>(page.height, page.print_area.y), 3, 0xFF);
-  for (const DotBlock& block : page.blocks) {
-    const Rgb ink = Transmission(block.color);
-    const int largest = (1 << block.bits) - 1;
-    // The largest dot covers its pixel, the others their share of it.
-    ForEachDot(block, sheet, [&](uint8_t* pixel, int size) {
-      for (int c = 0; c < 3; ++c) pixel[c] -= pixel[c] * (255 - ink[c]) * size / (255 * largest);
-    });
+void InkReach::Fit(const DotBlock& block) {
+  for (int line = 0; line < block.lines; ++line) {
+    for (int column = block.width() - 1; column >= 0 && block.x + column >= width; --column) {
+      if (block.Dot(column, line)) width = block.x + column + 1;
+    }
+    for (int column = 0; column < block.width() && block.y + line >= height; ++column) {
+      if (block.Dot(column, line)) height = block.y + line + 1;
+    }
   }
+}
+
+Sheet BlankSheet(const DotPage& page, const InkReach& ink, RowSink sink) {
+  // A coded line is padded to whole pairs of bytes, so a block may reach past the print area
+  // with blank dots: only dots of ink grow the sheet. Without a print area the blocks are the page.
+  const int64_t width = std::max(page.print_area.x ? page.print_area.x : page.width, ink.width);
+  const int64_t height = std::max(page.print_area.y ? page.print_area.y : page.height, ink.height);
   const auto [across, down] = page.resolution;
   const int coarser = std::min(across, down);
-  if (coarser == 0 || across == down) return sheet;
-  return Averaged(sheet, across / coarser, down / coarser);
+  const bool square = coarser == 0 || across == down;
+  return {width,
+          height,
+          3,
+          0xFF,
+          std::move(sink),
+          square ? 1 : across / coarser,
+          square ? 1 : down / coarser};
+}
+
+void Draw(const DotBlock& block, Sheet& sheet) {
+  sheet.Reach(block.y, block.lines);
+  const Rgb ink = Transmission(block.color);
+  const int largest = (1 << block.bits) - 1;
+  // The largest dot covers its pixel, the others their share of it.
+  ForEachDot(
+      block, sheet.width(), sheet.height(), 3, [&](int64_t y) { return sheet.Row(y); },
+      [&](uint8_t* pixel, int size) {
+        for (int c = 0; c < 3; ++c) pixel[c] -= pixel[c] * (255 - ink[c]) * size / (255 * largest);
+      });
+}
+
+Image Render(const DotPage& page) {
+  InkReach ink;
+  for (const DotBlock& block : page.blocks) ink.Fit(block);
+  Image drawn;
+  Sheet sheet = BlankSheet(page, ink, [&](const Image& rows) {
+    drawn.pixels.insert(drawn.pixels.end(), rows.pixels.begin(), rows.pixels.end());
+    drawn.height += rows.height;
+  });
+  drawn = Image::Filled(sheet.drawn_width(), 0, 3, 0);
+  std::vector<const DotBlock*> in_order;
+  for (const DotBlock& block : page.blocks) in_order.push_back(&block);
+  std::ranges::stable_sort(in_order, {}, [](const DotBlock* block) { return block->y; });
+  for (const DotBlock* block : in_order) Draw(*block, sheet);
+  sheet.Finish();
+  return drawn;
 }
 
 }  // namespace kvcg::tools

@@ -1,10 +1,12 @@
 // Puts the dots of language 2 back in their places.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "kvcg/types.h"
 #include "tools/printer/image.h"
+#include "tools/printer/sheet.h"
 #include "tools/printer/stream.h"
 
 namespace kvcg::tools {
@@ -34,6 +36,34 @@ struct DotPage {
   POINT print_area{};  // 0 where the stream names no paper or page format
 };
 
+// Takes the dots of a stream as a DotReader finds them.
+class DotSink {
+ public:
+  virtual ~DotSink() = default;
+  virtual void Add(DotBlock block) = 0;
+  // The page so far is done; `page` holds all but its blocks.
+  virtual void Eject(const DotPage& page) = 0;
+};
+
+// Follows the print head through the commands of language 2, one at a time. Take throws
+// MalformedStream, also for what the sink throws.
+class DotReader {
+ public:
+  explicit DotReader(DotSink& sink);
+  ~DotReader();
+  void Take(const Command& command);
+  // Ejects a page that holds dots.
+  void Finish();
+
+ private:
+  class Printer;
+  std::unique_ptr<Printer> m_printer;
+};
+
+// Whether the commands switch to a language that prints no dots, whose form feeds are no pages of
+// dots either.
+bool SwitchesLanguage(const Command& command);
+
 // One page for each form feed of language 2, and one for dots after the last. Throws
 // MalformedStream.
 std::vector<DotPage> ReadDotPages(const Stream& stream);
@@ -41,8 +71,23 @@ std::vector<DotPage> ReadDotPages(const Stream& stream);
 // One ink of the page, a byte for each dot.
 Image DotPlane(const DotPage& page, int color);
 
-// The print area in RGB, as ink on white paper, grown to hold any dots beyond it. Where the two
-// resolutions differ, the finer is averaged down so that pixels are square.
+// The print area in RGB, as ink on white paper, grown to hold any dots of ink beyond it (blank
+// padding does not count). Where the two resolutions differ, the finer is averaged down so that
+// pixels are square.
 Image Render(const DotPage& page);
+
+// How far the dots of ink reach, right and down.
+struct InkReach {
+  int64_t width = 0;
+  int64_t height = 0;
+
+  void Fit(const DotBlock& block);
+};
+
+// Blank paper for the page with that reach of ink, which is drawn on a strip at a time.
+Sheet BlankSheet(const DotPage& page, const InkReach& ink, RowSink sink);
+// Puts the dots of a block on a sheet made for its page. Blocks must come in the order of their
+// tops.
+void Draw(const DotBlock& block, Sheet& sheet);
 
 }  // namespace kvcg::tools

@@ -1,17 +1,15 @@
 // kvcg-printer: stands in for the printer. Lists a command stream, or draws its pages.
-#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 #include "tools/cli/tool_main.h"
-#include "tools/printer/dot_page.h"
+#include "tools/printer/drawing.h"
 #include "tools/printer/listing.h"
-#include "tools/printer/pages.h"
-#include "tools/printer/png.h"
 
 namespace kvcg::tools {
 namespace {
@@ -57,55 +55,55 @@ Arguments Parse(std::span<char*> words) {
   return arguments;
 }
 
-std::vector<uint8_t> ReadAll(const std::string& path) {
-  std::ifstream in(path == kStandard ? "/dev/stdin" : path, std::ios::binary);
-  std::vector<uint8_t> bytes;
-  for (char block[1 << 16]; in.read(block, sizeof block) || in.gcount() > 0;) {
-    bytes.insert(bytes.end(), block, block + in.gcount());
+// The stream, read from its start as often as needed. Standard input is kept in a temporary file
+// for that.
+class Input {
+ public:
+  explicit Input(const std::string& path)
+      : m_file(path == kStandard ? std::tmpfile() : std::fopen(path.c_str(), "rb"), std::fclose) {
+    if (!m_file) Fail();
+    if (path != kStandard) return;
+    char block[1 << 16];
+    for (size_t count; (count = std::fread(block, 1, sizeof block, stdin)) > 0;) {
+      if (std::fwrite(block, 1, count, m_file.get()) != count) Fail();
+    }
+    if (std::ferror(stdin)) Fail();
   }
-  if (!in.eof()) throw std::runtime_error(std::strerror(errno));
-  return bytes;
-}
 
-// Four channels are the inks C, M, Y and K.
-Image AsLight(Image image) {
-  if (image.channels != 4) return image;
-  Image rgb = Image::Filled(image.width, image.height, 3, 0);
-  for (size_t i = 0; i < rgb.pixels.size(); ++i) {
-    const uint8_t* inks = &image.pixels[i / 3 * 4];
-    rgb.pixels[i] = (255 - inks[i % 3]) * (255 - inks[3]) / 255;
+  CommandReader::Source Open() { return FileSource(m_file.get()); }
+
+ private:
+  [[noreturn]] static void Fail() { throw std::runtime_error(std::strerror(errno)); }
+
+  std::unique_ptr<FILE, int (*)(FILE*)> m_file;
+};
+
+std::vector<uint8_t> ReadAll(const CommandReader::Source& source) {
+  std::vector<uint8_t> bytes;
+  for (size_t count = 1; count > 0;) {
+    bytes.resize(bytes.size() + (1 << 16));
+    count = source(MutableBytes(bytes).last(1 << 16));
+    bytes.resize(bytes.size() - (1 << 16) + count);
   }
-  return rgb;
+  return bytes;
 }
 
 class PageFiles {
  public:
-  // None of them may be the stream that they come from.
-  PageFiles(std::filesystem::path first, std::string stream)
-      : m_first(std::move(first)), m_stream(std::move(stream)) {}
+  explicit PageFiles(std::filesystem::path first) : m_first(std::move(first)) {}
 
-  void Add(Image image) {
-    // A blank page of unknown size still gets a file, so that the numbers stay those of the pages.
-    if (image.pixels.empty()) image = Image::Filled(1, 1, 1, 0xFF);
+  // The file of page `number`, from 1.
+  std::string Name(int number) const {
     std::filesystem::path path = m_first;
-    if (++m_count > 1) {
-      path.replace_filename(m_first.stem().string() + '-' + std::to_string(m_count) +
+    if (number > 1) {
+      path.replace_filename(m_first.stem().string() + '-' + std::to_string(number) +
                             m_first.extension().string());
     }
-    const std::string size = std::to_string(image.width) + " x " + std::to_string(image.height);
-    OutputFile output(path, std::span(&m_stream, 1));
-    WritePng(AsLight(std::move(image)), output);
-    output.Commit();
-    // Standard output has a picture to carry.
-    (path == kStandard ? std::cerr : std::cout)
-        << "page " << m_count << ": " << size << " pixels "
-        << (path == kStandard ? "to standard output" : "in " + path.string()) << '\n';
+    return path.string();
   }
 
  private:
   std::filesystem::path m_first;
-  std::string m_stream;
-  int m_count = 0;
 };
 
 std::string StreamName(const std::string& path) {
@@ -117,42 +115,47 @@ template <class Reading>
 auto Read(const std::string& path, Reading reading) {
   try {
     return reading();
+  } catch (const OutputFailure&) {
+    throw;  // it names its file
   } catch (const std::exception& problem) {
     throw std::runtime_error(StreamName(path) + ": " + problem.what());
   }
 }
 
 void Run(const Arguments& arguments) {
-  const Stream stream = Read(arguments.stream, [&] {
-    Stream read(ReadAll(arguments.stream));
-    if (read.commands().empty()) throw MalformedStream(0, "the stream holds no command");
+  Input input = Read(arguments.stream, [&] { return Input(arguments.stream); });
+  if (!arguments.png) {
+    const Stream stream = Read(arguments.stream, [&] {
+      Stream read(ReadAll(input.Open()));
+      if (read.commands().empty()) throw MalformedStream(0, "the stream holds no command");
+      return read;
+    });
+    List(stream, std::cout);
+  }
+  // Read in either case: a listing is no reason to pass damaged pages.
+  const Layout layout = Read(arguments.stream, [&] {
+    Layout read = Measure(input.Open());
+    if (read.commands == 0) throw MalformedStream(0, "the stream holds no command");
     return read;
   });
-  if (!arguments.png) List(stream, std::cout);
-  // Read in either case: a listing is no reason to pass damaged pages.
-  const std::vector<Page> pages = Read(arguments.stream, [&] { return ReadPages(stream); });
-  const std::vector<DotPage> dot_pages =
-      Read(arguments.stream, [&] { return ReadDotPages(stream); });
   if (!arguments.png) return;
 
-  const size_t count = dot_pages.size() + std::ranges::count_if(pages, [](const Page& page) {
-                         return page.end != PageEnd::kSkipped;
-                       });
+  const size_t count = PagesToDraw(layout);
   if (count == 0) {
-    throw std::runtime_error(StreamName(arguments.stream) + ": " +
-                             (stream.All("PAGE").empty()
-                                  ? "no page to draw"
-                                  : "the page language carries no image to draw"));
+    throw std::runtime_error(
+        StreamName(arguments.stream) + ": " +
+        (layout.page_language ? "the page language carries no image to draw" : "no page to draw"));
   }
   if (*arguments.png == kStandard && count > 1) {
     throw std::runtime_error("standard output takes one page, and the stream has " +
                              std::to_string(count) + " (--png FILE writes them all)");
   }
-  PageFiles files(*arguments.png, arguments.stream);
-  for (const Page& page : pages) {
-    if (page.end != PageEnd::kSkipped) files.Add(Render(page));
-  }
-  for (const DotPage& page : dot_pages) files.Add(Render(page));
+  const PageFiles files(*arguments.png);
+  Read(arguments.stream, [&] {
+    return Draw(
+        input.Open(), layout, [&](int number) { return files.Name(number); },
+        std::span(&arguments.stream, 1), std::cout);
+  });
 }
 
 }  // namespace

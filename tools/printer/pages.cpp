@@ -16,21 +16,6 @@ void Require(bool holds, const char* problem) {
   if (!holds) throw std::runtime_error(problem);
 }
 
-// Gives each command of `language` to `take`, and blames it for what that throws.
-template <class Take>
-void ForEachCommand(const Stream& stream, Language language, Take take) {
-  for (const Command& command : stream.commands()) {
-    if (command.language != language) continue;
-    try {
-      take(command);
-    } catch (const Truncated&) {
-      throw MalformedStream(command.offset, "the image data ends early");
-    } catch (const std::runtime_error& problem) {
-      throw MalformedStream(command.offset, problem.what());
-    }
-  }
-}
-
 // Follows "mkim", "proc" and the "dsnd" commands of one object after another.
 class ObjectReader {
  public:
@@ -38,7 +23,7 @@ class ObjectReader {
   std::optional<ImageObject> Take(const Command& command) {
     if (!m_header) {
       Require(command.name != "proc" && command.name != "dsnd", "image data without \"mkim\"");
-      if (command.name == "mkim") m_header = &command;
+      if (command.name == "mkim") m_header = Header{command.offset, command.fields};
       return std::nullopt;
     }
     Require(command.name == (m_proceeding ? "dsnd" : "proc"), "an image object is cut short");
@@ -72,61 +57,68 @@ class ObjectReader {
     return {m_header->offset, field('X'), field('Y'), std::move(image)};
   }
 
-  const Command* m_header = nullptr;
+  // Of "mkim": the reader of a stream keeps no command but the last.
+  struct Header {
+    size_t offset;
+    std::map<char, uint32_t> fields;
+  };
+  std::optional<Header> m_header;
   bool m_proceeding = false;
   std::vector<uint8_t> m_data;
 };
 
-// The pages so far, of which the last may still be open.
+// Holds the pages to the rules of their order, and hands them on.
 class Document {
  public:
+  explicit Document(PageSink& sink) : m_sink(sink) {}
+
   void Open(int64_t width, int64_t height) {
-    Require(!m_open || m_pages.back().objects.empty(), "a page starts inside another");
-    m_pages.push_back({width, height, PageEnd::kSkipped, {}});
+    Require(!m_open || !m_last_object, "a page starts inside another");
+    m_sink.Open(width, height);
     m_open = true;
+    m_last_object.reset();
+    m_channels = 0;
   }
 
   void Add(ImageObject object) {
     Require(m_open, "image data outside a page");
     if (object.image.pixels.empty()) return;
-    std::vector<ImageObject>& objects = m_pages.back().objects;
-    Require(objects.empty() || objects[0].image.channels == object.image.channels,
+    Require(m_channels == 0 || m_channels == object.image.channels,
             "the pixel layout changes within a page");
-    objects.push_back(std::move(object));
+    m_channels = object.image.channels;
+    m_last_object = object.offset;
+    m_sink.Add(std::move(object));
   }
 
   void Close(PageEnd end) {
     Require(std::exchange(m_open, false), "the end of a page that never started");
-    m_pages.back().end = end;
+    m_last_object.reset();
+    m_sink.Close(end);
   }
 
-  std::vector<Page> Finish() {
-    if (m_open && !m_pages.back().objects.empty()) {
-      throw MalformedStream(m_pages.back().objects.back().offset, "this page never ends");
-    }
-    return std::move(m_pages);
+  void Finish() const {
+    if (m_open && m_last_object) throw MalformedStream(*m_last_object, "this page never ends");
   }
 
  private:
-  std::vector<Page> m_pages;
+  PageSink& m_sink;
   bool m_open = false;
+  std::optional<size_t> m_last_object;  // the offset of the last object on the open page
+  int m_channels = 0;
 };
 
-void ReadQrsl3Pages(const Stream& stream, Document& document) {
-  ObjectReader objects;
-  ForEachCommand(stream, Language::kQrsl3, [&](const Command& command) {
-    const auto& fields = command.fields;
-    if (auto object = objects.Take(command)) {
-      document.Add(std::move(*object));
-    } else if (command.name == "make") {
-      document.Open(fields.at('W'), fields.at('H') == kOpenLength ? 0 : fields.at('H'));
-    } else if (command.name == "endp") {
-      document.Close(fields.at('E') ? PageEnd::kEjected : PageEnd::kKept);
-    } else if (command.name == "term") {
-      document.Close(PageEnd::kAborted);
-    }
-  });
-  objects.ExpectEnd();
+// The commands of language 3 that make pages.
+void TakeQrsl3(const Command& command, ObjectReader& objects, Document& document) {
+  const auto& fields = command.fields;
+  if (auto object = objects.Take(command)) {
+    document.Add(std::move(*object));
+  } else if (command.name == "make") {
+    document.Open(fields.at('W'), fields.at('H') == kOpenLength ? 0 : fields.at('H'));
+  } else if (command.name == "endp") {
+    document.Close(fields.at('E') ? PageEnd::kEjected : PageEnd::kKept);
+  } else if (command.name == "term") {
+    document.Close(PageEnd::kAborted);
+  }
 }
 
 // "setq" comes in two forms, for the job and for a page, each with a code for the pixel layout.
@@ -153,63 +145,140 @@ ImageObject ReadRasterLine(const Command& command, int pixel_size) {
   return {command.offset, x, y, {width, 1, pixel_size, std::move(pixels)}};
 }
 
-void ReadRasterPages(const Stream& stream, Document& document) {
-  constexpr size_t kPrintAreaAt = 12;
-  int64_t width = 0;
-  int64_t height = 0;
-  int pixel_size = 0;
-  ForEachCommand(stream, Language::kRaster, [&](const Command& command) {
+// The commands of the raster language, which set up a page before they open it.
+class RasterPages {
+ public:
+  void Take(const Command& command, Document& document) {
+    constexpr size_t kPrintAreaAt = 12;
     if (command.name == "setj") {
-      width = LoadBe<uint32_t>(&command.parameters[kPrintAreaAt]);
-      height = LoadBe<uint32_t>(&command.parameters[kPrintAreaAt + 4]);
+      m_width = LoadBe<uint32_t>(&command.parameters[kPrintAreaAt]);
+      m_height = LoadBe<uint32_t>(&command.parameters[kPrintAreaAt + 4]);
     } else if (command.name == "setq") {
-      pixel_size = RasterPixelSize(command.parameters);
+      m_pixel_size = RasterPixelSize(command.parameters);
     } else if (command.name == "sttp") {
-      document.Open(width, height);
+      document.Open(m_width, m_height);
     } else if (command.name == "dsnd" || command.name == "dsn2") {
-      document.Add(ReadRasterLine(command, pixel_size));
+      document.Add(ReadRasterLine(command, m_pixel_size));
     } else if (command.name == "endp") {
       document.Close(PageEnd::kEjected);
     } else {
       Require(command.data.empty(), "blocks of pixels cannot be shown");
     }
-  });
-}
+  }
+
+ private:
+  int64_t m_width = 0;
+  int64_t m_height = 0;
+  int m_pixel_size = 0;
+};
+
+// Keeps the pages whole.
+class PageCollector : public PageSink {
+ public:
+  void Open(int64_t width, int64_t height) override {
+    pages.push_back({width, height, PageEnd::kSkipped, {}});
+  }
+  void Add(ImageObject object) override { pages.back().objects.push_back(std::move(object)); }
+  void Close(PageEnd end) override { pages.back().end = end; }
+
+  std::vector<Page> pages;
+};
 
 }  // namespace
 
-std::vector<Page> ReadPages(const Stream& stream) {
+struct PageReader::State {
+  explicit State(PageSink& sink) : document(sink) {}
+
   Document document;
-  ReadQrsl3Pages(stream, document);
-  ReadRasterPages(stream, document);
-  return document.Finish();
+  ObjectReader objects;
+  RasterPages raster;
+};
+
+PageReader::PageReader(PageSink& sink) : m_state(std::make_unique<State>(sink)) {}
+PageReader::~PageReader() = default;
+
+void PageReader::Take(const Command& command) {
+  if (command.language != Language::kQrsl3 && command.language != Language::kRaster) return;
+  try {
+    if (command.language == Language::kQrsl3) {
+      TakeQrsl3(command, m_state->objects, m_state->document);
+    } else {
+      m_state->raster.Take(command, m_state->document);
+    }
+  } catch (const MalformedStream&) {
+    throw;
+  } catch (const OutputFailure&) {
+    throw;
+  } catch (const Truncated&) {
+    throw MalformedStream(command.offset, "the image data ends early");
+  } catch (const std::runtime_error& problem) {
+    throw MalformedStream(command.offset, problem.what());
+  }
+}
+
+void PageReader::Finish() {
+  m_state->objects.ExpectEnd();
+  m_state->document.Finish();
+}
+
+std::vector<Page> ReadPages(const Stream& stream) {
+  PageCollector collector;
+  PageReader reader(collector);
+  for (const Command& command : stream.commands()) reader.Take(command);
+  reader.Finish();
+  return std::move(collector.pages);
 }
 
 std::vector<ImageObject> ReadImageObjects(const Stream& stream) {
   std::vector<ImageObject> found;
   ObjectReader objects;
-  ForEachCommand(stream, Language::kQrsl3, [&](const Command& command) {
-    if (auto object = objects.Take(command)) found.push_back(std::move(*object));
-  });
+  for (const Command& command : stream.commands()) {
+    if (command.language != Language::kQrsl3) continue;
+    try {
+      if (auto object = objects.Take(command)) found.push_back(std::move(*object));
+    } catch (const Truncated&) {
+      throw MalformedStream(command.offset, "the image data ends early");
+    } catch (const std::runtime_error& problem) {
+      throw MalformedStream(command.offset, problem.what());
+    }
+  }
   objects.ExpectEnd();
   return found;
 }
 
+void PageSize::Fit(const ImageObject& object) {
+  width = std::max(width, object.x + object.image.width);
+  height = std::max(height, object.y + object.image.height);
+  channels = object.image.channels;
+}
+
+Sheet BlankSheet(const PageSize& size, RowSink sink) {
+  return {size.width, size.height, size.channels, size.channels == 4 ? uint8_t{0} : uint8_t{0xFF},
+          std::move(sink)};
+}
+
+void Draw(const ImageObject& object, Sheet& sheet) {
+  sheet.Reach(object.y, object.image.height);
+  for (int row = 0; row < object.image.height; ++row) {
+    std::ranges::copy(object.image.Row(row),
+                      &sheet.Row(object.y + row)[object.x * sheet.channels()]);
+  }
+}
+
 Image Render(const Page& page) {
-  int64_t width = page.width;
-  int64_t height = page.height;
-  for (const ImageObject& object : page.objects) {
-    width = std::max(width, object.x + object.image.width);
-    height = std::max(height, object.y + object.image.height);
-  }
-  const int channels = page.objects.empty() ? 3 : page.objects[0].image.channels;
-  Image sheet = Image::Filled(width, height, channels, channels == 4 ? 0 : 0xFF);
-  for (const ImageObject& object : page.objects) {
-    for (int row = 0; row < object.image.height; ++row) {
-      std::ranges::copy(object.image.Row(row), &sheet.Row(object.y + row)[object.x * channels]);
-    }
-  }
-  return sheet;
+  PageSize size{page.width, page.height};
+  for (const ImageObject& object : page.objects) size.Fit(object);
+  Image drawn = Image::Filled(size.width, 0, size.channels, 0);
+  Sheet sheet = BlankSheet(size, [&](const Image& rows) {
+    drawn.pixels.insert(drawn.pixels.end(), rows.pixels.begin(), rows.pixels.end());
+    drawn.height += rows.height;
+  });
+  std::vector<const ImageObject*> in_order;
+  for (const ImageObject& object : page.objects) in_order.push_back(&object);
+  std::ranges::stable_sort(in_order, {}, [](const ImageObject* object) { return object->y; });
+  for (const ImageObject* object : in_order) Draw(*object, sheet);
+  sheet.Finish();
+  return drawn;
 }
 
 }  // namespace kvcg::tools

@@ -1,9 +1,11 @@
 // Puts the pages of language 3 and of the raster language together again.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "tools/printer/image.h"
+#include "tools/printer/sheet.h"
 #include "tools/printer/stream.h"
 
 namespace kvcg::tools {
@@ -30,7 +32,33 @@ struct Page {
   std::vector<ImageObject> objects;
 };
 
-// These throw MalformedStream for commands out of order and for image data that does not decode.
+// Takes the pages of a stream as a PageReader finds them.
+class PageSink {
+ public:
+  virtual ~PageSink() = default;
+  // A page with that print area begins. A page that begins again before anything was put on it
+  // was skipped.
+  virtual void Open(int64_t width, int64_t height) = 0;
+  virtual void Add(ImageObject object) = 0;
+  virtual void Close(PageEnd end) = 0;
+};
+
+// Follows the pages of language 3 and of the raster language through the commands, one at a time,
+// and hands each piece on as soon as it is whole. Take and Finish throw MalformedStream for
+// commands out of order and for image data that does not decode, and also blame the command at
+// hand for what the sink throws.
+class PageReader {
+ public:
+  explicit PageReader(PageSink& sink);
+  ~PageReader();
+  void Take(const Command& command);
+  void Finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> m_state;
+};
+
 std::vector<Page> ReadPages(const Stream& stream);
 // For a piece of language 3 that has no page around it.
 std::vector<ImageObject> ReadImageObjects(const Stream& stream);
@@ -38,5 +66,19 @@ std::vector<ImageObject> ReadImageObjects(const Stream& stream);
 // The print area with the objects on it, grown to hold any that reach beyond it. Blank paper is
 // white, or no ink when the pixels have four channels.
 Image Render(const Page& page);
+
+// How large a page is drawn: its print area, grown to hold the objects on it.
+struct PageSize {
+  int64_t width = 0;
+  int64_t height = 0;
+  int channels = 3;  // those of its objects
+
+  void Fit(const ImageObject& object);
+};
+
+// Blank paper of that size, which is drawn on a strip at a time.
+Sheet BlankSheet(const PageSize& size, RowSink sink);
+// Puts an object on a sheet made for its page. Objects must come in the order of their tops.
+void Draw(const ImageObject& object, Sheet& sheet);
 
 }  // namespace kvcg::tools

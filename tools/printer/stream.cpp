@@ -10,113 +10,176 @@ namespace {
 
 constexpr size_t kMaxBlockLength = 32765;
 constexpr size_t kFlushMark = 0x8000;
-
-// The commands of a stream, apart from the framing around them.
-struct Payload {
-  std::vector<uint8_t> bytes;
-  std::vector<EscapeRecord> escapes;
-  std::map<size_t, size_t> origins = {{0, 0}};  // where each block's bytes stood in the input
-
-  size_t Origin(size_t position) const {
-    const auto block = std::prev(origins.upper_bound(position));
-    return block->second + (position - block->first);
-  }
-};
+constexpr size_t kChunk = size_t{1} << 20;
+// More than any command looks beyond its own bytes, or beyond a byte that it reads.
+constexpr size_t kLookahead = 64;
 
 // Plain output that opens with zeros has at least three of them.
 bool IsFramed(Bytes input) {
   return input.size() >= 4 && input[0] == 0 && input[1] == 0 && input[2] != 0;
 }
 
-Payload Unframe(Bytes input) {
-  Payload payload;
-  for (ByteReader in(input); !in.AtEnd();) {
+}  // namespace
+
+CommandReader::CommandReader(Source source, Language language)
+    : m_source(std::move(source)),
+      m_start_language(language),
+      m_language(language == Language::kRemote ? Language::kQrsl2 : language),
+      m_remote(language == Language::kRemote) {}
+
+void CommandReader::Follow(std::string_view name) {
+  if (name == "REMOTE1") m_remote = true;
+  if (name == "END REMOTE") m_remote = false;
+  if (name == "Q3") m_language = Language::kQrsl3;
+  if (name == "QRSLR") m_language = Language::kRaster;
+  if (name == "PAGE") m_language = Language::kPage;
+  // The reset that follows an abandoned page only clears that page: the job goes on.
+  if (name == "END PAGE" || (name == "ESC @" && !m_page_abandoned)) m_language = Language::kQrsl2;
+  m_page_abandoned = name == "term";
+}
+
+size_t CommandReader::Origin(size_t position) const {
+  const auto block = std::prev(m_origins.upper_bound(position));
+  return block->second + (position - block->first);
+}
+
+// Reads on, as much again as is held, so that a long command is read in few steps.
+void CommandReader::Fill() {
+  const size_t held = m_input.size();
+  m_input.resize(held + std::max(kChunk, m_payload.size()));
+  const size_t count = m_source(MutableBytes(m_input).subspan(held));
+  m_input.resize(held + count);
+  m_input_ended = count == 0;
+  if (!m_framed && (m_input.size() >= 4 || m_input_ended)) m_framed = IsFramed(m_input);
+  if (!m_framed) return;
+  if (*m_framed) return Unframe();
+  m_payload.insert(m_payload.end(), m_input.begin(), m_input.end());
+  m_input_start += m_input.size();
+  m_input.clear();
+}
+
+// Moves the whole blocks read so far to the payload.
+void CommandReader::Unframe() {
+  ByteReader in(m_input);
+  while (!in.AtEnd()) {
     const size_t start = in.position();
+    const size_t offset = m_input_start + start;
     try {
       const size_t word = in.U16();
+      const size_t position = m_payload_start + m_payload.size();
       if (word == 0) {
-        payload.escapes.push_back({payload.bytes.size(), in.U16()});
+        m_escapes.push_back({position, in.U16()});
         continue;
       }
       const size_t length = word & ~kFlushMark;
       if (length == 0 || length > kMaxBlockLength) {
-        throw MalformedStream(start, "a block of " + std::to_string(length) + " bytes");
+        throw MalformedStream(offset, "a block of " + std::to_string(length) + " bytes");
       }
-      payload.origins[payload.bytes.size()] = in.position();
       const Bytes block = in.Take(length);
-      payload.bytes.insert(payload.bytes.end(), block.begin(), block.end());
+      m_origins[position] = offset + 2;
+      m_payload.insert(m_payload.end(), block.begin(), block.end());
     } catch (const Truncated&) {
-      throw MalformedStream(start, "the stream ends inside a block");
+      if (m_input_ended) throw MalformedStream(offset, "the stream ends inside a block");
+      in.Seek(start);
+      break;
     }
   }
-  return payload;
+  m_input.erase(m_input.begin(), m_input.begin() + in.position());
+  m_input_start += in.position();
 }
 
-// Follows the mode switches.
-class Mode {
- public:
-  explicit Mode(Language language)
-      : m_remote(language == Language::kRemote),
-        m_language(m_remote ? Language::kQrsl2 : language) {}
-
-  Language language() const { return m_remote ? Language::kRemote : m_language; }
-
-  void Follow(std::string_view name) {
-    if (name == "REMOTE1") m_remote = true;
-    if (name == "END REMOTE") m_remote = false;
-    if (name == "Q3") m_language = Language::kQrsl3;
-    if (name == "QRSLR") m_language = Language::kRaster;
-    if (name == "PAGE") m_language = Language::kPage;
-    // The reset that follows an abandoned page only clears that page: the job goes on.
-    if (name == "END PAGE" || (name == "ESC @" && !m_page_abandoned)) m_language = Language::kQrsl2;
-    m_page_abandoned = name == "term";
-  }
-
- private:
-  bool m_remote;
-  Language m_language;
-  bool m_page_abandoned = false;
-};
-
-Command ReadAt(size_t offset, ByteReader& in, Language language) {
-  try {
-    const size_t start = in.position();
-    Command command = ReadCommand(in, language);
-    command.offset = offset;
-    command.bytes = in.block().subspan(start, in.position() - start);
-    return command;
-  } catch (const Truncated&) {
-    throw MalformedStream(offset, "the stream ends inside a command");
-  } catch (const std::runtime_error& problem) {
-    throw MalformedStream(offset, problem.what());
-  }
+// Drops the bytes of the commands passed, once they are many.
+void CommandReader::Forget() {
+  const size_t passed = m_next - m_payload_start;
+  if (m_keep || passed < kChunk || passed < m_payload.size() / 2) return;
+  m_payload.erase(m_payload.begin(), m_payload.begin() + passed);
+  m_payload_start = m_next;
+  m_origins.erase(m_origins.begin(), std::prev(m_origins.upper_bound(m_next)));
+  m_escapes.erase(m_escapes.begin(),
+                  std::ranges::lower_bound(m_escapes, m_next, {}, &EscapeRecord::position));
 }
 
-}  // namespace
-
-Stream::Stream(Bytes input, Language language) {
-  Payload payload;
-  if (IsFramed(input)) {
-    payload = Unframe(input);
-  } else {
-    payload.bytes.assign(input.begin(), input.end());
-  }
-  m_bytes = std::move(payload.bytes);
-  m_escapes = std::move(payload.escapes);
-
-  Mode mode(language);
-  auto escape = m_escapes.begin();
-  for (ByteReader in(m_bytes); !in.AtEnd();) {
-    while (escape != m_escapes.end() && escape->position == in.position()) ++escape;
-    const size_t offset = payload.Origin(in.position());
-    m_commands.push_back(ReadAt(offset, in, mode.language()));
-    mode.Follow(m_commands.back().name);
-    if (escape != m_escapes.end() && escape->position < in.position()) {
+const Command* CommandReader::Next() {
+  Forget();
+  for (;;) {
+    const size_t held = m_payload_start + m_payload.size() - m_next;
+    if (held == 0 && m_input_ended) break;
+    if (held < kLookahead && !m_input_ended) {
+      Fill();
+      continue;
+    }
+    const size_t offset = Origin(m_next);
+    ByteReader in(Bytes(m_payload).subspan(m_next - m_payload_start));
+    try {
+      m_command = ReadCommand(in, language());
+    } catch (const Truncated&) {
+      if (m_input_ended) throw MalformedStream(offset, "the stream ends inside a command");
+      Fill();
+      continue;
+    } catch (const std::runtime_error& problem) {
+      if (in.remaining() < kLookahead && !m_input_ended) {
+        Fill();
+        continue;
+      }
+      throw MalformedStream(offset, problem.what());
+    }
+    // The command may have stopped where the bytes held ran out.
+    if (in.remaining() < kLookahead && !m_input_ended) {
+      Fill();
+      continue;
+    }
+    const size_t end = m_next + in.position();
+    // The records lie in the order of their positions.
+    const auto after = std::ranges::upper_bound(m_escapes, m_next, {}, &EscapeRecord::position);
+    if (after != m_escapes.end() && after->position < end) {
       throw MalformedStream(offset, "an escape record inside a command");
     }
+    m_command.offset = offset;
+    m_command.bytes = in.block().first(in.position());
+    m_next = end;
+    Follow(m_command.name);
+    return &m_command;
   }
-  if (mode.language() == Language::kRemote && language != Language::kRemote) {
-    throw MalformedStream(input.size(), "the stream ends in remote mode");
+  if (language() == Language::kRemote && m_start_language != Language::kRemote) {
+    throw MalformedStream(m_input_start + m_input.size(), "the stream ends in remote mode");
+  }
+  return nullptr;
+}
+
+Stream::Stream(Bytes input, Language language) {
+  CommandReader reader(
+      [input](MutableBytes into) mutable {
+        const size_t count = std::min(into.size(), input.size());
+        std::ranges::copy(input.first(count), into.begin());
+        input = input.subspan(count);
+        return count;
+      },
+      language);
+  reader.m_keep = true;
+  // The reader's bytes move as they grow, so the commands' spans are kept as positions.
+  struct Places {
+    size_t bytes, parameters, data;
+  };
+  std::vector<Places> places;
+  while (const Command* command = reader.Next()) {
+    const auto at = [&](Bytes part) {
+      return part.empty() ? 0 : part.data() - reader.m_payload.data();
+    };
+    places.push_back({static_cast<size_t>(at(command->bytes)),
+                      static_cast<size_t>(at(command->parameters)),
+                      static_cast<size_t>(at(command->data))});
+    m_commands.push_back(*command);
+  }
+  m_bytes = std::move(reader.m_payload);
+  m_escapes = std::move(reader.m_escapes);
+  for (size_t i = 0; i < m_commands.size(); ++i) {
+    Command& command = m_commands[i];
+    const auto place = [&](Bytes part, size_t at) {
+      return part.empty() ? part : Bytes(m_bytes).subspan(at, part.size());
+    };
+    command.bytes = place(command.bytes, places[i].bytes);
+    command.parameters = place(command.parameters, places[i].parameters);
+    command.data = place(command.data, places[i].data);
   }
 }
 

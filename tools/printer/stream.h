@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,6 +42,51 @@ struct Command {
 struct EscapeRecord {
   size_t position;  // bytes of commands before it
   int code;
+};
+
+// Reads a stream one command at a time, holding only what the next command needs, so that a
+// stream of any length can be read in little memory.
+class CommandReader {
+ public:
+  // Fills the front of its argument and returns the count, 0 at the end. May throw
+  // std::runtime_error.
+  using Source = std::function<size_t(MutableBytes)>;
+
+  // Plain or framed, as Stream. `language` is for a piece from the middle of a job.
+  explicit CommandReader(Source source, Language language = Language::kQrsl2);
+  CommandReader(const CommandReader&) = delete;
+  CommandReader& operator=(const CommandReader&) = delete;
+
+  // Nothing at the end. The command and the bytes it points into last until the next call.
+  // Throws MalformedStream.
+  const Command* Next();
+
+ private:
+  friend class Stream;
+
+  void Fill();
+  void Unframe();
+  void Forget();
+  size_t Origin(size_t position) const;
+  Language language() const { return m_remote ? Language::kRemote : m_language; }
+  void Follow(std::string_view name);
+
+  Source m_source;
+  bool m_keep = false;  // every byte, for Stream
+  bool m_input_ended = false;
+  std::optional<bool> m_framed;
+  std::vector<uint8_t> m_input;  // read, but not yet unframed
+  size_t m_input_start = 0;      // the offset of its first byte
+  std::vector<uint8_t> m_payload;
+  size_t m_payload_start = 0;  // the position of its first byte in the stream without framing
+  size_t m_next = 0;           // the position of the next command
+  std::map<size_t, size_t> m_origins = {{0, 0}};  // where each block's bytes stood in the input
+  std::vector<EscapeRecord> m_escapes;
+  Language m_start_language;
+  Language m_language;
+  bool m_remote;
+  bool m_page_abandoned = false;
+  Command m_command;
 };
 
 class Stream {

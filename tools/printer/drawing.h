@@ -1,0 +1,67 @@
+// Draws the pages of a stream into picture files, a strip at a time, so that the memory it takes
+// does not grow with the length of a sheet.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/printer/dot_page.h"
+#include "tools/printer/pages.h"
+
+namespace kvcg::tools {
+
+struct PageLayout {
+  PageSize size;
+  PageEnd end = PageEnd::kSkipped;
+};
+
+struct DotLayout {
+  DotPage page;  // without its blocks
+  InkReach ink;
+};
+
+// What a first reading finds out before anything is drawn: that the stream is sound, and the size
+// of each page.
+class Layout : public PageSink, public DotSink {
+ public:
+  size_t commands = 0;
+  bool page_language = false;
+  bool dots = true;  // the stream prints dots, if any, and no other image
+  std::vector<PageLayout> pages;
+  std::vector<DotLayout> dot_pages;
+
+  void Open(int64_t width, int64_t height) override { pages.push_back({{width, height}}); }
+  void Add(ImageObject object) override { pages.back().size.Fit(object); }
+  void Close(PageEnd end) override { pages.back().end = end; }
+  void Add(DotBlock block) override { m_ink.Fit(block); }
+  void Eject(const DotPage& page) override {
+    dot_pages.push_back({page, std::exchange(m_ink, {})});
+  }
+
+ private:
+  InkReach m_ink;
+};
+
+// Reads `file` from its start. The source throws std::runtime_error.
+CommandReader::Source FileSource(FILE* file);
+
+// Reads the whole stream. Throws MalformedStream.
+Layout Measure(CommandReader::Source source);
+
+// Draws the pages of the layout as `source`, the same stream, gives their pieces again: page n
+// (from 1) to the PNG file `file`(n), which may be "-" for standard output but none of `inputs`
+// (as OutputFile takes them). Each page is reported on a line of `report`, or of standard error
+// for standard output. Returns the number of pages drawn. Throws std::runtime_error.
+int Draw(CommandReader::Source source, const Layout& layout,
+         const std::function<std::string(int)>& file, std::span<const std::string> inputs,
+         std::ostream& report);
+
+// The pages that Draw draws.
+size_t PagesToDraw(const Layout& layout);
+
+}  // namespace kvcg::tools
