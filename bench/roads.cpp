@@ -15,8 +15,13 @@ void Check(int code) {
 
 int Drop(const unsigned char*, int count) { return count; }
 
-// The print-stream callback has no argument to carry it.
+// The print-stream callback has no argument to carry them.
 bool g_strip_seen = false;
+FILE* g_output = nullptr;
+
+int Keep(const unsigned char* bytes, int count) {
+  return static_cast<int>(std::fwrite(bytes, 1, count, g_output));
+}
 
 // A strip's first block opens with the command that announces it.
 int WatchForStrip(const unsigned char* bytes, int count) {
@@ -29,7 +34,7 @@ int WatchForStrip(const unsigned char* bytes, int count) {
 }  // namespace
 
 POINT PrintThroughFrontEnd(const SampleFile& resources, const std::string& page_size,
-                           const tools::Image& tile, Until until) {
+                           const tools::Image& tile, Until until, FILE* output) {
   tools::Driver driver;
   driver.Set({"MediaType", "M360_Speed"});
   driver.Set({"PageSize", page_size});
@@ -37,7 +42,8 @@ POINT PrintThroughFrontEnd(const SampleFile& resources, const std::string& page_
   Check(kvcgSetResource(KVCG_RESOURCE_FILE, resources.path().c_str()));
 
   g_strip_seen = false;
-  Check(kvcgStartJob(until == Until::kFirstStrip ? WatchForStrip : Drop, "1"));
+  g_output = output;
+  Check(kvcgStartJob(until == Until::kFirstStrip ? WatchForStrip : output ? Keep : Drop, "1"));
   int width = 0, height = 0;
   Check(kvcgGetPageAttribute(KVCG_PAGE_WIDTH, &width));
   Check(kvcgGetPageAttribute(KVCG_PAGE_HEIGHT, &height));
@@ -51,8 +57,10 @@ POINT PrintThroughFrontEnd(const SampleFile& resources, const std::string& page_
 }
 
 void PrintThroughCore(const SampleFile& resources, const tools::CoreRecords& records,
-                      tools::Image& band) {
-  tools::CoreJob job(resources.path(), [](Bytes) { return true; });
+                      tools::Image& band, FILE* output) {
+  tools::CoreJob job(resources.path(), [output](Bytes bytes) {
+    return !output || std::fwrite(bytes.data(), 1, bytes.size(), output) == bytes.size();
+  });
   Check(job.Start(records.job));
   Check(job.StartPage(records.page));
   const int height = records.job.src_print_area.y;

@@ -1,7 +1,8 @@
 // Whole jobs on the sample resources, on each of the roads that a page can take. Their output is
-// dropped, and their failures are thrown as std::runtime_error.
+// dropped unless it is asked for, and their failures are thrown as std::runtime_error.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "tests/support/scratch.h"
@@ -25,12 +26,14 @@ class SampleFile {
 
 enum class Until { kPageEnd, kFirstStrip };
 
-// The rows of `tile` repeat down the page. Returns the page's size in pixels.
+// The rows of `tile` repeat down the page. Returns the page's size in pixels. The stream goes to
+// `output` where there is one.
 POINT PrintThroughFrontEnd(const SampleFile& resources, const std::string& page_size,
-                           const tools::Image& tile, Until until = Until::kPageEnd);
+                           const tools::Image& tile, Until until = Until::kPageEnd,
+                           FILE* output = nullptr);
 
 // `band` repeats down the page.
 void PrintThroughCore(const SampleFile& resources, const tools::CoreRecords& records,
-                      tools::Image& band);
+                      tools::Image& band, FILE* output = nullptr);
 
 }  // namespace kvcg::bench

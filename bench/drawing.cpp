@@ -1,0 +1,93 @@
+// The stand-in printer draws a banner of 3 m beside an A4 page of the same width, a strip at a
+// time: its memory may not grow with the length.
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "bench/compare.h"
+#include "bench/footprint.h"
+#include "bench/roads.h"
+#include "tools/printer/drawing.h"
+
+namespace kvcg::bench {
+namespace {
+
+constexpr int kWidthMm = 210;
+constexpr int kA4LengthMm = 297;
+constexpr int kBannerLengthMm = 3000;
+constexpr int kDpi = 300;
+constexpr int kBandRows = 128;
+constexpr double kMemoryGrowthLimit = 1.05;
+
+constexpr int Pixels(int millimetres) { return millimetres * kDpi * 10 / 254; }
+
+// Prints one page of that length into the file.
+using Road = std::function<void(int length_mm, FILE* output)>;
+
+tools::Image Band() { return MakePage(Picture::kPhotograph, 3, Pixels(kWidthMm), kBandRows); }
+
+Road FrontEnd() {
+  const auto resources = std::make_shared<SampleFile>();
+  return [resources, band = Band()](int length_mm, FILE* output) {
+    const auto size = "custom." + std::to_string(kWidthMm) + "x" + std::to_string(length_mm) + "mm";
+    PrintThroughFrontEnd(*resources, size, band, Until::kPageEnd, output);
+  };
+}
+
+Road Dots() {
+  const auto resources = std::make_shared<SampleFile>();
+  return [resources, band = Band()](int length_mm, FILE* output) mutable {
+    tools::CoreRecords records =
+        MakeCoreRecords(tools::PrinterLanguage::kLanguage2, {band.width, Pixels(length_mm)});
+    records.job.prt_resolution = {kDpi, kDpi};
+    PrintThroughCore(*resources, records, band, output);
+  };
+}
+
+struct NamedRoad {
+  const char* name;
+  Road (*make)();
+};
+
+constexpr NamedRoad kRoads[] = {{"jpeg", FrontEnd}, {"dither", Dots}};
+
+// Prints the page, then draws it as kvcg-printer does.
+Footprint DrawingOf(const Road& print, int length_mm) {
+  const test::ScratchDirectory folder;
+  const std::unique_ptr<FILE, int (*)(FILE*)> stream(std::tmpfile(), std::fclose);
+  if (!stream) throw std::runtime_error("cannot open a temporary file");
+  print(length_mm, stream.get());
+  if (std::fflush(stream.get()) != 0) throw std::runtime_error("cannot keep the stream");
+  return FootprintOf([&] {
+    const tools::Layout layout = tools::Measure(tools::FileSource(stream.get()));
+    std::ostringstream report;
+    const auto file = [&](int) { return folder / "page.png"; };
+    if (tools::Draw(tools::FileSource(stream.get()), layout, file, {}, report) != 1) {
+      throw std::runtime_error("the page was not drawn");
+    }
+  });
+}
+
+void DrawingMemory(benchmark::State& state, const NamedRoad* road) {
+  std::optional<Footprint> banner, a4;
+  while (state.KeepRunning()) {
+    const Road print = road->make();
+    banner = DrawingOf(print, kBannerLengthMm);
+    a4 = DrawingOf(print, kA4LengthMm);
+  }
+  ReportCost(state, {banner->mebibytes, a4->mebibytes, kMemoryGrowthLimit, "MiB; A4"});
+}
+
+const bool kRegistered = [] {
+  for (const NamedRoad& road : kRoads) {
+    benchmark::RegisterBenchmark((std::string("BannerDrawing/") + road.name).c_str(), DrawingMemory,
+                                 &road)
+        ->Iterations(1);
+  }
+  return true;
+}();
+
+}  // namespace
+}  // namespace kvcg::bench
