@@ -65,7 +65,7 @@ class Drawing : public PageSink, public DotSink {
 
   void Open(int64_t, int64_t) override {
     const PageLayout& page = m_layout.pages.at(m_pages++);
-    if (page.end != PageEnd::kSkipped) Begin(BlankSheet(page.size, Sink()));
+    if (page.end != PageEnd::kSkipped) Begin(BlankSheet(page.size, Sink()), page.order);
   }
   void Add(ImageObject object) override {
     if (m_sheet) tools::Draw(object, *m_sheet);
@@ -98,10 +98,11 @@ class Drawing : public PageSink, public DotSink {
 
   void BeginDots() {
     const DotLayout& dots = m_layout.dot_pages.at(m_dot_pages);
-    Begin(BlankSheet(dots.page, dots.ink, Sink()));
+    Begin(BlankSheet(dots.page, dots.ink, Sink()), dots.order);
   }
 
-  void Begin(Sheet sheet) {
+  void Begin(Sheet sheet, const PieceOrder& order) {
+    sheet.KeepOpen(order.back);
     m_path = m_file(++m_count);
     // A blank page of unknown size still gets a file, so that the numbers stay those of the pages.
     if (sheet.drawn_width() == 0 || sheet.drawn_height() == 0) {

@@ -18,11 +18,13 @@ namespace kvcg::tools {
 struct PageLayout {
   PageSize size;
   PageEnd end = PageEnd::kSkipped;
+  PieceOrder order;
 };
 
 struct DotLayout {
   DotPage page;  // without its blocks
   InkReach ink;
+  PieceOrder order;
 };
 
 // What a first reading finds out before anything is drawn: that the stream is sound, and the size
@@ -35,16 +37,25 @@ class Layout : public PageSink, public DotSink {
   std::vector<PageLayout> pages;
   std::vector<DotLayout> dot_pages;
 
-  void Open(int64_t width, int64_t height) override { pages.push_back({{width, height}}); }
-  void Add(ImageObject object) override { pages.back().size.Fit(object); }
+  void Open(int64_t width, int64_t height) override {
+    pages.push_back({{width, height}, PageEnd::kSkipped, {}});
+  }
+  void Add(ImageObject object) override {
+    pages.back().size.Fit(object);
+    pages.back().order.Fit(object.y);
+  }
   void Close(PageEnd end) override { pages.back().end = end; }
-  void Add(DotBlock block) override { m_ink.Fit(block); }
+  void Add(DotBlock block) override {
+    m_ink.Fit(block);
+    m_order.Fit(block.y);
+  }
   void Eject(const DotPage& page) override {
-    dot_pages.push_back({page, std::exchange(m_ink, {})});
+    dot_pages.push_back({page, std::exchange(m_ink, {}), std::exchange(m_order, {})});
   }
 
  private:
   InkReach m_ink;
+  PieceOrder m_order;
 };
 
 // Reads `file` from its start. The source throws std::runtime_error.

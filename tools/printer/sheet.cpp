@@ -54,8 +54,10 @@ void Sheet::Reach(int64_t top, int64_t count) {
   const int64_t bottom = std::min(m_height, top + count);
   if (bottom <= top) return;
   if (top < m_top) throw std::runtime_error("an image above rows that the paper has passed");
-  // Averaged rows go in whole blocks, so the window keeps the block that `top` is in.
-  HandOn(top / m_down * m_down - m_top);
+  m_furthest = std::max(m_furthest, top);
+  // Averaged rows go in whole blocks, so the window keeps the block that its first row is in.
+  const int64_t first = std::max<int64_t>(0, m_furthest - m_keep);
+  HandOn(first / m_down * m_down - m_top);
   if (bottom - m_top > m_window.height) Grow(bottom - m_top);
 }
 

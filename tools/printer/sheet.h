@@ -2,6 +2,7 @@
 // that the pieces still to come may reach.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -18,6 +19,18 @@ struct OutputFailure : std::runtime_error {
 // Takes the finished rows of a page, in order, some at a time.
 using RowSink = std::function<void(const Image& rows)>;
 
+// How far the pieces of a page go back up the sheet: the most rows by which a piece's top lies
+// above the furthest top before it.
+struct PieceOrder {
+  int64_t furthest = 0;
+  int64_t back = 0;
+
+  void Fit(int64_t top) {
+    back = std::max(back, furthest - top);
+    furthest = std::max(furthest, top);
+  }
+};
+
 class Sheet {
  public:
   // Where `across` or `down` is above 1, blocks of that many pixels are averaged into one, and the
@@ -33,9 +46,12 @@ class Sheet {
   int64_t drawn_width() const;
   int64_t drawn_height() const;
 
-  // Makes rows `top` to `top` + `count` - 1, as far as the sheet goes, ready to draw on. The rows
-  // above `top` are final from then on, so pieces must come in the order of their tops: a top
-  // above a final row throws std::runtime_error.
+  // Keeps that many rows above the furthest top so far open, for pieces that go back up the sheet
+  // (PieceOrder::back). None by default.
+  void KeepOpen(int64_t rows) { m_keep = rows; }
+  // Makes rows `top` to `top` + `count` - 1, as far as the sheet goes, ready to draw on. Rows more
+  // than the rows kept open above the furthest top are final from then on: a top among them throws
+  // std::runtime_error.
   void Reach(int64_t top, int64_t count);
   // One of the rows made ready.
   MutableBytes Row(int64_t y) { return m_window.Row(static_cast<int>(y - m_top)); }
@@ -54,7 +70,9 @@ class Sheet {
   RowSink m_sink;
   int m_across;
   int m_down;
-  int64_t m_top = 0;  // the sheet's row of the window's first
+  int64_t m_keep = 0;
+  int64_t m_furthest = 0;  // the furthest top so far
+  int64_t m_top = 0;       // the sheet's row of the window's first
   Image m_window;
 };
 
