@@ -61,6 +61,9 @@ class FilterTest : public testing::Test {
       png_image png{};
       png.version = PNG_IMAGE_VERSION;
       if (!png_image_begin_read_from_file(&png, (folder / file).c_str())) break;
+      const std::vector<uint8_t> bytes = test::ReadBytes(folder / file);
+      const Bytes end = Bytes(bytes).last(std::min<size_t>(bytes.size(), 12));
+      EXPECT_EQ(test::ToVector(end), Hex("00000000 'IEND' AE426082")) << file;  // a whole file
       png.format = PNG_FORMAT_RGB;
       Image& page = pages.emplace_back(Image::Filled(png.width, png.height, 3, 0));
       EXPECT_TRUE(png_image_finish_read(&png, nullptr, page.pixels.data(), 0, nullptr)) << file;
@@ -448,13 +451,15 @@ TEST_F(FilterTest, DrawsPagesAsLargeAsWhatLiesOnThem) {
   // Lines that go back up the page, as bands given in any order may.
   folder.Write("back.prn",
                Hex("1B '(R' 0600 00 'QRSLR'  1B 'q' 09000000 'setq' 000001000000020000"
-                   "1B 'j' 16000000 'setj' 00000004 00000002 0000 0000 00000004 00000002 00 00"
+                   "1B 'j' 16000000 'setj' 00000004 00000003 0000 0000 00000004 00000003 00 00"
                    "1B 'p' 00000000 'sttp'  1B 'd' 08000000 'dsnd' 0000 0001 00 0001 20"
+                   "1B 'd' 08000000 'dsnd' 0000 0002 00 0001 30"
                    "1B 'd' 08000000 'dsnd' 0001 0000 00 0001 10  1B 'p' 01000000 'endp' 00"));
   pages = Drawn("back.prn");
   ASSERT_EQ(pages.size(), 1u) << test::ReadText(folder / "err");
   EXPECT_EQ(test::ToVector(pages[0].Row(0).first(6)), Hex("FFFFFF 101010"));
   EXPECT_EQ(test::ToVector(pages[0].Row(1).first(6)), Hex("202020 FFFFFF"));
+  EXPECT_EQ(test::ToVector(pages[0].Row(2).first(6)), Hex("303030 FFFFFF"));
   // Dots at 600 dpi on a print area of 10 x 4 (paper of 150 less 70 at either side), four of
   // black ink from column 8 on.
   folder.Write("dots.prn", Hex("1B '(U' 0500 00 01 01 5802  1B '(S' 0800 96000000 00000000"
@@ -465,6 +470,11 @@ TEST_F(FilterTest, DrawsPagesAsLargeAsWhatLiesOnThem) {
   EXPECT_EQ(pages[0].width, 12);
   EXPECT_EQ(pages[0].height, 4);
   EXPECT_EQ(test::ToVector(pages[0].Row(0).last(3)), Hex("0A0A0A"));
+  // The page language feeds its pages as language 2 does, but they hold no dots.
+  WritePnm("small.ppm", test::NoiseImage(9, 3, 3));
+  ASSERT_EQ(Run("-r sample.res --language page --output page.prn small.ppm"), 0);
+  EXPECT_TRUE(Drawn("page.prn").empty());
+  EXPECT_THAT(Error(), HasSubstr("the page language carries no image to draw"));
 }
 
 }  // namespace
