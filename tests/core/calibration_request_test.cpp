@@ -98,6 +98,9 @@ TEST(CalibrationFiles, FetchingNeedsAConnection) {
   EXPECT_EQ(files.ConnectPrinter({1, "/tools", 1, nullptr, "/data"}), -10);
   EXPECT_EQ(files.GetImsData(), -10);
   EXPECT_EQ(files.ConnectPrinter({1, "/tools", 1, "P", "/data"}), 0);
+  // The tool's programs do the work, so its library's entries only answer.
+  EXPECT_EQ(files.GetCidData(), 0);
+  EXPECT_EQ(files.GetImsData(), 0);
   EXPECT_EQ(files.GetHeadData(), 0);
 }
 
