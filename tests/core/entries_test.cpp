@@ -58,6 +58,7 @@ TEST(CoreEntries, InitJobRefusesBadRecordsAndLogsWhy) {
   const BYTE two_heads[] = {2, 0, 0};
   const HEADINFO head{1, two_heads};
 
+  const TRIMINFO wide_trim{1, {(1 << 20) + 1, 100}, {100, 100}, {}};
   using Change = std::function<void(PRTSTRUCT3&, ONDELOPT&)>;
   const std::tuple<Change, ERR_CODE, const char*> cases[] = {
       {[](auto&, auto& o) { o.lppszRsc_File = nullptr; }, -60, "lppszRsc_File"},
@@ -79,6 +80,7 @@ TEST(CoreEntries, InitJobRefusesBadRecordsAndLogsWhy) {
       {[](auto& p, auto&) { p.src_print_area_ex.x = (1 << 20) + 1; }, 1003, "size or resolution"},
       {[](auto& p, auto&) { p.src_margin.y = -(1 << 26) - 1; }, 1003, "size or resolution"},
       {[](auto& p, auto&) { p.prt_resolution.y = 0x10000; }, 1003, "size or resolution"},
+      {[&](auto& p, auto&) { p.lpTrimInfo = &wide_trim; }, 1003, "size or resolution"},
   };
   const SampleJob job;
   for (const auto& [change, code, text] : cases) {

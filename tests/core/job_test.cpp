@@ -90,6 +90,20 @@ TEST(CoreJob, ThePrintModeOverridesThePagesSettings) {
               HasSubstr("halftone_type = 5, color_correction = 4\n"));
 }
 
+// Without the encoding table, language 3 codes its strips as 12-bit JPEG.
+TEST(CoreJob, StripsAreJpegWhereTheTablesNameNoEncoding) {
+  const auto print = [](const tools::ResourceWriter& resources) {
+    SampleJob job(resources);
+    EXPECT_EQ(job.Start(Records(PrinterLanguage::kLanguage3).job), 0);
+    job.Print(Records(PrinterLanguage::kLanguage3).page, NoiseImage(kArea.x, kArea.y, 3));
+    EXPECT_EQ(job.End(), 0);
+    return job.output;
+  };
+  tools::ResourceWriter unnamed = tools::SampleResources();
+  unnamed.Remove(tools::ResourceWriter::kLinkType, static_cast<uint16_t>(LinkTable::kEncoding));
+  EXPECT_EQ(print(unnamed), print(tools::SampleResources()));
+}
+
 TEST(CoreJob, BlackFromColourInksTakesNoCorrectionByAttribute) {
   CoreRecords asked = Records(PrinterLanguage::kLanguage2);
   asked.job.ex_option |= KVCG_EX_CB;
