@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <map>
 #include <set>
 
 #include "kvcg/frontend.h"
@@ -61,6 +64,9 @@ TEST_F(OptionHandlerTest, ListsOptionsAndChoices) {
 }
 
 TEST_F(OptionHandlerTest, EveryMediumAndPageSizeIsDistinctAndConverts) {
+  // Each paper, in all its variants, has a paper id of its own.
+  std::map<std::string, std::set<int>> ids_of_paper;
+  std::set<int> ids;
   for (const auto& [option, count] : {std::pair("MediaType", 87u), std::pair("PageSize", 247u)}) {
     const std::vector<std::string> choices = Choices(option);
     EXPECT_EQ(std::set(choices.begin(), choices.end()).size(), count);
@@ -68,8 +74,16 @@ TEST_F(OptionHandlerTest, EveryMediumAndPageSizeIsDistinctAndConverts) {
       ASSERT_TRUE(Convert({{option, choice.c_str()}})) << choice;
       EXPECT_GT(prt.src_print_area_ex.x, 2000) << choice;
       EXPECT_GT(prt.src_print_area_ex.y, 3000) << choice;
+      if (option == std::string_view("PageSize")) {
+        std::string paper = choice.substr(0, choice.find('_'));
+        std::ranges::transform(paper, paper.begin(), [](char c) { return std::tolower(c); });
+        ids_of_paper[paper].insert(prt.paper_ID);
+        ids.insert(prt.paper_ID);
+      }
     }
   }
+  for (const auto& [paper, its_ids] : ids_of_paper) EXPECT_EQ(its_ids.size(), 1u) << paper;
+  EXPECT_EQ(ids.size(), ids_of_paper.size());
 }
 
 TEST_F(OptionHandlerTest, LaysOutEachKindOfPage) {
