@@ -102,6 +102,20 @@ TEST(PrintMode, LooksUpPapersOfTheirOwnSizeUnderOneId) {
   }
 }
 
+// The misc table sees pixel shift only where the mode has it and the job says how far.
+TEST(PrintMode, PixelShiftNeedsTheModeAndTheJobsShifts) {
+  for (const bool mode_shifts : {false, true}) {
+    for (const char* shifts : {static_cast<const char*>(nullptr), "1,2"}) {
+      Setting s;
+      s.Mode(0, {{11018, mode_shifts}});
+      s.Misc({{12708, s.links.Leaf({{LinkKey::kPixelShift, {1}}}, {7}, 3)}});
+      s.job.lpSBString = shifts;
+      EXPECT_EQ(s.Build().m_PRTInfo.data_processing[8], mode_shifts && shifts ? 7 : 3)
+          << mode_shifts << " " << (shifts != nullptr);
+    }
+  }
+}
+
 TEST(PrintMode, RefusesBadJobsAndBadTables) {
   const struct {
     int code;
