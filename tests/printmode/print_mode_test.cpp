@@ -243,6 +243,14 @@ TEST(PrintMode, LogsTheDefaultsThatNoTableReplaced) {
   }
 }
 
+// Only a missing paper id fails a printer that needs one; 0 is an id like any other.
+TEST(PrintMode, TakesPaperIdZero) {
+  Setting s;
+  s.Mode(1 << 15);
+  s.links.Chain(25000, {{20000, 0}});
+  EXPECT_EQ(s.Build().m_PRTInfo.SN04_Data.nPaperID, 0);
+}
+
 TEST(PrintMode, BuildsTheMechanismBlockWithItsSum) {
   Setting s;
   s.Mode(1 << 12);
