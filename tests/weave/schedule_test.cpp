@@ -394,6 +394,21 @@ TEST(Schedule, ReportsFeedsAndNullPasses) {
   EXPECT_EQ(CodeOf([&] { schedule.MLE_BRSCorrectLowerPosition(); }), 3026);
 }
 
+// A section of a single pass is reported; a section without passes is not.
+TEST(Schedule, ReportsTheFeedsOfASinglePass) {
+  LoadedModel transition(TransitionModel(1));
+  transition.StartPage(100);
+  std::vector<int> kinds;
+  const MirRecord reported = transition.schedule->MLE_GetMIR();
+  for (const MirSection& section : reported.sections) {
+    kinds.push_back(section.kind);
+    if (section.kind == MirSection::kTopTransition) {
+      EXPECT_EQ(section.pass_count, 1);
+    }
+  }
+  EXPECT_THAT(kinds, ElementsAre(1, 2, 3, 6));
+}
+
 TEST(Schedule, IsRebuiltWithinAPage) {
   WeaveModel model = ZonedModel();
   model.auto_bottom_length = 10;
