@@ -409,6 +409,16 @@ TEST(Schedule, ReportsTheFeedsOfASinglePass) {
   EXPECT_THAT(kinds, ElementsAre(1, 2, 3, 6));
 }
 
+// Footer positioning needs a bottom to position in.
+TEST(Schedule, PositionsNoFooterWithoutABottom) {
+  WeaveModel plain = PlainModel();
+  plain.modes[0].flags |= 0x1;
+  LoadedModel unpositioned(plain);
+  unpositioned.StartPage(100);
+  const MirRecord bottomless = unpositioned.schedule->MLE_GetMIR();
+  EXPECT_EQ(bottomless.positioning, MirRecord::kNone);
+}
+
 TEST(Schedule, IsRebuiltWithinAPage) {
   WeaveModel model = ZonedModel();
   model.auto_bottom_length = 10;
