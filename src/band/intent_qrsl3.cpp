@@ -268,9 +268,10 @@ ERR_CODE CIntentX_QRSL3::PortraitBandOut(const PortraitBand& band, const Turn& t
 
 ERR_CODE CIntentX_QRSL3::CheckEmptyBand(const RECT& band, const Turn& turn) {
   const int frame = std::max(m_nFrameX, 0);
-  const int64_t start = PageRowAfter(m_nLastBandBottom, frame);
+  int64_t start = PageRowAfter(m_nLastBandBottom, frame);
   const int64_t end = std::min<int64_t>(PageRowAt(band.top, frame), m_setup.page_length);
-  // Turned over below the gap.
+  // Turned over below the gap, which stays where it is.
+  if (turn.flip_v) start = std::max<int64_t>(start, m_setup.page_gap);
   const int64_t page_row = turn.flip_v ? m_setup.page_length + m_setup.page_gap - end : start;
   // The caller's rows between the bands of a rotated page are its columns, not its rows.
   const int64_t rows = turn.rotate ? 0 : end - start;

@@ -47,29 +47,51 @@ bool CEncodeBuffer::bWriteENCODEBuff(Bitmap& bitmap, int bytes_per_row, Target& 
   return target.height == 0 || bConvertAndSend(bitmap, bytes_per_row, target);
 }
 
+// Rows that only fill a gap, above or below the others, are paper that needs no sending.
+std::pair<int, int> CEncodeBuffer::ShownStripRows() const {
+  int first = 0, end = m_strip.rows;
+  while (first < end && (m_strip.filler & (1u << first))) ++first;
+  while (end > first && (m_strip.filler & (1u << (end - 1)))) --end;
+  return {first, end};
+}
+
 bool CEncodeBuffer::bFlushENCODEBuff() {
   if (m_strip.rows == 0) return true;
-  const uint32_t rows = m_strip.rows;
-  const Bitmap bitmap{
-      m_strip.bytes.data(), m_strip.bytes.size(), {m_strip.left, 0, m_strip.right, m_strip.rows}};
-  const Target target{m_strip.x, m_strip.y, m_strip.width, rows, m_strip.y, rows};
-  if (!bConvertAndSend(bitmap, m_strip.pitch, target)) return false;
+  const auto [first, end] = ShownStripRows();
+  if (first < end) {
+    const Bitmap bitmap{
+        m_strip.bytes.data(), m_strip.bytes.size(), {m_strip.left, 0, m_strip.right, end}};
+    const auto rows = static_cast<uint32_t>(end);
+    const Target target{m_strip.x, m_strip.y + first, m_strip.width, rows - first, m_strip.y, rows};
+    if (!bConvertAndSend(bitmap, m_strip.pitch, target)) return false;
+  }
   m_strip.rows = 0;
   return true;
 }
 
 void CEncodeBuffer::ForgetPage() {
   m_strip.rows = 0;
-  m_next_raster = m_furthest_raster = 0;
+  m_next_raster = m_furthest_raster = m_page_write_end = 0;
+}
+
+uint32_t CEncodeBuffer::ulGetLastWritePos() const {
+  const uint32_t end = PageWriteEnd();
+  return end == 0 ? m_last_write_position : end;
+}
+
+uint32_t CEncodeBuffer::PageWriteEnd() const {
+  const auto [first, end] = ShownStripRows();
+  if (first == end) return m_page_write_end;
+  return std::max<uint32_t>(m_page_write_end, m_strip.y + end);
 }
 
 bool CEncodeBuffer::bOutBunnerObject() {
   constexpr int kWidth = 8;
-  // Rows handed in bottom-up, as on a page turned over, end above the page's last row although it
-  // has been drawn; white over it would hide what is there.
-  if (m_page_height == 0 || m_furthest_raster % m_page_height == 0) return true;
-  const uint32_t rows =
-      std::min<uint32_t>(m_page_height - m_furthest_raster % m_page_height, kStripRows);
+  // Only rows below all that has been drawn, in whatever order it came, may be white.
+  const uint64_t end = uint64_t{m_base_position} + m_page_height;
+  const uint32_t drawn = PageWriteEnd();
+  if (m_page_height == 0 || drawn >= end) return true;
+  const auto rows = static_cast<uint32_t>(std::min<uint64_t>(end - drawn, kStripRows));
   const uint32_t y = m_page_height - rows;
 
   const std::vector<uint8_t> blank(kWidth * m_pixel_size * rows, m_blank);
@@ -115,9 +137,12 @@ void CEncodeBuffer::FillStrip(Bitmap& bitmap, int bytes_per_row, Target& target)
   int at = static_cast<int>(target.jpeg_position - m_strip.y);
   while (m_strip.rows < at) PutInStrip(m_strip.rows, {});
 
+  // The strip shows all its rows, so a row above the band's clip is paper there.
   for (; at < kStripRows && bitmap.rect.top < bitmap.rect.bottom; ++at) {
-    PutInStrip(at, WholeRow(bitmap, bytes_per_row, bitmap.rect.top++));
-    if (target.y == target.jpeg_position && target.height > 0) {
+    const Bytes row = WholeRow(bitmap, bytes_per_row, bitmap.rect.top++);
+    const bool shown = target.y == target.jpeg_position && target.height > 0;
+    PutInStrip(at, bitmap, shown ? row : Bytes{});
+    if (shown) {
       ++target.y;
       --target.height;
     }
@@ -145,7 +170,11 @@ void CEncodeBuffer::HoldBackTail(Bitmap& bitmap, int bytes_per_row, Target& targ
   SetStripPitch(bytes_per_row);
   rect.bottom -= tail;
   m_strip.filler = 0;
-  for (int i = 0; i < tail; ++i) PutInStrip(i, WholeRow(bitmap, bytes_per_row, rect.bottom + i));
+  const uint32_t tail_top = target.jpeg_position + target.rows_left - tail;
+  for (int i = 0; i < tail; ++i) {
+    const bool shown = tail_top + i >= target.y && tail_top + i < target.y + target.height;
+    PutInStrip(i, bitmap, shown ? WholeRow(bitmap, bytes_per_row, rect.bottom + i) : Bytes{});
+  }
   target.rows_left -= tail;
   target.height -= std::min<uint32_t>(target.height, tail);
 
@@ -167,6 +196,18 @@ void CEncodeBuffer::SetStripPitch(int pitch) {
     std::fill(row + old_pitch, row + new_pitch, m_blank);
   }
   m_strip.pitch = pitch;
+}
+
+// The strip's columns may widen to those of another band, which the row must not show.
+void CEncodeBuffer::PutInStrip(int at, const Bitmap& bitmap, Bytes row) {
+  PutInStrip(at, row);
+  if (row.empty()) return;
+  const MutableBytes place =
+      MutableBytes(m_strip.bytes).subspan(at * size_t{1} * m_strip.pitch, row.size());
+  const size_t left = size_t{1} * bitmap.rect.left * m_pixel_size;
+  const size_t right = size_t{1} * bitmap.rect.right * m_pixel_size;
+  std::fill(place.begin(), place.begin() + left, m_blank);
+  std::fill(place.begin() + right, place.end(), m_blank);
 }
 
 void CEncodeBuffer::PutInStrip(int at, Bytes row) {
@@ -196,7 +237,8 @@ Bytes CEncodeBuffer::RowsAt(const Bitmap& bitmap, int bytes_per_row, int top, in
 }
 
 void CEncodeBuffer::StartObject(const Target& target) {
-  m_last_write_position = target.y + target.height;
+  m_page_write_end = std::max(m_page_write_end, target.y + target.height);
+  m_last_write_position = m_page_write_end;
   m_commands.vSetmkimObjectNumber(0);
   m_commands.vSetmkimDenominator(static_cast<uint16_t>(m_denominator));
   m_commands.vSetmkimHorizontalPosition(target.x);

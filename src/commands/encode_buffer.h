@@ -59,8 +59,9 @@ class CEncodeBuffer {
   virtual uint32_t ulGetBaseVPosition() const { return m_base_position; }
   virtual void vResetBaseVPosition() { m_base_position = 0; }
 
-  // The page row below the last object sent.
-  virtual uint32_t ulGetLastWritePos() const { return m_last_write_position; }
+  // The row below the lowest that the page has sent or holds to send, in whatever order its rows
+  // came; a page that has sent nothing keeps the answer of the page before.
+  virtual uint32_t ulGetLastWritePos() const;
 
   // `sInputBitmapFormat` is a source format and `output_type` an ink set, 0 being monochrome.
   // False for a format that the coding does not take.
@@ -120,6 +121,10 @@ class CEncodeBuffer {
   };
 
   bool IsInside(const Bitmap& bitmap, int bytes_per_row) const;
+  // The first and the end of the strip's rows that are sent.
+  std::pair<int, int> ShownStripRows() const;
+  // The row below the lowest that the page has sent or holds to send; 0 for none.
+  uint32_t PageWriteEnd() const;
   // `reached` is the lowest row end handed in before this band.
   bool ContinuesStrip(const Bitmap& bitmap, const Target& target, uint32_t reached) const;
   void FillStrip(Bitmap& bitmap, int bytes_per_row, Target& target);
@@ -128,6 +133,8 @@ class CEncodeBuffer {
   void SetStripPitch(int pitch);
   // Puts `row` at strip row `at`, which is the next one or one that fills a gap.
   void PutInStrip(int at, Bytes row);
+  // The same with paper outside the bitmap's columns.
+  void PutInStrip(int at, const Bitmap& bitmap, Bytes row);
   Bytes WholeRow(const Bitmap& bitmap, int bytes_per_row, int y) const;
 
   COndelSpooler& m_spooler;
@@ -141,6 +148,7 @@ class CEncodeBuffer {
   uint32_t m_base_position = 0;
   uint32_t m_page_height;
   uint32_t m_last_write_position = 0;
+  uint32_t m_page_write_end = 0;  // below the lowest object that the page has sent
   uint32_t m_next_raster = 0;
   uint32_t m_furthest_raster = 0;  // the lowest row end handed in
 };

@@ -273,9 +273,10 @@ TEST(EncodeBuffer, PlacesClippedBands) {
   rig.Write(Black(40, 2), 0, {10, 0, 20, 2});
   rig.Write(Black(40, 2), 2, {15, 0, 30, 2});
   rig.Write(Black(40, 2), 4, {10, 0, 20, 2}, 3);  // its columns do not line up with the strip's
-  rig.Write(Black(40, 12), 20, {0, 10, 40, 12});  // the clip lies within the rows held back
+  rig.Write(Black(40, 12), 20, {0, 10, 40, 12});  // the clip lies within the rows held back,
+                                                  // which show no more than it does
   rig.Write(Black(40, 12), 40, {0, 3, 40, 9});    // no band can follow on its last row
-  EXPECT_THAT(rig.Places(), ElementsAre("10,0 20x4 from 0", "7,4 10x2 from 4", "0,28 40x4 from 28",
+  EXPECT_THAT(rig.Places(), ElementsAre("10,0 20x4 from 0", "7,4 10x2 from 4", "0,30 40x2 from 28",
                                         "0,43 40x6 from 40"));
   EXPECT_EQ(rig.buffer.ulGetLastWritePos(), 49u);
 }

@@ -234,9 +234,10 @@ TEST(CoreJob, PagesOfABannerLieBelowEachOtherWithTheirGaps) {
     const Image printed = Render(sheets[0]);
     EXPECT_EQ(printed.height, expected.height);
     EXPECT_TRUE(printed == expected);
-    if (raster || rotated || turned_over) continue;
-    // The strips before the last reach to line 987, at 83 mm. The gaps take 5 and 19 of those.
-    EXPECT_THAT(JobRecord(stream, kLengthTag), ElementsAre(59, 0));
+    if (raster) continue;
+    // The sheet reaches to line 993 with its mark, 84 mm, however it is turned and in whatever
+    // order its strips went out. The gaps take 5 and 19 of those.
+    EXPECT_THAT(JobRecord(stream, kLengthTag), ElementsAre(60, 0));
     EXPECT_THAT(JobRecord(stream, kPageCountTag), ElementsAre(1, 0));
   }
 }
