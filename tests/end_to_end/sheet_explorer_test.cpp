@@ -1,7 +1,9 @@
 // Random jobs, each held to a model of its sheets that follows from how pages are laid out alone:
-// where each page's picture lands, how long each sheet is, where the gaps and the closing mark lie.
-// Language 3 (in RHV2) and the raster language must give the model's samples exactly. Language 2
-// must lay the dots that the model's sheet gives when it is printed as one plain page.
+// where each page's picture lands, as far as the clips show it, how long each sheet is, where the
+// gaps and the closing mark lie, and the length that the job reports. Language 3 in RHV2 and the
+// raster language must give the model's samples exactly; language 3 in JPEG must come near them,
+// and give what the same job of plain pixels gives. Language 2 must lay the dots that the model's
+// sheet gives when it is printed as one plain page.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +24,9 @@ constexpr int kSourceDpi = 300;  // of MakeCoreRecords
 constexpr int kMarkRows = 8;
 constexpr uint8_t kFrameColour = 0;  // black, so that a frame row that is printed shows
 constexpr int kRgb = 1;
-constexpr int kInks = 4;  // CMYK
+constexpr int kInks = 4;        // CMYK
+constexpr int kLengthTag = 41;  // of the "JX" records
+constexpr double kJpegMeanError = 4;
 
 int GapRows(int tenths_of_mm) { return tenths_of_mm * kSourceDpi / 254; }
 
@@ -35,6 +39,8 @@ enum class Sheet {
 
 // How the caller cuts a page into bands: rows of its image, frame included, in the order sent.
 using Bands = std::vector<std::pair<int, int>>;  // top, rows
+// What each band shows of its rows, in the band's own coordinates.
+using Clips = std::vector<RECT>;
 
 struct Job {
   PrinterLanguage language = PrinterLanguage::kLanguage3;
@@ -45,11 +51,15 @@ struct Job {
   int frame = 0;
   Sheet sheet = Sheet::kPages;
   bool save_paper = false;  // leaves out leading blank rows
+  bool monochrome = false;  // black ink alone
+  bool blank_ink = false;   // blank paper gets ink too, and so is sent
+  bool jpeg = false;        // language 3's strips, in place of RHV2
   int halftone_type = 3;
   bool count_dots = false;
   POINT area{};               // of each page on paper
   std::vector<Image> images;  // what the caller sends of each page, frame included
   std::vector<Bands> bands;   // of each page
+  std::vector<Clips> clips;   // of each band of each page
 };
 
 bool IsBanner(Sheet sheet) { return sheet == Sheet::kBanner || sheet == Sheet::kPageGap; }
@@ -68,12 +78,22 @@ std::string Describe(const Job& job) {
   if (job.turn_over) text += ", turned over";
   if (job.rotate) text += ", rotated";
   if (job.save_paper) text += ", saving paper";
+  if (job.monochrome) text += ", monochrome";
+  if (job.blank_ink) text += ", inking blank paper";
+  if (job.jpeg) text += ", JPEG";
   if (job.halftone_type != 3) text += ", hybrid";
   if (job.count_dots) text += ", counting";
-  for (const Bands& bands : job.bands) {
+  for (size_t page = 0; page < job.bands.size(); ++page) {
     text += "\n  bands";
-    for (const auto& [top, rows] : bands) {
+    for (size_t i = 0; i < job.bands[page].size(); ++i) {
+      const auto& [top, rows] = job.bands[page][i];
+      const RECT& clip = job.clips[page][i];
       text += " " + std::to_string(top) + ":" + std::to_string(rows);
+      if (clip.left != 0 || clip.top != 0 || clip.bottom != rows ||
+          clip.right != job.images[page].width) {
+        text += "(" + std::to_string(clip.left) + "," + std::to_string(clip.top) + "-" +
+                std::to_string(clip.right) + "," + std::to_string(clip.bottom) + ")";
+      }
     }
   }
   return text;
@@ -112,7 +132,9 @@ Job RandomJob(Random& random) {
       language3 ? std::vector{1, 7, 8, 0, 135, 1001, 1007, 1008, 1000, 1135}
                 : std::vector{1, 2, 3, 7, 8, 0, 135, 1001, 1002, 1003, 1007, 1008, 1000, 1135};
   const std::vector<int> inks = {4, 132, 1004, 1132};
-  const bool of_inks = job.language != PrinterLanguage::kRaster && random.OneIn(4);
+  job.jpeg = language3 && random.OneIn(4);
+  // JPEG strips take no inks.
+  const bool of_inks = job.language != PrinterLanguage::kRaster && !job.jpeg && random.OneIn(4);
   const std::vector<int>& formats = of_inks ? inks : light;
   job.src_format = formats[random.Between(0, formats.size() - 1)];
   job.mirror = random.OneIn(3);
@@ -121,16 +143,22 @@ Job RandomJob(Random& random) {
   job.frame = random.OneIn(2) ? 0 : random.Between(1, 4);
   job.sheet = static_cast<Sheet>(random.Between(0, 3));
   job.save_paper = random.OneIn(3);
+  job.monochrome = job.language != PrinterLanguage::kRaster && random.OneIn(5);
+  job.blank_ink = language3 && !IsInks(job.src_format) && random.OneIn(4);
   // The printer of language 3 halftones by itself, with dither.
   job.halftone_type = job.language == PrinterLanguage::kLanguage2 && random.OneIn(3) ? 6 : 3;
   job.count_dots = language3 && random.OneIn(2);
   // Language 2 prints no page shorter than its weave needs.
-  job.area = {random.Between(3, 40),
+  // The white object that feeds a banner of language 3 to its end is 8 pixels wide.
+  job.area = {random.Between(language3 && job.sheet == Sheet::kBanner ? 8 : 3, 40),
               random.Between(job.language == PrinterLanguage::kLanguage2 ? 30 : 2, 40)};
 
   // Language 2 sends its dots in page order, so its bands come top-down; so do those of a page that
   // leaves out its leading blank rows, which are known only once the first band has come.
-  const bool in_order = job.language == PrinterLanguage::kLanguage2 || job.save_paper;
+  // So do those of a page whose blank paper gets ink on language 3: white that goes out for a gap
+  // would overlap a later band in it.
+  const bool in_order =
+      job.language == PrinterLanguage::kLanguage2 || job.save_paper || job.blank_ink;
   // A rotated page's rows are the caller's columns.
   const POINT sent = job.rotate ? POINT{job.area.y, job.area.x} : job.area;
   for (int page = random.Between(1, 3); page > 0; --page) {
@@ -140,6 +168,18 @@ Job RandomJob(Random& random) {
       std::ranges::copy(picture.Row(y), image.Row(y + job.frame).begin() + 3 * job.frame);
     }
     job.bands.push_back(CutIntoBands(random, image.height, in_order));
+    // Language 3 shows a part of a band alone. Where blank paper gets ink, an upright band goes
+    // out whole, and a rotated one as far as its clip.
+    Clips& clips = job.clips.emplace_back();
+    const bool partial = language3 && !job.blank_ink && random.OneIn(3);
+    for (const auto& [top, rows] : job.bands.back()) {
+      RECT& clip = clips.emplace_back(RECT{0, 0, image.width, rows});
+      if (!partial || random.OneIn(2)) continue;
+      clip.left = random.Between(0, image.width - 1);
+      clip.right = random.Between(clip.left + 1, image.width);
+      clip.top = random.Between(0, rows - 1);
+      clip.bottom = random.Between(clip.top + 1, rows);
+    }
     job.images.push_back(std::move(image));
   }
   return job;
@@ -151,12 +191,16 @@ const std::string& ResourcePath(const Job& job) {
       SampleFile(tools::SampleResources({.encoding = tools::StripEncoding::kRhv2})),
       SampleFile(
           tools::SampleResources({.encoding = tools::StripEncoding::kRhv2, .count_dots = true})),
+      SampleFile(tools::SampleResources({.encoding = tools::StripEncoding::kJpeg12})),
+      SampleFile(
+          tools::SampleResources({.encoding = tools::StripEncoding::kJpeg12, .count_dots = true})),
   };
-  return files[job.count_dots].path();
+  return files[2 * job.jpeg + job.count_dots].path();
 }
 
 tools::CoreRecords Records(const Job& job, POINT area) {
   tools::CoreRecords records = tools::MakeCoreRecords(job.language, area);
+  if (job.monochrome) tools::MakeMonochrome(records);
   records.job.src_format = job.src_format;
   if (IsInks(job.src_format)) records.job.lut_format = tools::kSampleFourComponentLut;
   if (job.mirror) records.job.ex_option |= KVCG_EX_FH;
@@ -178,6 +222,13 @@ tools::CoreRecords Records(const Job& job, POINT area) {
   }
   records.page.halftone_type = job.halftone_type;
   records.page.doRotation = job.rotate;
+  // A highlight puts ink on white, so blank paper goes through the engine too.
+  static const MGZT_PARAMS kHighlight = [] {
+    MGZT_PARAMS highlight{};
+    highlight.highlight_point = 1;
+    return highlight;
+  }();
+  if (job.blank_ink) records.page.lpMGZT_params = &kHighlight;
   return records;
 }
 
@@ -196,9 +247,10 @@ bool Print(const Job& job, std::vector<uint8_t>& stream) {
   for (size_t page = 0; page < job.images.size(); ++page) {
     if (!ok("InitPage", core.StartPage(records.page))) return false;
     const Image& image = job.images[page];
-    for (const auto& [top, rows] : job.bands[page]) {
+    for (size_t i = 0; i < job.bands[page].size(); ++i) {
+      const auto& [top, rows] = job.bands[page][i];
       const Band band(image, job.src_format, top, rows);
-      const RECT clip{0, 0, image.width, rows};
+      const RECT& clip = job.clips[page][i];
       const RECT rect{0, top, image.width, top + rows};
       OSDEP3 frame{};
       frame.ImageFrameSize = job.frame;
@@ -221,8 +273,7 @@ void Append(Image& sheet, const Image& rows) {
 // quarter clockwise (the caller's row r becomes column width - 1 - r, its column c row c), then
 // mirrored, then turned over. Language 2 turns over each band where it lies, and the raster
 // language turns over nothing.
-Image PageOf(const Job& job, int page) {
-  const Image& image = job.images[page];
+Image PageOf(const Job& job, int page, const Image& image) {
   const int f = job.frame;
   Image picture = Image::Filled(image.width - 2 * f, image.height - 2 * f, 3, 0);
   for (int y = 0; y < picture.height; ++y) {
@@ -266,15 +317,45 @@ Image PageOf(const Job& job, int page) {
   return shown;
 }
 
+// The caller's image of a page as far as its clips show it, paper elsewhere; or with `mask`, 255
+// where it is shown and 0 elsewhere.
+Image Shown(const Job& job, int page, bool mask) {
+  const Image& image = job.images[page];
+  Image shown = mask ? Image::Filled(image.width, image.height, 3, 0) : image;
+  if (!mask) std::ranges::fill(shown.pixels, 255);
+  for (size_t i = 0; i < job.bands[page].size(); ++i) {
+    const int top = job.bands[page][i].first;
+    const RECT& clip = job.clips[page][i];
+    for (int y = top + clip.top; y < top + clip.bottom; ++y) {
+      for (int x = clip.left; x < clip.right; ++x) {
+        if (mask) {
+          std::fill_n(&shown.Row(y)[3 * x], 3, 255);
+        } else {
+          std::copy_n(&image.Row(y)[3 * x], 3, &shown.Row(y)[3 * x]);
+        }
+      }
+    }
+  }
+  return shown;
+}
+
+bool AnyShown(const Image& mask, int y) {
+  return std::ranges::any_of(mask.Row(y), [](uint8_t value) { return value != 0; });
+}
+
 // The 8 rows that end a sheet with gaps: paper, but for one dot in the first pixel of the first
-// row, in yellow, or black where the pixels are grey. It is mirrored with the pages, and language 2
-// reads it upward as it does every band of a page that is turned over.
+// row, in yellow, or black where the pixels are grey; where pixels of light print in black alone,
+// blue, or cyan from planes. It is mirrored with the pages, and language 2 reads it upward as it
+// does every band of a page that is turned over.
 Image Mark(const Job& job) {
   Image mark = Image::Filled(job.area.x, kMarkRows, 3, 255);
   const int row = job.turn_over && job.language == PrinterLanguage::kLanguage2 ? kMarkRows - 1 : 0;
   uint8_t* dot = &mark.Row(row)[3 * (job.mirror ? job.area.x - 1 : 0)];
   if (LayoutOf(job.src_format) == 0) {
     std::fill_n(dot, 3, 0);
+  } else if (job.monochrome && !IsInks(job.src_format)) {
+    dot[0] = 0;
+    if (job.src_format < kPlanar) dot[1] = 0;
   } else {
     dot[2] = 0;
   }
@@ -302,24 +383,59 @@ std::vector<Image> ModelSheets(const Job& job) {
   const auto paper = [&](int rows) { return Image::Filled(job.area.x, rows, 3, 255); };
   // Where the leading blank rows are left out, the gap above a page is among them. Language 3
   // keeps those of a page that is turned, whose top does not come first.
-  const bool leaves_out_top =
-      job.save_paper && !IsBanner(job.sheet) &&
-      (job.language == PrinterLanguage::kLanguage2 ||
-       (job.language == PrinterLanguage::kLanguage3 && !job.turn_over && !job.rotate));
+  const bool language3 = job.language == PrinterLanguage::kLanguage3;
+  const bool leaves_out_top = job.save_paper && !IsBanner(job.sheet) &&
+                              (job.language == PrinterLanguage::kLanguage2 ||
+                               (language3 && !job.turn_over && !job.rotate && !job.blank_ink));
+  // A caller who saves paper by himself wants no mark: the sheet then ends at its last row.
+  const bool marked = job.sheet == Sheet::kPageGap && !job.save_paper;
   std::vector<Image> sheets;
-  for (int page = 0; page < std::ssize(job.images); ++page) {
+  const int pages = std::ssize(job.images);
+  for (int page = 0; page < pages; ++page) {
     if (page == 0 || !IsBanner(job.sheet)) sheets.push_back(paper(0));
     Image& sheet = sheets.back();
     if (job.sheet == Sheet::kPageGap) Append(sheet, paper(page == 0 ? first_gap : next_gap));
     if (job.sheet == Sheet::kCutPageGap && !leaves_out_top) Append(sheet, paper(first_gap));
-    Append(sheet, PageOf(job, page));
+    Image picture = PageOf(job, page, Shown(job, page, false));
+    const Image mask = PageOf(job, page, Shown(job, page, true));
+    // Rows that no clip shows are not sent, unless blank paper gets ink: above the page's first
+    // where it leaves them out, and below its last where nothing follows them on the sheet.
+    int top = 0, end = picture.height;
+    if (leaves_out_top && language3) {
+      while (top < end && !AnyShown(mask, top)) ++top;
+    }
+    // A banner is fed to its last page's end, unless its caller saves paper.
+    const bool last_on_sheet = !IsBanner(job.sheet) || page == pages - 1;
+    const bool fed = job.blank_ink || (job.sheet == Sheet::kBanner && !job.save_paper);
+    if (last_on_sheet && !marked && !fed) {
+      while (end > top && !AnyShown(mask, end - 1)) --end;
+    }
+    picture.pixels.erase(picture.pixels.begin() + end * picture.pitch(), picture.pixels.end());
+    picture.pixels.erase(picture.pixels.begin(), picture.pixels.begin() + top * picture.pitch());
+    picture.height = end - top;
+    Append(sheet, picture);
+    // A page that shows nothing is no sheet when blank paper is saved.
+    if (!IsBanner(job.sheet) && job.save_paper && language3 && end == top) sheet = paper(0);
   }
-  // A caller who saves paper by himself wants no mark: the sheet then ends at its last row.
-  if (job.sheet == Sheet::kPageGap && !job.save_paper) Append(sheets.back(), Mark(job));
+  if (marked) Append(sheets.back(), Mark(job));
+  // Black ink alone prints the grey of the light.
+  for (Image& sheet : sheets) {
+    for (size_t i = 0; job.monochrome && i < sheet.pixels.size(); i += 3) {
+      std::fill_n(&sheet.pixels[i], 3, GrayOf(&sheet.pixels[i]));
+    }
+  }
   return sheets;
 }
 
 // ---- What came out ----
+
+// Over the samples that both have.
+double MeanError(const Image& a, const Image& b) {
+  const size_t samples = std::min(a.pixels.size(), b.pixels.size());
+  int64_t sum = 0;
+  for (size_t i = 0; i < samples; ++i) sum += std::abs(a.pixels[i] - b.pixels[i]);
+  return samples == 0 ? 0 : static_cast<double>(sum) / samples;
+}
 
 std::vector<Image> PrintedSheets(const std::vector<uint8_t>& bytes) {
   std::vector<Image> sheets;
@@ -410,6 +526,7 @@ std::vector<uint8_t> PlainPrint(const Job& job, const std::vector<Image>& sheets
   Job plain;
   plain.language = job.language;
   plain.halftone_type = job.halftone_type;
+  plain.monochrome = job.monochrome;
   plain.src_format = IsInks(job.src_format) ? kInks : kRgb;
   const int length = std::ranges::max(sheets, {}, &Image::height).height;
   tools::CoreRecords records = Records(plain, {job.area.x, length});
@@ -430,6 +547,48 @@ std::vector<uint8_t> PlainPrint(const Job& job, const std::vector<Image>& sheets
   return stream;
 }
 
+// The length that language 3 reports at the job's end, in millimetres: the paper of every page,
+// or of a sheet in whole papers, or, where blank paper is saved, as far as the last sheet's rows
+// reach. The gaps of a sheet are not counted.
+int PrintedMillimetres(const Job& job, const std::vector<Image>& model) {
+  const int pages = std::ssize(job.images);
+  const int paper = job.area.y + 70;  // of MakeCoreRecords
+  int64_t lines = 0;
+  if (job.save_paper || job.sheet == Sheet::kPageGap) {
+    lines = model.back().height;
+  } else if (!IsBanner(job.sheet)) {
+    lines = int64_t{pages} * paper;
+  } else {
+    lines = (int64_t{pages - 1} * job.area.y + paper + paper - 1) / paper * paper;
+  }
+  int millimetres = static_cast<int>(lines * 254 / (10 * kSourceDpi));
+  if (job.sheet == Sheet::kPageGap) {
+    millimetres -= tools::kSampleFirstPageGap / 10;
+    millimetres -= GapRows(tools::kSampleNextPageGap) * (pages - 1) * 254 / (10 * kSourceDpi);
+  }
+  return millimetres;
+}
+
+int ReportedMillimetres(const std::vector<uint8_t>& stream) {
+  const std::vector<uint8_t> value = JobRecord(tools::Stream(stream), kLengthTag);
+  return value.size() == 2 ? static_cast<int16_t>(value[0] | value[1] << 8) : INT32_MIN;
+}
+
+// The same job, of RGB pixels (grey where the job's are).
+std::vector<Image> PlainSheets(const Job& job) {
+  Job plain = job;
+  // The closing mark of a monochrome page differs between planes and pixels.
+  plain.src_format = job.src_format >= kPlanar ? kPlanar + kRgb : kRgb;
+  for (Image& image : plain.images) {
+    for (size_t i = 0; LayoutOf(job.src_format) == 0 && i < image.pixels.size(); i += 3) {
+      std::fill_n(&image.pixels[i], 3, GrayOf(&image.pixels[i]));
+    }
+  }
+  std::vector<uint8_t> stream;
+  EXPECT_TRUE(Print(plain, stream));
+  return PrintedSheets(stream);
+}
+
 TEST(SheetExplorer, EveryPageLandsWhereTheLayoutPutsIt) {
   Explore(1600, [](uint32_t, Random& random) {
     const Job job = RandomJob(random);
@@ -437,14 +596,38 @@ TEST(SheetExplorer, EveryPageLandsWhereTheLayoutPutsIt) {
     std::vector<uint8_t> stream;
     if (!Print(job, stream)) return;
     const std::vector<Image> model = ModelSheets(job);
+    // The sample file that counts dots also reports the length.
+    if (job.count_dots && !model.back().pixels.empty()) {
+      EXPECT_EQ(ReportedMillimetres(stream), PrintedMillimetres(job, model));
+    }
     if (job.language != PrinterLanguage::kLanguage2) {
       const std::vector<Image> printed = PrintedSheets(stream);
-      const std::vector<Image> sheets = IsInks(job.src_format) ? InksOf(model) : model;
+      const std::vector<Image> sheets =
+          IsInks(job.src_format) && !job.monochrome ? InksOf(model) : model;
       ASSERT_EQ(printed.size(), sheets.size());
+      // JPEG strips come back near the model, and as those of the same job of plain pixels do,
+      // but for the closing mark, which each format draws in its own way, and the rows that may
+      // share its strip.
+      if (job.jpeg && job.src_format % kPlanar != kRgb) {
+        std::vector<Image> ours = printed, plain = PlainSheets(job);
+        if (job.sheet == Sheet::kPageGap && !job.save_paper) {
+          for (std::vector<Image>* sheets : {&ours, &plain}) {
+            Image& last = sheets->back();
+            last.height = std::max(last.height - 2 * kMarkRows, 0);
+            last.pixels.resize(last.pitch() * last.height);
+          }
+        }
+        EXPECT_TRUE(ours == plain);
+      }
       for (size_t i = 0; i < sheets.size(); ++i) {
         EXPECT_EQ(printed[i].width, sheets[i].width) << "sheet " << i;
         EXPECT_EQ(printed[i].height, sheets[i].height) << "sheet " << i;
-        EXPECT_EQ(MaxError(printed[i], sheets[i]), 0) << "sheet " << i;
+        if (sheets[i].height == 0) continue;  // of no particular colour
+        if (job.jpeg) {
+          EXPECT_LE(MeanError(printed[i], sheets[i]), kJpegMeanError) << "sheet " << i;
+        } else {
+          EXPECT_EQ(MaxError(printed[i], sheets[i]), 0) << "sheet " << i;
+        }
       }
       return;
     }
