@@ -130,13 +130,14 @@ TEST(JobLog, TakesTheLastNameWhenAllAreTaken) {
   fs::create_directory(logs / "kvhrlog");
   const auto second_of = [](const std::string& path) { return path.substr(0, path.rfind('_')); };
   for (int attempt = 0; attempt < 3; ++attempt) {
-    std::string last;
+    std::string first, last;
     for (int i = 0; i < 100; ++i) {
       last = CISVLog::GenerateFilePath().data();
+      if (i == 0) first = last;
       logs.Write(fs::relative(last, logs.path()).native(), AsBytes("taken"));
     }
     const std::string next = CISVLog::GenerateFilePath().data();
-    if (second_of(next) != second_of(last)) continue;  // a new second has begun
+    if (second_of(next) != second_of(first)) continue;  // a new second has begun
     EXPECT_THAT(last, testing::EndsWith("_99.log"));
     EXPECT_EQ(next, last);
     return;
