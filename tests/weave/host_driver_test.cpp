@@ -130,6 +130,18 @@ TEST(HostDriver, RescalesAndCorrectsItsPositions) {
     EXPECT_THAT(Fields(sent, "ESC ( v"), ElementsAre(3, 18, 16, 17, 18));
     EXPECT_THAT(Fields(sent, "ESC ( $"), ElementsAre(33, 37, 37, 33, 37));
   }
+  // With two phases, each entry of the table holds an offset for each. The entries change with
+  // every pass, the phase after four, and each pass sends two colours.
+  WeaveModel phased = TwoPhaseModel();
+  phased.units[0].functions = 0x2000;
+  phased.units[0].horizontal_table = {720, {1, 1}, {1, 3, 5, 7}};
+  HostJob two_phases(phased, 100);
+  ASSERT_EQ(two_phases.Start(), 0);
+  const std::vector<int32_t> positions =
+      Fields(SendPage(two_phases, 0, SolidLines(40), 16), "ESC ( $");
+  ASSERT_GE(positions.size(), 16);
+  EXPECT_THAT(std::vector(positions.begin(), positions.begin() + 16),
+              ElementsAre(33, 33, 37, 37, 33, 33, 37, 37, 35, 35, 39, 39, 35, 35, 39, 39));
   // A resolution of 1 is a resolution; one of 0 is a damaged resource.
   EXPECT_EQ(weave::Rescale(7, 3, 1), 21);
   EXPECT_EQ(weave::Rescale(7, 3, 2, /*round_up=*/true), 11);

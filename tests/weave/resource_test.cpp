@@ -238,6 +238,10 @@ TEST(NozzleLines, ShiftTheLinesOfEachChip) {
   EXPECT_EQ(kinds.NLM_GetHeadTopShiftAmount(3), 3);
   EXPECT_THAT(kinds.NLM_GetUseHeadRange(1), FieldsAre(1, 2));
   EXPECT_THAT(kinds.NLM_GetUseHeadRange(0x77), FieldsAre(0, 5));
+  // A chip on no head leaves its lines where they are.
+  kinds.NLM_SetChipUsed(2, {});
+  EXPECT_EQ(kinds.NLM_GetBaseHeadVerticalShiftAmount(), 0);
+  EXPECT_EQ(kinds.NLM_GetHeadTopShiftAmount(3), -2);
   EXPECT_EQ(CodeOf([&] { kinds.NLM_SetChipUsed(3, {}); }), 8065);
   EXPECT_EQ(CodeOf([&] { kinds.NLM_SetQrslColorCodeInOrderOfNozzleLineForSplit(3, 2, {}); }), 8064);
 }

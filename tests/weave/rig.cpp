@@ -1,23 +1,33 @@
 #include "tests/weave/rig.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
+#include <utility>
 
 #include "platform/block_length.h"
 
 namespace kvcg::test {
 namespace {
 
-TestPlatform* g_platform = nullptr;
+// The engine's allocation callbacks carry no context, so each live platform takes a slot of its own
+// and hands the engine the callbacks of that slot: jobs on several platforms can then interleave.
+constexpr size_t kSlots = 8;
+std::array<TestPlatform*, kSlots> g_platforms{};
 
+template <size_t kSlot>
 void* Allocate(int32_t size) {
-  if (++g_platform->allocations == g_platform->failing_allocation) return nullptr;
-  ++g_platform->held;
+  TestPlatform& platform = *g_platforms[kSlot];
+  if (++platform.allocations == platform.failing_allocation) return nullptr;
+  ++platform.held;
   return std::memset(std::malloc(size), 0xCD, size);
 }
 
+template <size_t kSlot>
 int Release(void* block) {
-  --g_platform->held;
+  --g_platforms[kSlot]->held;
   return KVF_free(block);
 }
 
@@ -31,29 +41,56 @@ int Send(void* context, const uint8_t* bytes, uint32_t count, int flush) {
 }
 
 // The handle is the resource itself, so asking with the wrong one cannot go unnoticed.
+template <size_t kSlot>
 void* GetResource(void* handle, int32_t) {
   const auto& resource = *static_cast<std::optional<tools::Block>*>(handle);
   if (!resource) return nullptr;
   auto* copy = static_cast<uint8_t*>(std::malloc(resource->size()));
   std::ranges::copy(*resource, copy);
   NoteBlockLength({copy, resource->size()});
-  ++g_platform->held;
+  ++g_platforms[kSlot]->held;
   return copy;
 }
 
+template <size_t kSlot>
 void FreeResource(void*, void* copy) {
   ForgetBlockLength(copy);
-  Release(copy);
+  Release<kSlot>(copy);
+}
+
+struct SlotCallbacks {
+  void* (*allocate)(int32_t);
+  int (*release)(void*);
+  void* (*get_resource)(void*, int32_t);
+  void (*free_resource)(void*, void*);
+};
+
+template <size_t... kSlot>
+constexpr std::array<SlotCallbacks, kSlots> MakeSlotCallbacks(std::index_sequence<kSlot...>) {
+  return {
+      SlotCallbacks{Allocate<kSlot>, Release<kSlot>, GetResource<kSlot>, FreeResource<kSlot>}...};
+}
+
+constexpr std::array<SlotCallbacks, kSlots> kSlotCallbacks =
+    MakeSlotCallbacks(std::make_index_sequence<kSlots>());
+
+size_t TakeSlot(TestPlatform* platform) {
+  const auto free = std::ranges::find(g_platforms, nullptr);
+  if (free == g_platforms.end()) throw std::logic_error("too many test platforms at once");
+  *free = platform;
+  return free - g_platforms.begin();
 }
 
 }  // namespace
 
 TestPlatform::TestPlatform(const tools::WeaveModel& model, const tools::DirectMode& direct)
-    : weave_resource(WriteWeaveResource(model)), direct_resource(WriteDirectMode(direct)) {
-  g_platform = this;
-  table = {.allocate = Allocate,
+    : weave_resource(WriteWeaveResource(model)),
+      direct_resource(WriteDirectMode(direct)),
+      m_slot(TakeSlot(this)) {
+  const SlotCallbacks& callbacks = kSlotCallbacks[m_slot];
+  table = {.allocate = callbacks.allocate,
            .reallocate = KVF_realloc,
-           .release = Release,
+           .release = callbacks.release,
            .copy = KVF_memcpy,
            .move = KVF_memmove,
            .fill = KVF_memset,
@@ -61,9 +98,9 @@ TestPlatform::TestPlatform(const tools::WeaveModel& model, const tools::DirectMo
            .count_trailing_zeros = KVF_memrsearch,
            .send = Send,
            .send_context = this,
-           .get_resource = GetResource,
+           .get_resource = callbacks.get_resource,
            .resource_handle = &weave_resource,
-           .free_resource = FreeResource,
+           .free_resource = callbacks.free_resource,
            .debug_log = nullptr,
            .reserved = {},
            .direct_resource_handle = &direct_resource,
@@ -72,7 +109,7 @@ TestPlatform::TestPlatform(const tools::WeaveModel& model, const tools::DirectMo
 
 TestPlatform::~TestPlatform() {
   EXPECT_EQ(held, 0) << "blocks were not given back";
-  g_platform = nullptr;
+  g_platforms[m_slot] = nullptr;
 }
 
 uint32_t WeaveJob::Start() {

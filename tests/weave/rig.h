@@ -23,11 +23,13 @@ int CodeOf(Call&& call) {
 }
 
 // Its blocks come filled with rubbish. When it goes, it checks that all of them, and all copies of
-// resources, were given back. One may exist at a time.
+// resources, were given back. Several may exist at a time, each counting only its own.
 class TestPlatform {
  public:
   explicit TestPlatform(const tools::WeaveModel& model = {}, const tools::DirectMode& direct = {});
   ~TestPlatform();
+  TestPlatform(const TestPlatform&) = delete;
+  TestPlatform& operator=(const TestPlatform&) = delete;
 
   KVF_COMMON table{};
   std::optional<tools::Block> weave_resource;
@@ -41,6 +43,9 @@ class TestPlatform {
   int held = 0;
   tools::Block sent;
   std::vector<size_t> flushes;  // the bytes sent by then
+
+ private:
+  size_t m_slot;
 };
 
 // The start records of a direct job of four inks, to be changed before Start.

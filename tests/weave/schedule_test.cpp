@@ -576,6 +576,16 @@ TEST(Schedule, TakesHalftoneLayersFromTheMasksWhenThereAreAny) {
   EXPECT_EQ(indices(), std::vector<int16_t>(14, 4));
   loaded.schedule->MLE_SetValue(0, &masks);
   EXPECT_THAT(indices(), ElementsAre(4, 4, 4, 4, 4, 5, 5, 5, 5, 5, 6, 6, 6, 6));
+
+  // Without stacks, every nozzle prints the first layer through halftone 0.
+  model.units[0].layered_halftone = {0, {}, {}};
+  LoadedModel stackless(model);
+  stackless.StartPage(200);
+  stackless.schedule->MLE_GetHeadPosAfterPass(10);
+  const NozzleInfo info = stackless.schedule->MLE_GetNozzleInfo(0, 0);
+  EXPECT_THAT(info.halftone_indices, testing::Each(0));
+  EXPECT_THAT(info.layers, testing::Each(0));
+  EXPECT_EQ(info.layers.size(), 14);
 }
 
 }  // namespace
