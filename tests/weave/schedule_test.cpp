@@ -419,6 +419,21 @@ TEST(Schedule, PositionsNoFooterWithoutABottom) {
   EXPECT_EQ(bottomless.positioning, MirRecord::kNone);
 }
 
+// Without a bottom the body goes on while it prints the ink that reaches least. Ink 3 lies 8
+// rasters above nozzle 0, so the body's pass at 11 still prints it on a page of 10 rasters, and
+// the one at 18 on a page of 11.
+TEST(Schedule, EndsABodyWithoutABottomByTheInkThatReachesLeast) {
+  WeaveModel model = ZonedModel();
+  model.modes[0].layers.erase(model.modes[0].layers.begin() + 2);
+  model.modes[0].layers[1].end = 0;
+  model.units[0].color_offsets = {0, 5, 3, 8};
+  for (const auto& [length, passes] : {std::pair{10, 2}, {11, 3}}) {
+    LoadedModel loaded(model);
+    loaded.StartPage(length);
+    EXPECT_EQ(loaded.schedule->MLE_GetMIR().sections.back().pass_count, passes) << length;
+  }
+}
+
 TEST(Schedule, IsRebuiltWithinAPage) {
   WeaveModel model = ZonedModel();
   model.auto_bottom_length = 10;
