@@ -434,6 +434,16 @@ TEST(Schedule, EndsABodyWithoutABottomByTheInkThatReachesLeast) {
   }
 }
 
+// The zoned mode's four bottom passes print all that the body leaves; a bottom layer that runs on
+// to the page's end adds passes with nothing to print, and the page ends with the fourth.
+TEST(Schedule, EndsTheBottomWithItsLastPassThatPrints) {
+  WeaveModel model = ZonedModel();
+  model.modes[0].layers[2].end = 0;
+  LoadedModel loaded(model);
+  loaded.StartPage(100);
+  EXPECT_EQ(loaded.schedule->MLE_GetMIR().sections.back().pass_count, 4);
+}
+
 TEST(Schedule, IsRebuiltWithinAPage) {
   WeaveModel model = ZonedModel();
   model.auto_bottom_length = 10;
