@@ -32,19 +32,24 @@ std::string Shown(Bytes line) {
   return text;
 }
 
-Lines Pass(const RasterInfo& info, const Lines& input) {
+// The pages go through one path, each followed by its end.
+Lines PassPages(const RasterInfo& info, const std::vector<Lines>& pages) {
   Lines output;
   RasterContext context =
       kvcg_raster_init(raster_helper_create_pipeline(info), [&](const RasterLine& line) {
         output.push_back(Shown(line.bytes));
         return KVCG_OK;
       });
-  for (const std::string& line : input) {
-    EXPECT_EQ(kvcg_raster_print(context, AsBytes(line)), KVCG_OK);
+  for (const Lines& page : pages) {
+    for (const std::string& line : page) {
+      EXPECT_EQ(kvcg_raster_print(context, AsBytes(line)), KVCG_OK);
+    }
+    EXPECT_EQ(kvcg_raster_print(context, {}), KVCG_OK);
   }
-  EXPECT_EQ(kvcg_raster_print(context, {}), KVCG_OK);
   return output;
 }
+
+Lines Pass(const RasterInfo& info, const Lines& page) { return PassPages(info, {page}); }
 
 TEST(RasterPath, FitsLinesAndSkipsOneFewerThanAsked) {
   RasterInfo info = GrayPage(3, 9);
@@ -54,6 +59,9 @@ TEST(RasterPath, FitsLinesAndSkipsOneFewerThanAsked) {
   }
   info.top_skip = 3;
   EXPECT_THAT(Pass(info, {"111", "222", "333", "444"}), ElementsAre("333", "444"));
+  // Every page starts its skip afresh.
+  EXPECT_THAT(PassPages(info, {{"111", "222", "333"}, {"444", "555", "666"}}),
+              ElementsAre("333", "666"));
 }
 
 TEST(RasterPath, OffsetStagePlacesTheImageOnWhite) {
