@@ -69,6 +69,7 @@ TEST(Index, RefusesWhatBreaksItsForm) {
       {"//||c|row|h|m|d|d", kRefused},
       {"//\n||c|//|h|m|d|d", kRefused},
       {"//||c\r|//|h|m|d|d", kRefused},
+      {"//" + std::string(15, '1') + "||c|//|h|m|d|d", 0},
       {"//" + std::string(16, '1') + "||c|//|h|m|d|d", kRefused},
       {"//||" + std::string(1023, 'c') + "|//|h|m|d|d", kRefused},
       {"//||c|//|h|m|d|d" + std::string(13, '|'), 0},
