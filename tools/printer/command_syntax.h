@@ -1,7 +1,10 @@
 // What the commands of each language look like.
 #pragma once
 
+#include <stdexcept>
+
 #include "platform/byte_reader.h"
+#include "tools/printer/sheet.h"
 #include "tools/printer/stream.h"
 
 namespace kvcg::tools {
@@ -16,5 +19,23 @@ std::vector<uint8_t> ExpandRuns(ByteReader& in, size_t size);
 
 // The same for all of `coded`, in units of `unit` bytes.
 std::vector<uint8_t> ExpandRuns(Bytes coded, size_t unit);
+
+// Runs `take` on `command` and blames the command for what could not be read: bytes cut short as
+// `cut_short`, any other fault in its own words. A fault that names its own byte, and a sink's
+// OutputFailure, pass through.
+template <class Take>
+void BlameCommand(const Command& command, const char* cut_short, Take&& take) {
+  try {
+    take();
+  } catch (const MalformedStream&) {
+    throw;
+  } catch (const OutputFailure&) {
+    throw;
+  } catch (const Truncated&) {
+    throw MalformedStream(command.offset, cut_short);
+  } catch (const std::runtime_error& problem) {
+    throw MalformedStream(command.offset, problem.what());
+  }
+}
 
 }  // namespace kvcg::tools

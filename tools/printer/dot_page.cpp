@@ -150,17 +150,7 @@ DotReader::DotReader(DotSink& sink) : m_printer(std::make_unique<Printer>(sink))
 DotReader::~DotReader() = default;
 
 void DotReader::Take(const Command& command) {
-  try {
-    m_printer->Take(command);
-  } catch (const MalformedStream&) {
-    throw;
-  } catch (const OutputFailure&) {
-    throw;
-  } catch (const Truncated&) {
-    throw MalformedStream(command.offset, "the dots end early");
-  } catch (const std::runtime_error& problem) {
-    throw MalformedStream(command.offset, problem.what());
-  }
+  BlameCommand(command, "the dots end early", [&] { m_printer->Take(command); });
 }
 
 void DotReader::Finish() { m_printer->Finish(); }

@@ -199,21 +199,13 @@ PageReader::~PageReader() = default;
 
 void PageReader::Take(const Command& command) {
   if (command.language != Language::kQrsl3 && command.language != Language::kRaster) return;
-  try {
+  BlameCommand(command, "the image data ends early", [&] {
     if (command.language == Language::kQrsl3) {
       TakeQrsl3(command, m_state->objects, m_state->document);
     } else {
       m_state->raster.Take(command, m_state->document);
     }
-  } catch (const MalformedStream&) {
-    throw;
-  } catch (const OutputFailure&) {
-    throw;
-  } catch (const Truncated&) {
-    throw MalformedStream(command.offset, "the image data ends early");
-  } catch (const std::runtime_error& problem) {
-    throw MalformedStream(command.offset, problem.what());
-  }
+  });
 }
 
 void PageReader::Finish() {
@@ -234,13 +226,9 @@ std::vector<ImageObject> ReadImageObjects(const Stream& stream) {
   ObjectReader objects;
   for (const Command& command : stream.commands()) {
     if (command.language != Language::kQrsl3) continue;
-    try {
+    BlameCommand(command, "the image data ends early", [&] {
       if (auto object = objects.Take(command)) found.push_back(std::move(*object));
-    } catch (const Truncated&) {
-      throw MalformedStream(command.offset, "the image data ends early");
-    } catch (const std::runtime_error& problem) {
-      throw MalformedStream(command.offset, problem.what());
-    }
+    });
   }
   objects.ExpectEnd();
   return found;
