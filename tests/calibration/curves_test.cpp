@@ -104,6 +104,17 @@ TEST(DutyLimit, ALightCurveRisesToTheIdentityAtTheKnee) {
   for (const auto& [level, value] : bent) EXPECT_NEAR(curved[level], value, 1e-6) << level;
   EXPECT_NEAR(curved[200], 3200, 1e-9);
 
+  // A knee at or below the start gets no bend: it keeps its own level, 14 * 100, and the line of
+  // 16 * level takes over from the level above it.
+  for (const DutyLimitInfo duty : {DutyLimitInfo{100, 100, 4000}, {120, 100, 4000}}) {
+    ToneCurve curve = light;
+    CDGDutyLimitCorrect(SystemHeap(), curve, 16, duty);
+    EXPECT_TRUE(std::equal(light.begin(), light.begin() + 101, curve.begin())) << duty.start;
+    EXPECT_EQ(curve[100], 1400);
+    EXPECT_EQ(curve[101], 1616);
+    EXPECT_EQ(curve[255], 4080);
+  }
+
   ToneCurve curve = light;
   CDGDutyLimitCorrect(SystemHeap(), curve, 16, {150, 230, 14 * 230});
   EXPECT_EQ(curve, light);
