@@ -13,6 +13,8 @@ using tools::LinkWriter;
 using Pairs = std::vector<std::pair<int, int>>;
 constexpr int kAny = LinkWriter::kAny;
 constexpr uint16_t kTable = 20000;
+// The lowest name that a linked table can have.
+constexpr int kNamed = 20001;
 
 class LinkTables : public testing::Test {
  protected:
@@ -86,24 +88,25 @@ TEST_F(LinkTables, DamagedTablesFailLikeMissingOnes) {
   const struct {
     const char* what;
     std::vector<int> node;
-    std::vector<int> named;  // table 30000
+    std::vector<int> named;  // table kNamed
     std::optional<Pairs> expected;
   } cases[] = {
       {"short node", {1, 2}, {}, failure},
       {"missing next node", {1, 2, 30001}, {}, failure},
       {"missing leaf", {1, 30001, 0xFFFF}, {}, failure},
       {"plain value in place of a table", {0, 5, 0xFFFF}, {}, failure},
-      {"cycle of nodes without pairs", {0, 30000, kTable}, {0, 0, 0, 0, 0}, failure},
-      {"cycle of leaves", {1, 30000, 0xFFFF}, {0, 1, 1, 1, 0, 30000}, failure},
-      {"leaf without its values", {1, 30000, 0xFFFF}, {0, 1, 1, 1, 0}, failure},
-      {"leaf of three dimensions", {1, 30000, 0xFFFF}, {0, 3}, Pairs{{1, 0xFFFF}}},
-      {"leaf that lists no media", {1, 30000, 0xFFFF}, {7, 1, 1, 0, 0, 5}, Pairs{{1, 7}}},
-      {"more rows than words", {0, 30000, 0xFFFF}, {0, 0, 9, 0, 1, 2, 3}, Pairs{}},
-      {"missing leaf in a row", {0, 30000, 0xFFFF}, {0, 0, 1, 0, 1, 2, 30001}, Pairs{}},
+      {"cycle of nodes without pairs", {0, kNamed, kTable}, {0, 0, 0, 0, 0}, failure},
+      {"cycle of leaves", {1, kNamed, 0xFFFF}, {0, 1, 1, 1, 0, kNamed}, failure},
+      {"leaf without its values", {1, kNamed, 0xFFFF}, {0, 1, 1, 1, 0}, failure},
+      {"leaf of three dimensions", {1, kNamed, 0xFFFF}, {0, 3}, Pairs{{1, 0xFFFF}}},
+      {"leaf that lists no media", {1, kNamed, 0xFFFF}, {7, 1, 1, 0, 0, 5}, Pairs{{1, 7}}},
+      {"a row of one value", {0, kNamed, 0xFFFF}, {0, 0, 1, 0, 1, 2, 9}, Pairs{{2, 9}}},
+      {"more rows than words", {0, kNamed, 0xFFFF}, {0, 0, 9, 0, 1, 2, 3}, Pairs{}},
+      {"missing leaf in a row", {0, kNamed, 0xFFFF}, {0, 0, 1, 0, 1, 2, 30001}, Pairs{}},
   };
   for (const auto& c : cases) {
     links.Words(kTable, c.node);
-    links.Words(30000, c.named);
+    links.Words(kNamed, c.named);
     EXPECT_EQ(LookUp(), c.expected) << c.what;
   }
 }
