@@ -409,6 +409,31 @@ TEST(Schedule, ReportsTheFeedsOfASinglePass) {
   EXPECT_THAT(kinds, ElementsAre(1, 2, 3, 6));
 }
 
+// A transfer layer of feed 1 from -(span + 24) to -25, the body ending just above it. On 20000
+// rasters the body's span is 20000 - (4 - 7 + span + 24) = 19979 - span; with a span of 8192 its
+// rest of 6 fits no row of 7, so both ends of the transfer are placed from raster 19994, and it
+// covers 11778 .. 19969 in 8192 passes. That is the most a section beside the body may have, and
+// it is reported; one pass more and the page is refused.
+TEST(Schedule, ReportsATransferOfTheMostPassesASectionMayHave) {
+  for (const int span : {8192, 8193}) {
+    WeaveModel model = TransferModel();
+    for (tools::WeaveLayer& layer : model.modes[0].layers) {
+      if (layer.kind == 1) layer.end = -25 - span;
+      if (layer.kind == 10) layer = {.kind = 10, .start = -24 - span, .end = -25, .feeds = {1}};
+    }
+    LoadedModel loaded(model);
+    if (span > 8192) {
+      EXPECT_EQ(CodeOf([&] { loaded.StartPage(20000); }), 3025);
+      continue;
+    }
+    loaded.StartPage(20000);
+    const MirRecord record = loaded.schedule->MLE_GetMIR();
+    ASSERT_EQ(record.sections.size(), 4u);
+    EXPECT_EQ(record.sections[2].kind, MirSection::kTransfer);
+    EXPECT_EQ(record.sections[2].pass_count, 8192);
+  }
+}
+
 // Footer positioning needs a bottom to position in.
 TEST(Schedule, PositionsNoFooterWithoutABottom) {
   WeaveModel plain = PlainModel();
