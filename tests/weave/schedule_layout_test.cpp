@@ -180,6 +180,22 @@ TEST(ScheduleLayout, StartsTheLowerZoneOfABodySwitchingModeWithTheBodysLastCycle
   EXPECT_EQ(loaded.schedule->MLE_BRSCorrectLowerPosition(), 38);
 }
 
+// A mode that switches leaves no positioning gap, even with a single body-switching pass. On 99
+// rasters: span = 99 - (0 - 7 - 24 + 24) = 106, whose rest 1 fits no row of 7 and takes its shift
+// of -4. The body ends at 99 - 1 - 25 = 73, so its passes stand at -24 .. 67; the body-switching
+// layer covers 99 - 1 - 4 - 24 = 70 .. 99 - 23 = 76: one pass, at 70. Taken across it, a gap would
+// be the body's feed less the 3 to that pass: 4.
+TEST(ScheduleLayout, AnswersNoGapAfterASingleBodySwitchingPass) {
+  WeaveModel model = SwitchingModel(24);
+  model.modes[0].flags |= 0x1;
+  LoadedModel loaded(model);
+  loaded.StartPage(99);
+  ASSERT_EQ(loaded.schedule->MLE_GetHeadPosAfterPass(14)->raster, 70);
+  int32_t gap = -1;
+  loaded.schedule->MLE_BRSPositioningGap(gap);
+  EXPECT_EQ(gap, 0);
+}
+
 // A body, transfer passes whose feeds 2, 5 and 3 differ, and a bottom. The transfer table stops
 // in its second row (length 4, adding what is left to its shift 2, phase 1); the bottom table's
 // rows are 2, 2 and 3 long, with shifts 1, 2, 3 and phases 1, 2, 0.
