@@ -337,29 +337,38 @@ TEST(Language3, LeadingBlankRowsCanBeLeftOut) {
   }
 }
 
+// Pages of one sheet, each with one band down to the row given, or none where that is 0. Every row
+// of the sheet is sent once, the white of a page without bands from its top, also on the first
+// page.
 TEST(Language3, BlankPageEndsLeaveTheSheetWhereItWas) {
-  Job job;
-  job.setup.halftone_blank = true;
-  job.encoder.sheet = Image::Filled(kSize.x, 3 * kSize.y, 3, 0);
   const Image picture = Picture();
-  const auto send = [&](int bottom) {
-    SourceBand source(picture, 0, bottom, job.setup);
-    EXPECT_EQ(job.intent().EmptyPageEndFlush(false), 0);
-    EXPECT_EQ(
-        job.intent().BandOut({0, 0, 21, bottom}, &source.bitmap, nullptr, source.band, nullptr), 0);
-  };
-  send(30);
-  for (int page = 0; page < 2; ++page) {  // the second has no band
-    job.intent().EmptyPageEndOut(true);
-    job.encoder.vBaseVPositionIncriment();
-  }
-  send(45);
-  job.encoder.bFlushENCODEBuff();
+  for (const std::vector<int>& bottoms : {std::vector{30, 0, 45}, {0, 30, 45}}) {
+    SCOPED_TRACE(testing::PrintToString(bottoms));
+    Job job;
+    job.setup.halftone_blank = true;
+    const int rows = kSize.y * std::ssize(bottoms);
+    job.encoder.sheet = Image::Filled(kSize.x, rows, 3, 0);
+    job.encoder.times_sent.resize(rows);
+    for (size_t page = 0; page < bottoms.size(); ++page) {
+      if (page > 0) {
+        job.intent().EmptyPageEndOut(true);
+        job.encoder.vBaseVPositionIncriment();
+      }
+      if (bottoms[page] == 0) continue;
+      SourceBand source(picture, 0, bottoms[page], job.setup);
+      EXPECT_EQ(job.intent().EmptyPageEndFlush(false), 0);
+      EXPECT_EQ(job.intent().BandOut({0, 0, 21, bottoms[page]}, &source.bitmap, nullptr,
+                                     source.band, nullptr),
+                0);
+    }
+    job.encoder.bFlushENCODEBuff();
 
-  EXPECT_THAT(job.encoder.times_sent, testing::Each(1));
-  EXPECT_EQ(job.encoder.sheet, Remap(picture, {21, 135}, [](int x, int y) {
-              return POINT{x, y < 30 ? y : y - 90};
-            }));
+    EXPECT_THAT(job.encoder.times_sent, testing::Each(1));
+    EXPECT_EQ(job.encoder.sheet, Remap(picture, {21, rows}, [&](int x, int y) {
+                const int row = y % kSize.y;
+                return row < bottoms[y / kSize.y] ? POINT{x, row} : POINT{-1, -1};
+              }));
+  }
 }
 
 TEST(Language3, ABandThatStartsAboveTheLastEndOwesNoBlankRows) {
