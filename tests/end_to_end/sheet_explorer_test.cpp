@@ -167,13 +167,13 @@ Job RandomJob(Random& random) {
     for (int y = 0; y < sent.y; ++y) {
       std::ranges::copy(picture.Row(y), image.Row(y + job.frame).begin() + 3 * job.frame);
     }
-    // The caller may send no band for the last rows of a page that another follows on its sheet:
-    // they are blank paper, which the next page must not move. (Language 2 is not held to this: its
-    // dots after such rows differ from those of the plain page.)
+    // The caller may send no band for the last rows of a page that another follows on its sheet,
+    // or none at all: they are blank paper, which the next page must not move. (Language 2 is not
+    // held to this: its dots after such rows differ from those of the plain page.)
     const bool followed =
         IsBanner(job.sheet) && page > 1 && job.language != PrinterLanguage::kLanguage2;
     const int sent =
-        followed && random.OneIn(3) ? random.Between(1, image.height - 1) : image.height;
+        followed && random.OneIn(3) ? random.Between(0, image.height - 1) : image.height;
     job.bands.push_back(CutIntoBands(random, sent, in_order));
     // Language 3 shows a part of a band alone. Where blank paper gets ink, an upright band goes
     // out whole, and a rotated one as far as its clip.
