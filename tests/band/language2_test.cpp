@@ -3,9 +3,11 @@
 
 #include "band/band_errors.h"
 #include "band/intent_qrsl2.h"
+#include "platform/memory.h"
 #include "tests/band/rig.h"
 #include "tests/band/toy_engine.h"
 #include "tests/support/data.h"
+#include "tests/support/private_logs.h"
 #include "tests/support/scratch.h"
 
 namespace kvcg::test {
@@ -364,9 +366,9 @@ TEST(Language2, RefusesBadBandsAndPassesFailuresOn) {
   const tagBANDBMP narrow{80, source.bitmap.Bits, nullptr}, no_rows{84, nullptr, nullptr};
   // A band below the page is refused as one that the page lacks nothing for.
   EXPECT_EQ(send(&source.bitmap, {0, 46, 21, 48}), kErrBandOffPage);
-  EXPECT_EQ(send(&source.bitmap, {0, 2, 21, 0}), kErrIllegalBand);
+  EXPECT_EQ(send(&source.bitmap, {0, 2, 21, 0}), -203);
   for (const tagBANDBMP* bitmap : {&narrow, &no_rows, static_cast<const tagBANDBMP*>(nullptr)}) {
-    EXPECT_EQ(send(bitmap, source.band), kErrIllegalBand);
+    EXPECT_EQ(send(bitmap, source.band), -203);
   }
   EXPECT_EQ(job.intent().GetVPos(), 0u);
 
@@ -379,7 +381,7 @@ TEST(Language2, RefusesBadBandsAndPassesFailuresOn) {
 TEST(Language2, AJobWithAttributesRefusesItsBands) {
   Job job;
   job.page.color_correction = 11;
-  EXPECT_EQ(job.Send(Solid(), 0, 2), kErrIllegalBand);
+  EXPECT_EQ(job.Send(Solid(), 0, 2), -203);
   EXPECT_EQ(job.instances.front().records.halftone.intent_type, 5);
   EXPECT_EQ(job.instances.front().records.option.intchg_intent_type, 2);
 }
@@ -400,7 +402,7 @@ TEST(HalftoneDriver, RefusesSetupsThatItCannotServe) {
   for (const auto& fault : faults) {
     Job job;
     fault(job);
-    EXPECT_EQ(Thrown([&] { job.intent(); }), kErrIllegalSetup) << &fault - faults;
+    EXPECT_EQ(Thrown([&] { job.intent(); }), -204) << &fault - faults;
   }
 }
 
@@ -424,8 +426,7 @@ TEST(HalftoneDriver, TakesLightOnlyForLightAndInksOnlyForInks) {
     job.setup.nPrtFormat = source;
     job.setup.input_format = engine;
     job.setup.composite_black = composite_black;
-    EXPECT_EQ(Thrown([&] { job.intent(); }), taken ? 0 : kErrIllegalSetup)
-        << source << " to " << engine;
+    EXPECT_EQ(Thrown([&] { job.intent(); }), taken ? 0 : -204) << source << " to " << engine;
   }
 }
 
@@ -444,6 +445,16 @@ TEST(HalftoneDriver, FallsBackThroughTheDocumentTypes) {
   job.page.halftone_type = DQM_HT_HYBRID;
   job.status = [](std::string_view, int instance, int) { return instance == 3 ? 201 : 0; };
   EXPECT_EQ(Thrown([&] { job.intent(); }), -30201);
+
+  // An engine short of memory answers as it would for missing data, but another document type
+  // would print other colours.
+  Job short_of_memory;
+  short_of_memory.status = [](std::string_view, int, int) {
+    MemoryWatch::NoteShortage();
+    return 202;
+  };
+  EXPECT_EQ(Thrown([&] { short_of_memory.intent(); }), 1002);
+  EXPECT_EQ(short_of_memory.tried_intents.size(), 1u);
 }
 
 TEST(HalftoneDriver, CalibrationFilesMustHoldWhatTheyClaim) {
@@ -469,7 +480,20 @@ TEST(HalftoneDriver, AddsUpTheDotsOfAllInstances) {
   ASSERT_EQ(job.intent().GetDotCount(total, page), 0);
   EXPECT_EQ(total[1].dwSmall, 100u + 5 * 4);
   EXPECT_EQ(page[3].dwLarge, 5u * 12);
-  EXPECT_NE(job.intent().GetDotCount(std::span(total).first(3), {}), 0);
+  EXPECT_EQ(job.intent().GetDotCount(std::span(total).first(3), {}), -201);  // too few inks
+}
+
+TEST(HalftoneDriver, AnswersTheInksOfItsEngine) {
+  std::array<signed char, DQM_MAX_INKS> order{};
+  Job job;
+  ASSERT_EQ(job.intent().GetHalftoneColor(order), 0);
+  EXPECT_THAT(std::span(order).first(5), ElementsAre(0, 1, 2, 3, 0));
+  EXPECT_EQ(job.intent().GetHalftoneColor(std::span(order).first(DQM_MAX_INKS - 1)), -201);
+
+  const PrivateLogs logs;
+  job.inks = 0;
+  EXPECT_EQ(job.intent().GetHalftoneColor(order), -3005);
+  EXPECT_THAT(logs.DebugLog(), testing::HasSubstr("ErrorCode = -3005"));
 }
 
 TEST(HalftoneDriver, FoldsEngineCodes) {

@@ -407,9 +407,9 @@ TEST(Language3, SendsTablesAndQualityOnceAndOpensEachPage) {
 
 TEST(Language3, RefusesSetups) {
   const std::pair<std::function<void(Job&)>, int> cases[] = {
-      {[](Job& job) { job.page.color_correction = 11; }, kErrIntentChange},
-      {[](Job& job) { job.page.halftone_type = DQM_HT_ERROR_DIFFUSION; }, kErrPageSetup},
-      {[](Job& job) { job.setup.nPrtFormat = kPixelBgr; }, kErrIllegalParameter},
+      {[](Job& job) { job.page.color_correction = 11; }, -207},  // no change of intent
+      {[](Job& job) { job.page.halftone_type = DQM_HT_ERROR_DIFFUSION; }, 1005},  // page set-up
+      {[](Job& job) { job.setup.nPrtFormat = kPixelBgr; }, 1003},                 // parameter
   };
   for (const auto& [fault, code] : cases) {
     Job job;
@@ -429,9 +429,9 @@ TEST(Language3, OnlyTheEncoderCanFailABand) {
   EXPECT_EQ(send(source.clip, 0), 0);
   job.encoder.refuses = true;
   EXPECT_EQ(send({}, 8), 0);
-  EXPECT_EQ(send(source.clip, 8), kErrIllegalBand);
+  EXPECT_EQ(send(source.clip, 8), -203);
   job.intent().EmptyPageEndOut(false);
-  EXPECT_EQ(job.intent().EmptyPageEndFlush(false), kErrIllegalBand);
+  EXPECT_EQ(job.intent().EmptyPageEndFlush(false), -203);
 }
 
 TEST(Language3, PacksRowsToPaddedGrey) {
@@ -578,7 +578,7 @@ TEST(RasterLanguage, SendsRowsWithoutPixelsAndReportsAThrownText) {
   for (int i = 0; i < 10000 && result == kOk; ++i) {
     result = intent.BandOut(source.band, &source.bitmap, nullptr, source.band, nullptr);
   }
-  EXPECT_EQ(result, kErrTermination);
+  EXPECT_EQ(result, -15);
 }
 
 TEST(RasterLanguage, RefusesBadBands) {
@@ -589,12 +589,12 @@ TEST(RasterLanguage, RefusesBadBands) {
   };
   // A clip without pixels and a band below the page are refused, but the page lacks nothing.
   EXPECT_EQ(send(job, {5, 0, 4, 8}, &source.bitmap, 0), kErrBandOffPage);
-  EXPECT_EQ(send(job, source.clip, nullptr, 0), kErrIllegalBand);
+  EXPECT_EQ(send(job, source.clip, nullptr, 0), -203);
   EXPECT_EQ(send(job, source.clip, &source.bitmap, 45), 0);
   EXPECT_EQ(send(job, source.clip, &source.bitmap, 46), kErrBandOffPage);
   // Inks have no colour without the tables of a print mode, and RGB is widened before it comes.
   for (const int inks : {int{kPixelCmyk}, kPixelInks + 4, int{kPixelRgb}}) {
-    EXPECT_EQ(Thrown([&] { RasterJob refused(inks); }), kErrIllegalSetup) << inks;
+    EXPECT_EQ(Thrown([&] { RasterJob refused(inks); }), -204) << inks;
   }
 }
 

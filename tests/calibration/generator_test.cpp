@@ -1,5 +1,7 @@
 // The generator's instance, its table sections, and what it answers for bad data.
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <set>
 
 #include "calibration/ink_order.h"
 #include "calibration/memory_manager.h"
@@ -241,14 +243,28 @@ TEST(Generator, FailsCleanlyWhereverMemoryRunsOut) {
   Host host;
   host.SetHeadRatios(EvenHeads({0, 1, 0}));
   host.SetDutyLimit(10, 20, 100);
-  for (const Road road : kRoads) {
+  // Among the codes: 2 from the instance, the generator's own for memory (its range + 2), and those
+  // of the table writer (+ 65) and of the duty-limit bend (+ 70) where a generator has them.
+  const std::pair<Road, std::vector<uint32_t>> cases[] = {
+      {kRaster2, {2, 6002, 6065, 6070}},
+      {kRaster3, {2, 6002, 6065, 6070}},
+      {kRasterSection, {2, 6102}},
+      {kIms2, {2, 6202, 6265, 6270}},
+      {kIms3, {2, 6202, 6265, 6270}},
+      {kImsSection, {2, 6302}},
+      {kIds, {2, 6465}},
+  };
+  for (const auto& [road, some_codes] : cases) {
+    std::set<uint32_t> codes;
     for (int allowed = 0;; ++allowed) {
       Host::allocations_left = allowed;
       const uint32_t code = host.Generate(road.mode, road.language).code;
       ASSERT_EQ(Host::live_blocks, 0);
       ASSERT_EQ(code != 0, Host::allocations_left < 0) << allowed << " allocations";
       if (code == 0) break;
+      codes.insert(code);
     }
+    EXPECT_THAT(codes, testing::IsSupersetOf(some_codes)) << road.mode << " " << road.language;
   }
 }
 
@@ -313,10 +329,14 @@ TEST(Generator, KnowsTheInksOfEachInkSet) {
 TEST(Generator, ListsTheModesOfItsTables) {
   using namespace calibration;
   Host host;
-  const ModeTable table = CDG_CreateRCIndexResParser(host.blocks[kRasterIndexBlock]);
-  EXPECT_EQ(CDG_GetRCIndexResPrintModeNum(table), 2u);
-  EXPECT_EQ(CDG_GetRCIndexResPrintMode(table, 1).unit, Host::kMode.unit);
-  EXPECT_THROW(CDG_GetRCIndexResPrintMode(table, 2), int);
+  const ModeTable raster = CDG_CreateRCIndexResParser(host.blocks[kRasterIndexBlock]);
+  EXPECT_EQ(CDG_GetRCIndexResPrintModeNum(raster), 2u);
+  EXPECT_EQ(CDG_GetRCIndexResPrintMode(raster, 1).unit, Host::kMode.unit);
+  EXPECT_THAT([&] { CDG_GetRCIndexResPrintMode(raster, 2); }, testing::Throws<int>(2001));
+  const ModeTable ims = CDG_CreateIMSIndexResParser(host.blocks[kImsIndexBlock]);
+  EXPECT_EQ(CDG_GetIMSIndexResPrintModeNum(ims), 2u);
+  EXPECT_EQ(CDG_GetIMSIndexResPrintMode(ims, 1).unit, Host::kMode.unit);
+  EXPECT_THAT([&] { CDG_GetIMSIndexResPrintMode(ims, 2); }, testing::Throws<int>(2501));
 
   // The index may have 3000 lines, some of them empty ones at its end.
   Block text = host.blocks[Host::kIndex];

@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "kvcg/frontend.h"
-#include "platform/error_codes.h"
 #include "tests/failures/small_job.h"
 #include "tests/support/private_logs.h"
 #include "tools/printer/stream.h"
@@ -31,6 +30,9 @@ constexpr POINT kPageOfSeveralBlocks{700, 70};
 
 // As the core folds it.
 constexpr int kWeaveSendFailed = -24020;
+// The core's own codes for a spool function that failed, and for a page or job that could not end.
+constexpr int kSpoolFailed = 1006;
+constexpr int kNotEnded = -15;
 
 constexpr JobKind kHybrid{.name = "Hybrid", .language = kLanguage2, .halftone_type = 6};
 constexpr JobKind kKinds[] = {
@@ -131,9 +133,9 @@ TEST_P(FailingNeighbour, Memory) {
   if (!GetParam().language) {
     return RefuseEachRequest(job, Service::kMemory, AnyOf(0, KVCG_ERR_MEMORY, KVCG_ERR_FAILED));
   }
-  // An index that cannot be built shows as a missing link table.
-  const auto own = AnyOf(kErrOutOfMemory, kErrInternal, kErrTermination, kErrWidenPixels,
-                         kErrLinkResource, Within(-207, -200));
+  // Out of memory, internal, not ended, pixels not widened, a missing link table (as an index that
+  // cannot be built shows), or a band's code.
+  const auto own = AnyOf(1002, -10, kNotEnded, -4, 1004, Within(-207, -200));
   const auto engines = AnyOf(Within(-5999, -5000), Within(-39999, -20000), Within(601, 603));
   RefuseEachRequest(job, Service::kMemory, AnyOf(0, own, engines));
 }
@@ -143,7 +145,7 @@ TEST_P(FailingNeighbour, PrintStream) {
   const bool hybrid = GetParam().halftone_type == kHybrid.halftone_type;
   SmallJob job(GetParam(), hybrid ? kSmallPage : kPageOfSeveralBlocks);
   if (!GetParam().language) return RefuseEachRequest(job, Service::kPrintStream, KVCG_ERR_FAILED);
-  RefuseEachRequest(job, Service::kPrintStream, AnyOf(kErrSpool, kWeaveSendFailed));
+  RefuseEachRequest(job, Service::kPrintStream, AnyOf(kSpoolFailed, kWeaveSendFailed));
 }
 
 INSTANTIATE_TEST_SUITE_P(, FailingNeighbour, testing::ValuesIn(kKinds),
@@ -174,15 +176,15 @@ void ExpectLostForTheJob(const Outcome& outcome, const std::vector<uint8_t>& str
   if (front_end) {
     EXPECT_EQ(first_code, KVCG_ERR_FAILED) << first_call << ", " << fault;
   } else {
-    EXPECT_THAT(first_code, AnyOf(kErrSpool, kErrTermination, kWeaveSendFailed))
+    EXPECT_THAT(first_code, AnyOf(kSpoolFailed, kNotEnded, kWeaveSendFailed))
         << first_call << ", " << fault;
   }
   // Lines and page ends without a page are out of order. A job whose old document lost a block
   // at a reset is over.
   const testing::Matcher<int> later_codes = front_end ? AnyOf(KVCG_ERR_FAILED, KVCG_ERR_ARGUMENT)
                                             : std::string_view(first_call) == "ResetJob"
-                                                ? testing::Matcher<int>(kErrIllegalCall)
-                                                : testing::Matcher<int>(kErrSpool);
+                                                ? testing::Matcher<int>(-2)  // out of order
+                                                : testing::Matcher<int>(kSpoolFailed);
   bool job_ended = false;
   for (const auto& [call, code] : std::span(outcome.later_calls).subspan(1)) {
     const std::string_view name = call;
@@ -260,7 +262,7 @@ TEST(LostStreamLog, TellsOfTheLossOnce) {
 
 TEST(FailingThread, FailsItsBand) {
   SmallJob job(kHybrid, kSmallPage);
-  RefuseEachRequest(job, Service::kThreads, kErrInternal);
+  RefuseEachRequest(job, Service::kThreads, -10);  // internal
   EXPECT_STREQ(job.Print({Service::kThreads, 1}).call, "BandOut");
 }
 

@@ -256,7 +256,7 @@ TEST(DataShift, EveryLineHasOnePassAtItsOwnPositionAndTheFullRate) {
   EXPECT_EQ(DQMGetErrorInfo(), 0);
 
   EXPECT_EQ(DQMGetUseHeadNum(shift, -1, 0), 0);
-  EXPECT_EQ(DQMGetErrorInfo(), kErrDataShiftLine);
+  EXPECT_EQ(DQMGetErrorInfo(), 10105);  // a line that the state has no answers for
   EXPECT_EQ(DQMGetUseNozzleNumber(shift, -1, 0, 0), -1);
   EXPECT_THROW(DQMDataShiftGetCorrection(shift, -1), int);
 
