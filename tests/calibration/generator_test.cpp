@@ -174,6 +174,7 @@ TEST(Generator, RefusesDataThatItCannotUse) {
            s.rate = [](int, int level) { return level; };
          });
        }},
+      {{6041, 6041, 0, 6241, 6241, 0, 6441}, [&] { dots([](auto& s) { s.weights = {}; }); }},
       {{6042, 6042, 0, 6242, 6242, 0, 6442}, [&] { dots([](auto& s) {
                                                      s.weights = {0, 0};
                                                    }); }},
