@@ -251,8 +251,9 @@ int64_t CIntentX_QRSL2::PageRowAfter(int64_t bottom, int frame) const {
   return kvcg::PageRowAfter(bottom, frame, m_setup.page_gap);
 }
 
+// The last band's bottom counts the caller's rows, frame included: one that ends in the frame below
+// the page still leaves the rows above that frame owed.
 int64_t CIntentX_QRSL2::BlankPageEnd(bool bWholePage, int frame) const {
-  if (m_nLastBandBottom >= m_setup.page_length) return 0;
   if (m_nLastBandBottom <= 0 && !bWholePage) return 0;
   return std::max<int64_t>(m_setup.page_length - PageRowAfter(m_nLastBandBottom, frame), 0);
 }

@@ -311,6 +311,23 @@ TEST(Language2, OwedBlankRowsWaitForTheNextPageOfTheSheet) {
   }
 }
 
+// Wherever the last band ends in the frame below the page, the page ends at its own last row.
+TEST(Language2, APageEndsAtItsLengthWhereverTheFrameBelowItIsCut) {
+  constexpr int kFrame = 3;
+  const Image picture = Image::Filled(kSize.x + 2 * kFrame, kSize.y + 2 * kFrame, 4, 0);
+  const tagOSDEP3 frame{0, 0, 0, kFrame, 0, 0};
+  for (const int bottom : {kSize.y, kSize.y + 1, kSize.y + kFrame, kSize.y + 2 * kFrame}) {
+    Job job;
+    job.intent().StartPage();
+    SourceBand source(picture, 0, bottom, job.setup);
+    ASSERT_EQ(job.intent().BandOut({0, 0, picture.width, bottom}, &source.bitmap, nullptr,
+                                   source.band, &frame),
+              0);
+    job.intent().EmptyPageEndOut(true);
+    EXPECT_EQ(job.intent().GetVPos(), static_cast<ULONG>(kSize.y)) << bottom;
+  }
+}
+
 TEST(Language2, LeadingBlankRowsCanBeLeftOut) {
   for (const int type : {DQM_HT_DITHER, DQM_HT_HYBRID}) {
     Job job({1, 2});

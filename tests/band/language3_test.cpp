@@ -337,13 +337,16 @@ TEST(Language3, LeadingBlankRowsCanBeLeftOut) {
   }
 }
 
-// Pages of one sheet, each with one band down to the row given, or none where that is 0. Every row
-// of the sheet is sent once, the white of a page without bands from its top, also on the first
-// page.
+// Pages of one sheet, each with one band down to the page row given, or none where that is 0. Every
+// row of the sheet is sent once, the white of a page without bands from its top, also on the first
+// page. A band that ends in the frame below the page leaves the rows above that frame owed.
 TEST(Language3, BlankPageEndsLeaveTheSheetWhereItWas) {
-  const Image picture = Picture();
-  for (const std::vector<int>& bottoms : {std::vector{30, 0, 45}, {0, 30, 45}}) {
-    SCOPED_TRACE(testing::PrintToString(bottoms));
+  const std::pair<int, std::vector<int>> cases[] = {
+      {0, {30, 0, 45}}, {0, {0, 30, 45}}, {3, {42, 0, 44}}, {3, {45, 43, 0}}};
+  for (const auto& [frame, bottoms] : cases) {
+    SCOPED_TRACE(testing::PrintToString(bottoms) + ", frame " + std::to_string(frame));
+    const Image picture = Picture({kSize.x + 2 * frame, kSize.y + 2 * frame});
+    const tagOSDEP3 os_dep{0, 0, 0, frame, 0, 0};
     Job job;
     job.setup.halftone_blank = true;
     const int rows = kSize.y * std::ssize(bottoms);
@@ -355,18 +358,21 @@ TEST(Language3, BlankPageEndsLeaveTheSheetWhereItWas) {
         job.encoder.vBaseVPositionIncriment();
       }
       if (bottoms[page] == 0) continue;
-      SourceBand source(picture, 0, bottoms[page], job.setup);
+      const int bottom = bottoms[page] + frame;
+      SourceBand source(picture, 0, bottom, job.setup);
       EXPECT_EQ(job.intent().EmptyPageEndFlush(false), 0);
-      EXPECT_EQ(job.intent().BandOut({0, 0, 21, bottoms[page]}, &source.bitmap, nullptr,
-                                     source.band, nullptr),
+      EXPECT_EQ(job.intent().BandOut({0, 0, picture.width, bottom}, &source.bitmap, nullptr,
+                                     source.band, &os_dep),
                 0);
     }
+    job.intent().EmptyPageEndOut(true);
+    job.intent().EmptyPageEndFlush(false);
     job.encoder.bFlushENCODEBuff();
 
     EXPECT_THAT(job.encoder.times_sent, testing::Each(1));
     EXPECT_EQ(job.encoder.sheet, Remap(picture, {21, rows}, [&](int x, int y) {
                 const int row = y % kSize.y;
-                return row < bottoms[y / kSize.y] ? POINT{x, row} : POINT{-1, -1};
+                return row < bottoms[y / kSize.y] ? POINT{x + frame, row + frame} : POINT{-1, -1};
               }));
   }
 }
