@@ -230,8 +230,14 @@ BandPlacement CIntentX_QRSL3::SetRectPos(const PortraitBand& band, const Turn& t
   extent.left = Saturate<LONG>(std::max<int64_t>(extent.left, -band.left));
   if (!m_bSkipLeadingBlank || !ReachesEncoder(placed)) return placed;
 
-  // The page starts at its first row with data.
-  if (!m_nFirstRow || placed.page_row + extent.top < *m_nFirstRow) {
+  // The page starts at its first row with data. A band that shows none of its rows, such as one
+  // in the frame above it, fixes no start, and before one is fixed it has nowhere to go.
+  const bool shows_rows = extent.top < extent.bottom;
+  if (!m_nFirstRow && !shows_rows) {
+    placed.height = 0;
+    return placed;
+  }
+  if (shows_rows && (!m_nFirstRow || placed.page_row + extent.top < *m_nFirstRow)) {
     const int blank = std::exchange(extent.top, 0);
     extent.bottom -= blank;
     placed.origin.y += blank;

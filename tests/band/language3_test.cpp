@@ -337,6 +337,31 @@ TEST(Language3, LeadingBlankRowsCanBeLeftOut) {
   }
 }
 
+// Only rows of the page fix where it starts: not a first band whose clip shows none of them, such
+// as one that lies in the frame above the page or that has no rows.
+TEST(Language3, ABandThatShowsNoRowsFixesNoStart) {
+  constexpr int kFrame = 3;
+  const Image picture = Picture({kSize.x + 2 * kFrame, kSize.y + 2 * kFrame});
+  const tagOSDEP3 frame{0, 0, 0, kFrame, 0, 0};
+  for (const RECT& first_clip : {RECT{0, 0, picture.width, kFrame}, RECT{0, 6, picture.width, 6}}) {
+    SCOPED_TRACE(first_clip.top);
+    Job job;
+    job.setup.skip_leading_blank = true;
+    ASSERT_EQ(job.intent().StartPage(), 0);
+    for (const auto& [top, bottom] : {std::pair{0, 8}, {8, picture.height}}) {
+      SourceBand source(picture, top, bottom, job.setup);
+      const RECT clip = top == 0 ? first_clip : source.clip;
+      ASSERT_EQ(job.intent().BandOut(clip, &source.bitmap, nullptr, source.band, &frame), 0);
+    }
+    ASSERT_EQ(job.intent().EmptyPageEndOut(true), 0);
+    job.encoder.bFlushENCODEBuff();
+    // The first row with ink is the caller's row 11; the page ends above the frame below it.
+    EXPECT_EQ(job.encoder.sheet, Remap(picture, kSize, [](int x, int y) {
+                return y + 11 < kSize.y + kFrame ? POINT{x + kFrame, y + 11} : POINT{-1, -1};
+              }));
+  }
+}
+
 // Pages of one sheet, each with one band down to the page row given, or none where that is 0. Every
 // row of the sheet is sent once, the white of a page without bands from its top, also on the first
 // page. A band that ends in the frame below the page leaves the rows above that frame owed.
