@@ -167,13 +167,12 @@ Job RandomJob(Random& random) {
     for (int y = 0; y < sent.y; ++y) {
       std::ranges::copy(picture.Row(y), image.Row(y + job.frame).begin() + 3 * job.frame);
     }
-    // The caller may send no band for the last rows of a page that another follows on its sheet,
-    // or none at all: they are blank paper, which the next page must not move. (Language 2 is not
-    // held to this: its dots after such rows differ from those of the plain page.)
-    const bool followed =
-        IsBanner(job.sheet) && page > 1 && job.language != PrinterLanguage::kLanguage2;
+    // The caller may send no band for the last rows of a page, or none at all: they are blank
+    // paper, which a page that follows on the sheet must not move. (Language 2 is not held to
+    // this: its dots after such rows differ from those of the plain page.)
+    const bool may_stop = job.language != PrinterLanguage::kLanguage2;
     const int sent =
-        followed && random.OneIn(3) ? random.Between(0, image.height - 1) : image.height;
+        may_stop && random.OneIn(3) ? random.Between(0, image.height - 1) : image.height;
     job.bands.push_back(CutIntoBands(random, sent, in_order));
     // Language 3 shows a part of a band alone. Where blank paper gets ink, an upright band goes
     // out whole, and a rotated one as far as its clip.
@@ -397,32 +396,63 @@ std::vector<Image> ModelSheets(const Job& job) {
   // A caller who saves paper by himself wants no mark: the sheet then ends at its last row.
   const bool marked = job.sheet == Sheet::kPageGap && !job.save_paper;
   std::vector<Image> sheets;
+  std::vector<int> reach;  // of each sheet: the row below the lowest that anything lands on
   const int pages = std::ssize(job.images);
   for (int page = 0; page < pages; ++page) {
-    if (page == 0 || !IsBanner(job.sheet)) sheets.push_back(paper(0));
+    if (page == 0 || !IsBanner(job.sheet)) {
+      sheets.push_back(paper(0));
+      reach.push_back(0);
+    }
     Image& sheet = sheets.back();
     if (job.sheet == Sheet::kPageGap) Append(sheet, paper(page == 0 ? first_gap : next_gap));
     if (job.sheet == Sheet::kCutPageGap && !leaves_out_top) Append(sheet, paper(first_gap));
     Image picture = PageOf(job, page, Shown(job, page, false));
     const Image mask = PageOf(job, page, Shown(job, page, true));
     // Rows that no clip shows are not sent, unless blank paper gets ink: above the page's first
-    // where it leaves them out, and below its last where nothing follows them on the sheet.
-    int top = 0, end = picture.height;
+    // where it leaves them out, and below the sheet's last. Gaps are paper that is fed, not sent.
+    int top = 0;
     if (leaves_out_top && language3) {
-      while (top < end && !AnyShown(mask, top)) ++top;
+      while (top < picture.height && !AnyShown(mask, top)) ++top;
     }
-    // A banner is fed to its last page's end, unless its caller saves paper.
-    const bool last_on_sheet = !IsBanner(job.sheet) || page == pages - 1;
-    const bool fed = job.blank_ink || (job.sheet == Sheet::kBanner && !job.save_paper);
-    if (last_on_sheet && !marked && !fed) {
-      while (end > top && !AnyShown(mask, end - 1)) --end;
-    }
-    picture.pixels.erase(picture.pixels.begin() + end * picture.pitch(), picture.pixels.end());
+    const int first = sheet.height - top;  // the sheet's row of the page's top
     picture.pixels.erase(picture.pixels.begin(), picture.pixels.begin() + top * picture.pitch());
-    picture.height = end - top;
+    picture.height -= top;
     Append(sheet, picture);
-    // A page that shows nothing is no sheet when blank paper is saved.
-    if (!IsBanner(job.sheet) && job.save_paper && language3 && end == top) sheet = paper(0);
+    for (int y = mask.height; y > top; --y) {
+      if (AnyShown(mask, y - 1)) {
+        reach.back() = std::max(reach.back(), first + y);
+        break;
+      }
+    }
+    // Language 3 feeds a banner to its last page's end, unless its caller saves paper. Where blank
+    // paper gets ink, its white does that instead.
+    if (job.sheet == Sheet::kBanner && !job.save_paper && !job.blank_ink && language3) {
+      reach.back() = sheet.height;
+    }
+    if (job.blank_ink) {
+      // Blank paper that gets ink goes out as white: the rows of a page that no band brought, all
+      // of them on a page without bands. A caller who saves paper ends his banner with its last
+      // band, and the white still owed below it is not sent. A rotated page brings its blank
+      // columns with its bands, which span its length; a page turned over brings its blank top
+      // at once.
+      const Bands& bands = job.bands[page];
+      const bool ends_with_band = IsBanner(job.sheet) && job.save_paper;
+      int end = sheet.height;
+      if (bands.empty()) {
+        if (ends_with_band) end = 0;
+      } else if (job.rotate) {
+        end = 0;  // as far as the page shows
+      } else if (!job.turn_over && ends_with_band) {
+        const int bottom = bands.back().first + bands.back().second - job.frame;
+        end = first + std::clamp(bottom, 0, mask.height);
+      }
+      reach.back() = std::max(reach.back(), end);
+    }
+  }
+  // The closing mark lies below the last page, which the sheet thus keeps whole.
+  for (size_t i = 0; i < sheets.size() && !marked; ++i) {
+    sheets[i].height = reach[i];
+    sheets[i].pixels.resize(sheets[i].pitch() * reach[i]);
   }
   if (marked) Append(sheets.back(), Mark(job));
   // Black ink alone prints the grey of the light.
