@@ -337,21 +337,38 @@ TEST(Language3, LeadingBlankRowsCanBeLeftOut) {
   }
 }
 
-// Only rows of the page fix where it starts: not a first band whose clip shows none of them, such
-// as one that lies in the frame above the page or that has no rows.
+// Only rows of the page fix where it starts, or move it: not a band whose clip shows none of them,
+// such as one that lies in the frame above the page or that has no rows. Before a start is fixed,
+// such a band leaves the page without rows.
 TEST(Language3, ABandThatShowsNoRowsFixesNoStart) {
   constexpr int kFrame = 3;
   const Image picture = Picture({kSize.x + 2 * kFrame, kSize.y + 2 * kFrame});
   const tagOSDEP3 frame{0, 0, 0, kFrame, 0, 0};
-  for (const RECT& first_clip : {RECT{0, 0, picture.width, kFrame}, RECT{0, 6, picture.width, 6}}) {
-    SCOPED_TRACE(first_clip.top);
+  const RECT in_frame{0, 0, picture.width, kFrame};
+  const RECT no_rows{0, 6, picture.width, 6};
+  struct Cut {
+    int top;
+    int bottom;
+    std::optional<RECT> clip;  // around what is not blank, without one
+  };
+  const std::vector<Cut> cases[] = {
+      {{0, 8, in_frame}, {8, picture.height, {}}},
+      {{0, 8, no_rows}, {8, picture.height, {}}},
+      {{8, 30, {}}, {0, 8, no_rows}, {30, picture.height, {}}},
+  };
+  for (const std::vector<Cut>& cuts : cases) {
+    SCOPED_TRACE(testing::PrintToString(cuts.front().top) + ", " +
+                 testing::PrintToString(cuts.size()));
     Job job;
     job.setup.skip_leading_blank = true;
     ASSERT_EQ(job.intent().StartPage(), 0);
-    for (const auto& [top, bottom] : {std::pair{0, 8}, {8, picture.height}}) {
-      SourceBand source(picture, top, bottom, job.setup);
-      const RECT clip = top == 0 ? first_clip : source.clip;
+    for (const Cut& cut : cuts) {
+      SourceBand source(picture, cut.top, cut.bottom, job.setup);
+      const RECT clip = cut.clip.value_or(source.clip);
       ASSERT_EQ(job.intent().BandOut(clip, &source.bitmap, nullptr, source.band, &frame), 0);
+      if (&cut == &cuts.front() && cut.clip) {
+        EXPECT_EQ(job.encoder.ulGetNextRaster(), 0u);
+      }
     }
     ASSERT_EQ(job.intent().EmptyPageEndOut(true), 0);
     job.encoder.bFlushENCODEBuff();
