@@ -283,7 +283,9 @@ TEST(Mechanism, OptionsAdjustTheTableByEachFamilysRules) {
                                   {4, 4},
                                   {5, 10, 0, 20},
                                   {6, 1},
+                                  {7, 2},
                                   {8, 30, 0, 100},
+                                  {9, 3},
                                   {130, 60, 20, 70},
                                   {132, 9},
                                   {133, 1},
@@ -302,6 +304,9 @@ TEST(Mechanism, OptionsAdjustTheTableByEachFamilysRules) {
   check(2, "4=4 132=2 ", "0=1 2=3 132=2 ");
   check(1, "0=1 1=2 4=4 5=10 8=30 130=60 132=2 133=1 137=1 143=1 ",
         "0=1 1=2 2=3 4=4 5=10 8=0 130=60 132=2 133=1 137=1 143=1 ");
+  // A panorama cut is no count of cuts.
+  const CUTCMD panorama = {1, CUTCMD_PANORAMA, 0, 0};
+  EXPECT_THAT(Spell(MechanismSequence(job.mode, job.media, &panorama)), HasSubstr(" 132=0 "));
 
   MEDIAOPT& options = job.options;
   options.field = ~MEDIAOPT_EJECT_ROLLER;
@@ -387,6 +392,11 @@ TEST(Epilogue, EachGeneratorEndsADuplexRunByItsOwnRule) {
     EXPECT_EQ(Epilogue<CMWCmd_QRSL3_1>(bits, aborted), revised);
     EXPECT_EQ(Epilogue<CMWCmd_QRSL2_2>(bits, aborted), revised);
     EXPECT_EQ(Epilogue<CMWCmd_QRSLR>(bits, aborted), raster);
+  }
+
+  // The ink rests after the job: 0 after a banner, 2 after pages.
+  for (const auto& [ex, expected] : {std::pair(KVCG_EX_BR, "IR 0000"), std::pair(0u, "IR 0002")}) {
+    EXPECT_THAT(Epilogue<CMWCmd_QRSL3>({.post = 0x8, .ex = ex}, false), HasSubstr(expected)) << ex;
   }
 
   // Duplex end 2 ends only a run whose sides were turned by hand.

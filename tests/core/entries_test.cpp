@@ -286,7 +286,7 @@ TEST(CoreEntries, APageSurvivesCallsThatAreRefused) {
 }
 
 TEST(CoreEntries, ClipIsKeptInsideItsBand) {
-  const RECT band{0, 10, 80, 12};
+  const RECT band{10, 10, 90, 12};  // 80 columns, not from the page's left edge
   for (RECT clip : {RECT{-5, 0, 100, 2}, RECT{0, -1, 80, 2}, RECT{0, 0, 80, 3}}) {
     EXPECT_TRUE(OptimizeParamsBandOut(clip, band));
     EXPECT_FALSE(OptimizeParamsBandOut(clip, band));

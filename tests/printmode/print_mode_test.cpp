@@ -217,6 +217,19 @@ TEST(PrintMode, ReadsTheGroupsOfTheMiscTable) {
   EXPECT_EQ(info.data_processing[8], 8);
 }
 
+// A trim banner's two halves are each a byte; one unset half is 0xFF, and both unset leave none.
+TEST(PrintMode, TakesATrimBannerUnlessBothHalvesAreUnset) {
+  const struct {
+    uint16_t high, low;
+    int trim_banner;
+  } cases[] = {{kUnset, 0x22, 0xFF22}, {0x33, kUnset, 0x33FF}, {kUnset, kUnset, -1}};
+  for (const auto& [high, low, trim_banner] : cases) {
+    Setting s;
+    s.Misc({{12210, high}, {12211, low}});
+    EXPECT_EQ(s.Build().m_PRTInfo.trim_banner, trim_banner) << high << ' ' << low;
+  }
+}
+
 // What the tables leave out keeps its default, and the log shows the whole record.
 TEST(PrintMode, LogsTheDefaultsThatNoTableReplaced) {
   Setting s;
@@ -262,6 +275,21 @@ TEST(PrintMode, BuildsTheMechanismBlockWithItsSum) {
   const MechanismData& data = s.Build().m_PRTInfo.SN04_Data;
   EXPECT_EQ(data.nSpeedMode, 0x55);
   EXPECT_EQ(ToVector(Bytes(data.block).first(8)), Hex("F001 30 0002 2301 FF"));
+}
+
+// A mechanism size may take in the whole block. The feed mode is silent (0) or fast (1) when the
+// job asks for one, and the table's otherwise. The table is read from its first pair on.
+TEST(PrintMode, TakesTheWholeMechanismBlockAndTheJobsFeed) {
+  for (const auto& [ex_option, feed] :
+       {std::pair(0u, 5), std::pair(KVCG_EX_SI, 0), std::pair(KVCG_EX_FA, 1)}) {
+    Setting s;
+    s.job.ex_option |= ex_option;
+    s.links.Chain(21000,
+                  {{12601, 300}, {12602, 5}, {12000, 7}, {12001, 1}, {12002, 0}, {12003, 2}});
+    const MechanismData& data = s.Build().m_PRTInfo.SN04_Data;
+    EXPECT_EQ(data.wSize, 300);
+    EXPECT_EQ(data.nFeedMode, feed) << ex_option;
+  }
 }
 
 TEST(PrintMode, PageGapTurnsUncutPagesIntoOneMarkedSheet) {
