@@ -181,7 +181,8 @@ int COndel::PrintedMillimetres() const {
     length -= info().nPageGap / 10;
     length -= Saturate<int>(info().nNextPageGap * kMillimetresPerInch * gaps / dpi);
   }
-  return Saturate<int>(length);
+  // A sheet that saved all of its paper printed nothing, whatever its gaps would have taken.
+  return Saturate<int>(std::max<int64_t>(length, 0));
 }
 
 void COndel::SendEndOfDocument() {

@@ -586,7 +586,7 @@ std::vector<uint8_t> PlainPrint(const Job& job, const std::vector<Image>& sheets
 
 // The length that language 3 reports at the job's end, in millimetres: the paper of every page,
 // or of a sheet in whole papers, or, where blank paper is saved, as far as the last sheet's rows
-// reach. The gaps of a sheet are not counted.
+// reach. The gaps of a sheet are not counted, and a sheet that saved all its paper printed none.
 int PrintedMillimetres(const Job& job, const std::vector<Image>& model) {
   const int pages = std::ssize(job.images);
   const int paper = job.area.y + 70;  // of MakeCoreRecords
@@ -603,7 +603,7 @@ int PrintedMillimetres(const Job& job, const std::vector<Image>& model) {
     millimetres -= tools::kSampleFirstPageGap / 10;
     millimetres -= GapRows(tools::kSampleNextPageGap) * (pages - 1) * 254 / (10 * kSourceDpi);
   }
-  return millimetres;
+  return std::max(millimetres, 0);
 }
 
 int ReportedMillimetres(const std::vector<uint8_t>& stream) {
@@ -633,8 +633,9 @@ TEST(SheetExplorer, EveryPageLandsWhereTheLayoutPutsIt) {
     std::vector<uint8_t> stream;
     if (!Print(job, stream)) return;
     const std::vector<Image> model = ModelSheets(job);
-    // The sample file that counts dots also reports the length.
-    if (job.count_dots && !model.back().pixels.empty()) {
+    // The sample file that counts dots also reports the length: of a page-gap sheet also where it
+    // shows nothing.
+    if (job.count_dots && (!model.back().pixels.empty() || job.sheet == Sheet::kPageGap)) {
       EXPECT_EQ(ReportedMillimetres(stream), PrintedMillimetres(job, model));
     }
     if (job.language != PrinterLanguage::kLanguage2) {
