@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+
 #include "kvcg/irac.h"
+#include "platform/local_time.h"
 #include "platform/memory.h"
 #include "platform/text.h"
 #include "platform/threads.h"
@@ -19,6 +24,34 @@ TEST(Text, LimitsCountTheTerminatorOnlyWhenCopying) {
   EXPECT_TRUE(String_Length(std::string(260, 'a').c_str(), 260, &length));
   EXPECT_FALSE(String_Length(std::string(261, 'a').c_str(), 260, &length));
   EXPECT_EQ(length, 261u);
+}
+
+// In UTC the local time is the system clock's calendar, read within one second.
+TEST(LocalTime, IsTheCalendarOfTheClock) {
+  using namespace std::chrono;
+  const char* zone = std::getenv("TZ");
+  const std::string saved = zone ? zone : "";
+  setenv("TZ", "UTC0", 1);
+  tzset();
+  for (bool read = false; !read;) {
+    const sys_seconds before = floor<seconds>(system_clock::now());
+    const LocalTime now = GetLocalTime();
+    if (floor<seconds>(system_clock::now()) != before) continue;
+    read = true;
+    const sys_days today = floor<days>(before);
+    const year_month_day date{today};
+    const hh_mm_ss time{before - today};
+    EXPECT_EQ(now.year, static_cast<int>(date.year()));
+    EXPECT_EQ(now.month, static_cast<unsigned>(date.month()));
+    EXPECT_EQ(now.day, static_cast<unsigned>(date.day()));
+    EXPECT_EQ(now.weekday, weekday{today}.c_encoding());
+    EXPECT_EQ(now.hour, time.hours().count());
+    EXPECT_EQ(now.minute, time.minutes().count());
+    EXPECT_EQ(now.second, time.seconds().count());
+    EXPECT_EQ(now.milliseconds, 0);
+  }
+  zone ? setenv("TZ", saved.c_str(), 1) : unsetenv("TZ");
+  tzset();
 }
 
 TEST(Memory, MovesCopiesAndFillsEvenASingleByte) {
