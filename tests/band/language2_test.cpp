@@ -262,11 +262,14 @@ TEST(Language2, FramesMoveThePosition) {
     int clip_bottom;
     ULONG position;
   } cases[] = {{{0, 64, 0, 0, 0, 3}, 45, 51},  // without sides, nothing is cut
+               {{0, 64, 0, 0, 0, 3}, 51, 51},  // not even a clip that reaches below the page
+               {{}, 51, 51},                   // nor without any frame
                {{0, 64, 0, 1, 2, 2}, 48, 48},
                {{0, 0, 0, 3, 9, 9}, 48, 48},  // the first band keeps its blank end
                {{0, 0, 0, 3, 9, 9}, 51, 45}};
   for (const auto& [frame, clip_bottom, position] : cases) {
     Job job({1, 2});
+    job.output.dots = Image::Filled(kSize.x, 2 * 51, 4, 0);  // room for rows below the page
     SourceBand source(Picture({27, 51}), 0, 51, job.setup);
     job.intent().StartPage();
     ASSERT_EQ(

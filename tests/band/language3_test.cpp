@@ -640,6 +640,14 @@ TEST(RasterLanguage, RefusesBadBands) {
   EXPECT_EQ(send(job, source.clip, nullptr, 0), -203);
   EXPECT_EQ(send(job, source.clip, &source.bitmap, 45), 0);
   EXPECT_EQ(send(job, source.clip, &source.bitmap, 46), kErrBandOffPage);
+  // A clip that starts past a narrower print area ends before it starts, unless a frame is cut
+  // away: then it is cut to the print area and sends rows without pixels.
+  CIntentX_PR narrow({&job.raster, kSize, {15, kSize.y}});
+  const RECT band{0, 0, 21, 8};
+  const tagOSDEP3 framed{0, 0, 0, 3, 0, 0};
+  EXPECT_EQ(narrow.BandOut({17, 0, 21, 8}, &source.bitmap, nullptr, band, nullptr),
+            kErrBandOffPage);
+  EXPECT_EQ(narrow.BandOut({20, 0, 21, 8}, &source.bitmap, nullptr, band, &framed), 0);
   // Inks have no colour without the tables of a print mode, and RGB is widened before it comes.
   for (const int inks : {int{kPixelCmyk}, kPixelInks + 4, int{kPixelRgb}}) {
     EXPECT_EQ(Thrown([&] { RasterJob refused(inks); }), -204) << inks;

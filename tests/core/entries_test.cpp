@@ -95,8 +95,16 @@ TEST(CoreEntries, InitJobRefusesBadRecordsAndLogsWhy) {
     EXPECT_THAT(DebugLog(), testing::EndsWith(">>--------------------\nfailed to InitJob()"));
   }
 
+  // A message is cut where the log cuts every message, before its code.
+  const std::string longest(3000, 'y');
   PRTSTRUCT3 prt = Records().job;
+  prt.lpszVRB_File = longest.c_str();
+  const ONDELOPT option = job.option();
   HONDEL3 handle = &prt;
+  EXPECT_EQ(InitJob(&handle, &prt, &option), -40);
+  const std::string start = "\nfailed to length lpszVRB_File = ";
+  EXPECT_THAT(DebugLog(), HasSubstr(start + longest.substr(0, 2048 - start.size()) + "\n---"));
+
   EXPECT_EQ(InitJob(&handle, &prt, nullptr), -60);
   EXPECT_EQ(handle, nullptr);
   EXPECT_THAT(DebugLog(),
