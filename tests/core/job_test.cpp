@@ -128,6 +128,63 @@ TEST(CoreJob, BlackFromColourInksTakesNoCorrectionByAttribute) {
   }
 }
 
+// The caller's ink set holds, unless it leaves the choice to the print mode or asks for black alone
+// where the mode names colours.
+TEST(CoreJob, TheEngineGetsTheCallersInkSetUnlessTheModeMayChoose) {
+  const struct {
+    int asked;
+    int named;  // by the print mode, with its number of inks
+    int planes;
+    int given;
+  } cases[] = {{1, 3, 6, 1}, {101, 0, 1, 0}, {0, 1, 4, 1}, {0, 0, 1, 0}};
+  for (const auto& [asked, named, planes, given] : cases) {
+    SCOPED_TRACE(asked);
+    tools::ResourceWriter resources = tools::SampleResources();
+    tools::LinkWriter links(resources, 60000);
+    // Both modes name this set first, then go on with the photo mode's keys, which are theirs too.
+    links.Words(20500, {11016, named, 59000});
+    links.Words(20520, {11016, named, 59000});
+    links.Words(59000, {11031, planes, 20540});
+    CoreRecords records = Records(PrinterLanguage::kLanguage2);
+    records.job.prt_format = asked;
+    SampleJob job(resources);
+    ASSERT_EQ(job.Start(records.job), 0);
+    EXPECT_EQ(job.StartPage(records.page), 0);
+    EXPECT_THAT(test::ReadText(DebugLogFile().path()),
+                HasSubstr("\noutput_type = " + std::to_string(given) + "\nmedia_type"));
+  }
+}
+
+// Clear ink over the whole page puts ink on blank paper, so language 3 writes it to the page's end;
+// but only where the halftone resources let pixels carry attributes.
+TEST(CoreJob, ClearInkInksBlankPaperOnlyWhereAttributesMayComeWithThePixels) {
+  constexpr int kHalftoneBitsLow = 12003;
+  constexpr uint16_t kMisc = 21000;
+  for (const bool attributes : {false, true}) {
+    for (const uint32_t clear : {0u, KVCG_MW_CL | KVCG_MW_CLFL}) {
+      SCOPED_TRACE(testing::Message() << attributes << " " << clear);
+      tools::ResourceWriter resources = tools::SampleResources(test::kLosslessSample);
+      if (attributes) {
+        constexpr uint16_t kRestOfMisc = 59100;
+        resources.Add(tools::ResourceWriter::kLinkType, kRestOfMisc,
+                      resources.entries().at({tools::ResourceWriter::kLinkType, kMisc}));
+        tools::LinkWriter(resources).Words(kMisc, {kHalftoneBitsLow, 2, kRestOfMisc});
+      }
+      CoreRecords records = Records(PrinterLanguage::kLanguage3);
+      records.job.mw_type |= clear;
+      SampleJob job(resources);
+      ASSERT_EQ(job.Start(records.job), 0);
+      ASSERT_EQ(job.StartPage(records.page), 0);
+      Image band = NoiseImage(kArea.x, 100, 3);
+      ASSERT_EQ(job.PrintBand(band.pixels, band.width, 0, band.height), 0);
+      ASSERT_EQ(job.EndPage(), 0);
+      ASSERT_EQ(job.End(), 0);
+      const tools::Page page = tools::ReadPages(job.stream()).at(0);
+      EXPECT_EQ(test::RenderAsFarAsItReaches(page).height, attributes && clear ? kArea.y : 100);
+    }
+  }
+}
+
 TEST(CoreJob, AnAbortDoesNotOutliveItsPage) {
   const CoreRecords records = Records(PrinterLanguage::kLanguage3);
   SampleJob job;

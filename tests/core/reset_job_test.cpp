@@ -20,7 +20,7 @@ struct AllRecords {
     data.lpInkSetData = inks;
     data.NumInkSetData = 2;
     data.lpszMediaInfo = media_name;
-    data.MediaInfoSize = 4;
+    data.MediaInfoSize = 1;  // the least that is compared
     prt.lpMediaOpt = &media;
     prt.lpJobData = &data;
     prt.lpTrimInfo = &trim;
@@ -31,7 +31,7 @@ struct AllRecords {
   JOBDATA data{};
   TRIMINFO trim{1, {}, {}, {}};
   BYTE inks[2] = {1, 2};
-  char media_name[5] = "matt";
+  char media_name[2] = "m";
   CUTCMD cut{1, CUTCMD_ONECUT, 0, 0};
 };
 
@@ -51,7 +51,7 @@ TEST(ResetJob, StartsANewDocumentOnlyForAChangeThatPrints) {
       {[](R& r) { r.trim.layout_offset.y = 1; }, true},
       {[](R& r) { r.media.multi_duty[15] = 1; }, true},
       {[](R& r) { r.inks[1] = 3; }, true},
-      {[](R& r) { r.media_name[3] = 'e'; }, true},
+      {[](R& r) { r.media_name[0] = 'p'; }, true},
   };
   SampleJob job;
   for (const auto& change : cases) {
