@@ -170,6 +170,38 @@ TEST(PrinterTables, HaveASectionForEachKindOfLut) {
               ElementsAre(255, 0, 9, 0));
 }
 
+// An ink's sections are numbered by its place in the printer's order, C M Y K c m Lk LLk Or Gr V,
+// whatever its place in the job's ink set.
+TEST(PrinterTables, NumberEachInksSectionsByThePrintersOrder) {
+  const struct {
+    int output_type;
+    Ints inks;
+    Ints lut_inks;  // the same, in the order of the set's LUT
+    Ints places;
+  } cases[] = {{46, {1, 2, 3, 0, 14, 15}, {1, 14, 2, 15, 3, 0}, {1, 2, 3, 4, 9, 10}},
+               {16,
+                {1, 2, 3, 0, 4, 5, 7, 11, 14, 15},
+                {1, 4, 2, 5, 3, 0, 7, 11, 14, 15},
+                {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}};
+  for (const auto& [output_type, inks, lut_inks, places] : cases) {
+    SCOPED_TRACE(output_type);
+    EngineHost host;
+    const auto some_ink = [&](const Ints&) { return Ints(inks.size(), 40); };
+    host.blocks[tools::kSampleStandardLut] =
+        LutWith({tools::ColorLutChunk(3, lut_inks, {0, 255}, some_ink)});
+    host.blocks[tools::kSampleThreeDotSizes] = tools::DotSizeBlock(ThreeDotSizes(inks));
+    host.blocks[tools::kSampleDitherOffsets] =
+        tools::DitherOffsetBlock(std::vector(inks.size(), std::array{0, 1, 0, 0, 1, 0}));
+    host.halftone.output_type = output_type;
+    const PrinterTables tables(host);
+    Ints dot_sizes;
+    for (const int id : tables.ids) {
+      if (id >> 16 == 1) dot_sizes.push_back(id & 0xFFFF);
+    }
+    EXPECT_THAT(dot_sizes, testing::UnorderedElementsAreArray(places));
+  }
+}
+
 // Toning may lift an ink beyond what 16 bits hold; it then keeps full ink, as halftoning does.
 TEST(PrinterTables, TonedPhotoInksSaturateAtSixteenBits) {
   EngineHost host;

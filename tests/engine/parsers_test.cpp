@@ -179,14 +179,14 @@ std::vector<Format> Formats() {
       {tools::DitherSwitchBlock({{1, 2}, {3, 4}}),
        DQMCreateDthSwcResParser,
        {{4, 0, 5151}, {8, 3, 5152}, {9, 13, 5155}, {10, 7, 5156}}},
-      // Identifiers 7 and 9.
+      // Identifiers 7 and 9. A body of one byte or of none holds no identifier.
       {Hex("30 0300 00 07 09"),
        [](Bytes block) {
          if (DQMCreateCrctIdParser(block).ids.size() != 2) {
            throw std::max(DQMGetErrorInfo(), kRefused);
          }
        },
-       {{0, 'A', kRefused}, {1, 1, 5351}}},
+       {{0, 'A', kRefused}, {1, 1, 5351}, {1, 0, 5351}}},
       {CalibrationTable(0, 100, 2),
        [](Bytes block) {
          if (DQMCreateClbTblParser(block).table_count == 0) throw DQMGetErrorInfo();
