@@ -93,13 +93,18 @@ TEST(PackedBlock, InterleavesThePlanesOfALut) {
     block[7] = 0xBA;
     return block;
   };
-  const std::string older = "'KV............ 1" + std::string(56, '.') + "' 010102 02 00 00 00FF";
+  const auto older = [](const std::string& node_size) {
+    return "'KV............ 1" + std::string(56, '.') + "' 010102 " + node_size + " 00 00 00FF";
+  };
   const std::string chunks =
       "'KV............155...' 'clut' 1C000000 'clut' 03 02 00 010102 0001 00 00 00FF";
-  for (const std::string& head : {older, chunks}) {
+  for (const std::string& head : {older("02"), chunks}) {
     EXPECT_EQ(Unpack(as_lut(Hex(head + "'abAB'"))), Outcome(Hex(head + "'aAbB'")));
     EXPECT_EQ(Unpack(as_lut(Hex(head + "'abA'"))), Outcome(-300));
   }
+  // Nodes of one byte are a single plane; nodes of none make no table.
+  EXPECT_EQ(Unpack(as_lut(Hex(older("01") + "'ab'"))), Outcome(Hex(older("01") + "'ab'")));
+  EXPECT_EQ(Unpack(as_lut(Hex(older("00") + "'ab'"))), Outcome(-300));
   EXPECT_EQ(Unpack(as_lut(Hex("'KV............155...none'"))), Outcome(-300));
 
   // Eight nodes of four bytes on a grid of 2 x 2 x 2.
