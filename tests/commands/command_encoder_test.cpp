@@ -148,6 +148,9 @@ TEST(Language3Commands, Revision1) {
              "'H:' 00000000 'J:' 00010000"},
             {c.pvGet_SetUserDefinedLUT(), "1B 'm' 000A 'slutI:' 0000 '+:' 00000000"},
             {c.pvGet_SendData(), "1B 'd' 000E 'dsnd#:' 0000 'S:' 0001 '+:' 00000000"},
+            {c.pvGet_Proceed(), "1B 'p' 0000 'proc'"},
+            {c.pvGet_EndOfPage(), "1B 'p' 0003 'endpE:' 01"},
+            {c.pvGet_TerminatePage(), "1B 'p' 0003 'termE:' 01"},
         });
   EXPECT_EQ(c.usGetqltyOverprint(), 1);
   EXPECT_EQ(c.bSelectHalftone(4, 1), 5);
@@ -184,6 +187,15 @@ TEST(RunLength, CodesRepeatsAndLiteralsAndGivesUpWhenItLoses) {
   std::string pairs;
   for (int i = 0; i < 64; ++i) pairs += "AB";
   const std::string ten(10, 'C');
+  // The costliest start, 4 bytes for each 3 pixels, fills the line's own size exactly; the literal
+  // after it then takes all the room: 129 * 4 + 1 + 128 = 645 bytes for 516 pixels.
+  std::string costly, costly_code;
+  for (int i = 0; i < 129; ++i) {
+    costly += "ABB";
+    costly_code += "00 'A' FF 'B' ";
+  }
+  std::string alternating;
+  for (int i = 0; i < 64; ++i) alternating += "CD";
   const struct {
     std::string line;
     std::string code;
@@ -197,12 +209,17 @@ TEST(RunLength, CodesRepeatsAndLiteralsAndGivesUpWhenItLoses) {
       {"ABCCD", "01 'AB' FF 'C' 00 'D'", false},
       {pairs + ten, "7F '" + pairs + "' F7 'C'", true},
       {pairs + 'A' + ten, "7F '" + pairs + "' 00 'A' F7 'C'", true},
+      {costly + alternating + 'C', costly_code + "7F '" + alternating + "'", false},
   };
+  constexpr size_t kGuardBytes = 4;
+  constexpr uint8_t kGuard = 0xA5;
   for (const auto& [line, code, coded] : cases) {
-    std::vector<uint8_t> out(RunLengthRoom(line.size(), 1));
-    const RunLengthResult result = RunLengthEncode(AsBytes(line), out, 1);
+    const size_t room = RunLengthRoom(line.size(), 1);
+    std::vector<uint8_t> out(room + kGuardBytes, kGuard);
+    const RunLengthResult result = RunLengthEncode(AsBytes(line), MutableBytes(out).first(room), 1);
     EXPECT_EQ(ToVector(Bytes(out).first(result.size)), Hex(code)) << line;
     EXPECT_EQ(result.coded, coded) << line;
+    EXPECT_EQ(ToVector(Bytes(out).last(kGuardBytes)), std::vector(kGuardBytes, kGuard)) << line;
   }
 }
 
