@@ -363,7 +363,12 @@ TEST(EncodeBuffer, ForgetsTheRowsOfAnAbortedPage) {
 TEST(EncodeBuffer, RefusesFormatsAndRectanglesThatItCannotTake) {
   const PrivateLogs logs;
   EXPECT_FALSE(Rig<CEncodeJpegBuffer>(kPixelCmyk).accepted);
-  EXPECT_FALSE(Rig<CEncodeRhv2Buffer>(kPixelBgr).accepted);
+  Rig<CEncodeRhv2Buffer> refused(kPixelBgr);
+  EXPECT_FALSE(refused.accepted);
+  // Without a format it knows no pixel size, so it takes no rows.
+  EXPECT_FALSE(refused.Write(Black(8, 8, 4), 0));
+  refused.spooler.Flush();
+  EXPECT_THAT(refused.sent, IsEmpty());
   EXPECT_THAT(logs.DebugLog(), HasSubstr("CEncodeRhv2Buffer::bInitJepgBuffa()"));
   EXPECT_THAT(logs.DebugLog(), HasSubstr("illegal parameter sInputBitmapFormat"));
 
