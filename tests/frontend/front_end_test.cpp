@@ -8,6 +8,7 @@
 
 #include "frontend/filter_heap.h"
 #include "frontend/front_end.h"
+#include "frontend/print_parameters.h"
 #include "kvcg/frontend.h"
 #include "tests/support/private_logs.h"
 #include "tests/support/sample_job.h"
@@ -336,6 +337,8 @@ TEST_F(FrontEndTest, AReleaseThatOwesAnEmptyJobPrintsOne) {
     frontend::FrontEnd front(handler);
     front.SetResourcePath(sample.path());
     ASSERT_EQ(front.OpenJob(Write, "7"), KVCG_OK);
+    // Such a job's second flag is set while an odd number of its pages have ended; none has.
+    EXPECT_EQ(frontend::converter_get_page_attribute(front.page_info(), KVCG_PAGE_FLAG_2), 0);
     ASSERT_EQ(front.CloseJob(), KVCG_OK);
     pageless = std::exchange(filter.output, {});
     const std::vector<uint32_t> words = LoggedExOptions(job_logs);

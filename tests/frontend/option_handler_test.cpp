@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "frontend/custom_size.h"
 #include "kvcg/frontend.h"
 
 namespace kvcg::frontend {
@@ -148,6 +149,9 @@ TEST_F(OptionHandlerTest, ReadsCustomSizes) {
                              "custom.", "210x297mm", "A4_RollNMgn", "A5", ""}) {
     EXPECT_FALSE(Convert({{"PageSize", choice}})) << choice;
   }
+  // A size is read from its own text alone, whatever lies after it.
+  EXPECT_THAT(convert_custom_pagesize_to_300dpi(std::string_view("custom.595x8421").substr(0, 14)),
+              testing::Optional(FieldsAre(2479, 3508)));
 }
 
 TEST_F(OptionHandlerTest, ColourModelAndModeChooseFormatsAndCorrection) {
