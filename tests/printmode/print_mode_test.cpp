@@ -59,6 +59,8 @@ struct Setting {
   std::optional<CPrtMode> mode;
 };
 
+// The chosen table's values hold, and only those it gives: the last one names an output format
+// but no inks, so they still follow the job, and only the first adjusts the caller's feed.
 TEST(PrintMode, ChoosesItsModeTableByTheJob) {
   const struct {
     int prt_format;
@@ -74,15 +76,23 @@ TEST(PrintMode, ChoosesItsModeTableByTheJob) {
   };
   for (const auto& c : cases) {
     Setting s;
-    s.Mode(0x08000400, {{11000, 1}, {11025, 0x102}, {11035, 0x305}, {11036, 4}, {11037, 0x207}});
+    s.Mode(0x08000400,
+           {{11000, 1}, {11024, 2}, {11025, 0x102}, {11035, 0x305}, {11036, 4}, {11037, 0x207}});
     s.Mode(0x08000400, {{11000, 2}}, 20520);
-    s.Mode(0x08000400, {{11000, 3}}, 20540);
+    s.Mode(0x08000400, {{11000, 3}, {11016, 1}}, 20540);
+    MEDIAOPT media{};
+    media.version = 1;
+    media.field = MEDIAOPT_FEED_OFFSET;
+    media.feeding_offset = -3;
+    s.job.lpMediaOpt = &media;
     s.job.prt_format = c.prt_format;
     s.job.mw_type = c.mw_type;
     s.job.ex_option |= c.ex_option;
-    const tagPRTINFOSTRUCT& info = s.Build().m_PRTInfo;
+    const CPrtMode& mode = s.Build();
+    const tagPRTINFOSTRUCT& info = mode.m_PRTInfo;
     EXPECT_EQ(info.ModeData.wDotSize, c.dot_size);
     EXPECT_EQ(info.nNumPlane, c.inks);
+    EXPECT_EQ(mode.m_media_options.Get_feeding_offset(), c.dot_size == 1 ? -1 : -3);
     EXPECT_EQ(info.ModeData.wPreSysEx.word(), 0x8021);
     EXPECT_EQ(info.ModeData.dwBitField.word(), 0x08000400u);
     EXPECT_EQ(info.ModeData.shEscKParam, c.prt_format == 0 ? 1 : 2);
@@ -140,6 +150,11 @@ TEST(PrintMode, RefusesBadJobsAndBadTables) {
          s.Mode(0, {{11016, 1}, {11031, 13}});
        }},
       {1004, "RN_LR_SN04_PAPERID failed", [](Setting& s) { s.Mode(1 << 15); }},
+      {1004, "RN_LR_SN04_PAPERID failed",
+       [](Setting& s) {
+         s.Mode(1 << 15);
+         s.links.Chain(25000, {{20003, 0}});  // a thickness, but no paper id
+       }},
       {1004, "RN_LR_SN04_ROOT failed",
        [](Setting& s) {
          s.Mode(1 << 12);
@@ -215,6 +230,12 @@ TEST(PrintMode, ReadsTheGroupsOfTheMiscTable) {
   EXPECT_THAT(std::span(info.byDotCountInk).first(3), testing::ElementsAre(3, 1, kUnset));
   EXPECT_EQ(info.nInkAmountWeight[0], (std::array{1, 3, 5}));
   EXPECT_EQ(info.data_processing[8], 8);
+
+  // A group takes as many rows as its table holds: sixteen.
+  Setting full;
+  full.Misc(Pairs(16, {12300, 1}));
+  EXPECT_THAT(full.Build().m_PRTInfo.mechanism_sequence,
+              testing::Each(testing::FieldsAre(0, 1, 0, 255)));
 }
 
 // A trim banner's two halves are each a byte; one unset half is 0xFF, and both unset leave none.
