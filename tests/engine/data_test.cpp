@@ -30,6 +30,7 @@ TEST(ClrMgr, SplitsInksWithFiveDotSizesIntoTwoPlanes) {
   EXPECT_EQ(Ints(colors.dot_levels.begin(), colors.dot_levels.end()), (Ints{5, 5, 3, 3}));
   EXPECT_EQ(Ints(colors.real_output.begin(), colors.real_output.end()), (Ints{1, 2, 3, 12, 4, 5}));
   EXPECT_EQ(DQMGetOutputColorOrderByHalftoneIndex(colors, 5), 1);
+  EXPECT_EQ(DQMGetOutputColorOrderByHalftoneIndex(colors, 6), -1);
   EXPECT_EQ(DQMGetOutputColorOrderByDthOff(colors, 0), 3);
   EXPECT_NE(ThrownBy([] { DQMCreateClrMgr(11, 2); }), 0);
   EXPECT_NE(ThrownBy([] { DQMCreateClrMgr(1, 34); }), 0);

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <numeric>
+#include <tuple>
 
 #include "engine/data/dither_builder.h"
 #include "engine/data/option_blocks.h"
@@ -297,6 +298,39 @@ TEST(Dithers, EveryFormGivesTheSameMatrixAndIsReadOnce) {
   EXPECT_EQ(DQMCreateDthResMgr(2, 6, colors, resources, SystemHeap()).dithers.size(), 1u);
   EXPECT_EQ(DQMGetErrorInfo(), 0);
   EXPECT_EQ(host.fetches, 6);
+}
+
+TEST(Dithers, AFixedUnitBlockCutsAMatrixIntoRankedBlocks) {
+  const tools::Thresholds matrix = Counting(8, 4);
+  EngineHost host;
+  host.blocks = {{2, tools::MatrixDitherBlock(matrix)},
+                 {6, tools::DitherOffsetBlock({{0, 1, 0, 0, 1, 0}})}};
+  ResMgr resources = DQMCreateResMgr(host.callbacks, SystemHeap());
+  const DthResMgr dithers =
+      DQMCreateDthResMgr(2, 6, DQMCreateClrMgr(0, 2), resources, SystemHeap());
+  using enum DthLayout::UBECBlock;
+  for (const auto& [block, width, height] : {std::tuple{k4x4, 4, 4}, {k4x2, 4, 2}, {k2x4, 2, 4}}) {
+    const DthLayout layout = {.ubec_block = block, .data_type = DthLayout::DataType::kUBEC};
+    const QRSL2DthDataMgr data = DQMCreateQRSL2DthDataMgr(dithers, layout, SystemHeap());
+    ASSERT_TRUE(data.dithers[0].ubec.has_value()) << width << "x" << height;
+    const UBECDthData& ubec = *data.dithers[0].ubec;
+    const int across = 8 / width;
+    EXPECT_EQ(std::tuple(ubec.block_width, ubec.block_height, ubec.blocks_across, ubec.blocks_down),
+              std::tuple(width, height, across, 4 / height));
+    ASSERT_EQ(ubec.thresholds.size(), 32u);
+    // Each block holds its thresholds in ascending order, and each place the rank of its own.
+    const int places = width * height;
+    for (int i = 0; i < 32; ++i) {
+      const int b = i / places;
+      const int p = i % places;
+      const int x = b % across * width + p % width;
+      const int y = b / across * height + p / width;
+      EXPECT_EQ(ubec.thresholds[b * places + ubec.orders[i]], matrix.values[y * 8 + x]) << i;
+      if (p > 0) {
+        EXPECT_LT(ubec.thresholds[i - 1], ubec.thresholds[i]) << i;
+      }
+    }
+  }
 }
 
 TEST(Dithers, NarrowRowsRunOnThroughSeveralTilesAndRowsCanBePaired) {

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/data/error_slot.h"
+#include "engine/data/ink_tables.h"
 #include "engine/halftone/binarize_controller.h"
 #include "engine/halftone/text_enhance.h"
 #include "tests/halftone/fixture.h"
@@ -231,6 +232,16 @@ TEST(Binarizer, RefusesWhatItCannotHalftone) {
       EXPECT_EQ(RecordedBy([&] { job.Run(0); }), 0) << output_type;
     }
   }
+  // With a LUT of all its inks, such a set dithers, but cannot error-diffuse the colours that its
+  // diffusion row leaves out.
+  const OutputTypeRow seven_inks[] = {{25, {7, {1, 2, 3, 0, 4, 5, 17}}}};
+  ASSERT_TRUE(DQMSetExtraOutputTypeTable(InkTable::kBase, seven_inks));
+  ASSERT_TRUE(DQMSetExtraOutputTypeTable(InkTable::kLut, seven_inks));
+  for (const int type : kTypes) {
+    Job job({.output_type = 25, .ht_type = type});
+    EXPECT_EQ(RecordedBy([&] { job.Run(0); }), type == DQM_HT_DITHER ? -1 : 0) << type;
+  }
+  DQMResetExtraOutputTypeTable();
 
   Job job({});
   DQM_DATA_SHIFT_FUNC hook = {[](void*, void*) { return 0; }, nullptr};
