@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -110,6 +111,18 @@ TEST(WholeFile, HoldsOneFileThatIsNotEmpty) {
   EXPECT_EQ(AsText(reader.bytes()), "first");
   reader.Close();
   EXPECT_TRUE(reader.Open((files / "b").c_str()));
+
+  // A process without standard input is given descriptor 0 for the first file it opens.
+  reader.Close();
+  const int input = dup(STDIN_FILENO);
+  close(STDIN_FILENO);
+  const bool opened = reader.Open((files / "a").c_str());
+  if (input >= 0) {
+    dup2(input, STDIN_FILENO);
+    close(input);
+  }
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(AsText(reader.bytes()), "first");
 }
 
 }  // namespace
