@@ -266,6 +266,7 @@ TEST(PrintMode, LogsTheDefaultsThatNoTableReplaced) {
            "wDotSize = 65535\nwDriverMW = 0\nwPreSysEx = 0x8021\n",
            "shEscKParam = -1\n",
            "shIntent = -1\n",
+           "HTrsc.BandInfo = 0,0,0,0\nmechanism_sequence = {65535:65535:0:255 65535:",
            "paper_path = {65535 65535}\ntrim_banner = -1\ncustom_mode_size = 0\n",
            "nLineAdvanceAmount = -1\nnBandCheck = -1\n",
            "shLineStep = 1\n",

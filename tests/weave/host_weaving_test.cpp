@@ -120,6 +120,32 @@ TEST(HostWeaving, EveryKindOfMaskSharesItsRastersOut) {
   }
 }
 
+// Where every reading position is 0, a mask that moves on with the column or the pass reads its
+// rows as one that stays does: from the byte that meets the line's first.
+TEST(HostWeaving, MasksShiftedByNothingReadLikeUnshiftedOnes) {
+  const WeaveMaskSet unshifted[] = {{.kind = 0x8, .pass_count = 7},
+                                    {.kind = 0x200, .pass_count = 2, .table = {3, 0}}};
+  for (const WeaveMaskSet& set : unshifted) {
+    std::vector<tools::Block> sent;
+    for (const int shift : {0, 0x2000, 0x8000}) {
+      WeaveMaskSet shifted = set;
+      shifted.kind |= shift;
+      WeaveModel model = WithMasks(OverlapModel(), 2, shifted);
+      model.reading_positions = {0};
+      Random random(5);
+      HostJob job(model, 75);
+      job.print_data.h_size = 24;
+      ASSERT_EQ(job.Start(), 0);
+      ASSERT_EQ(job.StartPage(13), 0);
+      job.DrawInPieces(job.RandomLines(random, 75), random);
+      ASSERT_EQ(job.EndPage(), 0);
+      sent.push_back(job.TakeSent());
+    }
+    EXPECT_EQ(sent[1], sent[0]) << "kind " << set.kind;
+    EXPECT_EQ(sent[2], sent[0]) << "kind " << set.kind;
+  }
+}
+
 // The modes above, and more with passes ahead of the body and with two heads.
 std::vector<NamedModel> ExploredModes() {
   std::vector<NamedModel> modes = AllModels();

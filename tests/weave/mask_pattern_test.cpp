@@ -103,6 +103,10 @@ TEST(Masking, RowsOfAnyLengthRepeatFromTheirOffset) {
   std::vector<uint8_t> line = Hex("FF FF FF 0F FF FF FF");
   PMM_Masking_RasterData_polpol(line, {first, 2}, {second, 1}, line);
   EXPECT_EQ(line, Hex("23 31 42 03 21 32 43"));
+  // A row of one byte, such as a phase's word, masks every byte alike.
+  const uint8_t words[] = {0x5A, 0xFF};
+  PMM_Masking_RasterData_pol(line, {Bytes(words).first(1), 0}, line);
+  EXPECT_EQ(line, Hex("02 10 42 02 00 12 42"));
 }
 
 }  // namespace
