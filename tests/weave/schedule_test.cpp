@@ -551,6 +551,16 @@ TEST(Schedule, HasNoSlantToShareWithoutSteps) {
   EXPECT_EQ(loaded.schedule->MLE_GetOffsetNozzleMax(), 0);
 }
 
+TEST(Schedule, AModelWithoutHeadsHasNoNozzles) {
+  WeaveModel model = PlainModel();
+  model.nozzles = {};
+  LoadedModel loaded(model);
+  const ScheduleObject& schedule = *loaded.schedule;
+  EXPECT_EQ(schedule.MLE_GetHeadNum(), 0);
+  EXPECT_EQ(schedule.MLE_GetNozzleMax(), 0);
+  EXPECT_EQ(schedule.MLE_GetNozzleNum(0, 1), 0);
+}
+
 TEST(Schedule, StacksInksInOneColumn) {
   WeaveModel model = PlainModel();
   model.nozzles = {16};
