@@ -323,6 +323,22 @@ TEST(Schedule, BoundsPropagationLayersFromEitherEndOfThePage) {
   EXPECT_THAT(zone(6), FieldsAre(50, 200));
 }
 
+// A propagation layer's mask moves on with its phase, so that the two halves of a raster agree.
+TEST(Schedule, MasksPropagationPassesByTheirPhase) {
+  WeaveModel model = PropagationModel();
+  for (const int i : {7, 8}) {
+    tools::WeaveLayer& layer = model.modes[0].layers[i];
+    layer.feeds = {7, 7, 7};
+    layer.ranges.resize(3, layer.ranges[0]);
+  }
+  model.modes[0].layers[7].masks = {3, 1, 2};
+  model.modes[0].layers[8].masks = {1, 2, 3};
+  LoadedModel loaded(model);
+  for (int length = 84; length < 84 + 21 && !HasFailure(); ++length) {
+    ExpectEveryRasterOnce(loaded, length);
+  }
+}
+
 TEST(Schedule, MasksTopAndBottomPassesByTheirOwnOverlapLayers) {
   WeaveModel model = ZonedModel();
   model.modes[0].layers.push_back({.kind = 20, .end = 2, .feeds = {1}, .ranges = {{0, 1}}});
