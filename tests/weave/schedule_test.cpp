@@ -323,6 +323,35 @@ TEST(Schedule, BoundsPropagationLayersFromEitherEndOfThePage) {
   EXPECT_THAT(zone(6), FieldsAre(50, 200));
 }
 
+// A nozzle that two heads share takes the joint's mask in the passes where it prints, and keeps it
+// through passes whose joint has none.
+TEST(Schedule, SharedNozzlesKeepTheMaskTheyLastPrintedWith) {
+  WeaveModel model = TwoHeadModel();
+  for (tools::WeaveLayer& layer : model.modes[0].layers) {
+    if (layer.kind == 215) layer.masks = {1};
+    if (layer.kind == 216) layer.masks = {};
+  }
+  model.units[0].mask_sets.resize(2);
+  model.units[0].set_indices = {0, 1};
+  LoadedModel loaded(model);
+  ScheduleObject& schedule = *loaded.schedule;
+  std::vector<int> masks;
+  for (std::optional raster = loaded.StartPage(80); raster; raster = schedule.MLE_Next()) {
+    const HeadJoint joint = schedule.MLE_GetNozzleInfo(1, 0).previous;
+    ASSERT_EQ(joint.range.width(), 2);
+    EXPECT_EQ(joint.MaskOf(joint.range.first + 1), joint.MaskOf(joint.range.first));
+    masks.push_back(joint.MaskOf(joint.range.first));
+    // In the first top pass, neither of them prints.
+    if (*raster == 0) {
+      const NozzleInfo top = schedule.MLE_GetNozzleInfo(0, 0);
+      EXPECT_EQ(top.StateOf(3), kNozzleIdle);
+      EXPECT_EQ(top.StateOf(4), kNozzleIdle);
+    }
+  }
+  // Top passes, body passes, then the bottom's joint with mask 0.
+  EXPECT_THAT(masks, ElementsAre(0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0));
+}
+
 // A propagation layer's mask moves on with its phase, so that the two halves of a raster agree.
 TEST(Schedule, MasksPropagationPassesByTheirPhase) {
   WeaveModel model = PropagationModel();
