@@ -352,6 +352,22 @@ TEST(Schedule, SharedNozzlesKeepTheMaskTheyLastPrintedWith) {
   EXPECT_THAT(masks, ElementsAre(0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0));
 }
 
+// The priority passes finish the rasters of their own head's first overlap; one that a head the
+// model lacks has is passed over here too.
+TEST(Schedule, PriorityPassesPartnerTheFirstOverlapOfTheFirstHead) {
+  const std::vector<NamedModel> all = AllModels();
+  WeaveModel model = std::ranges::find(all, "Priority", &NamedModel::name)->model;
+  std::vector<tools::WeaveLayer>& layers = model.modes[0].layers;
+  tools::WeaveLayer lacking = *std::ranges::find(layers, 3, &tools::WeaveLayer::kind);
+  lacking.kind = 203;
+  lacking.ranges = {{7, 8}};
+  layers.push_back(lacking);
+  LoadedModel loaded(model);
+  for (int length = 90; length < 90 + 14 && !HasFailure(); ++length) {
+    ExpectEveryRasterOnce(loaded, length);
+  }
+}
+
 // A propagation layer's mask moves on with its phase, so that the two halves of a raster agree.
 TEST(Schedule, MasksPropagationPassesByTheirPhase) {
   WeaveModel model = PropagationModel();
