@@ -84,7 +84,7 @@ TEST(Hybrid, TheFirstFailureEndsTheBandAndTheNextBandWorks) {
         if (failing && stage == "spool" && raster == failing_row) throw 1006;
         return failing && stage == "output" && raster == failing_row ? -27215 : 0;
       };
-      EXPECT_EQ(Thrown([&] { throw print(); }), failure.second);
+      EXPECT_EQ(CodeOf([&] { throw print(); }), failure.second);
       EXPECT_LE(job.output.next_raster, failing_row);
 
       failing = false;

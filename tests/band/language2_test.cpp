@@ -422,7 +422,7 @@ TEST(HalftoneDriver, RefusesSetupsThatItCannotServe) {
   for (const auto& fault : faults) {
     Job job;
     fault(job);
-    EXPECT_EQ(Thrown([&] { job.intent(); }), -204) << &fault - faults;
+    EXPECT_EQ(CodeOf([&] { job.intent(); }), -204) << &fault - faults;
   }
 }
 
@@ -446,7 +446,7 @@ TEST(HalftoneDriver, TakesLightOnlyForLightAndInksOnlyForInks) {
     job.setup.nPrtFormat = source;
     job.setup.input_format = engine;
     job.setup.composite_black = composite_black;
-    EXPECT_EQ(Thrown([&] { job.intent(); }), taken ? 0 : -204) << source << " to " << engine;
+    EXPECT_EQ(CodeOf([&] { job.intent(); }), taken ? 0 : -204) << source << " to " << engine;
   }
 }
 
@@ -464,7 +464,7 @@ TEST(HalftoneDriver, FallsBackThroughTheDocumentTypes) {
   job.built.reset();
   job.page.halftone_type = DQM_HT_HYBRID;
   job.status = [](std::string_view, int instance, int) { return instance == 3 ? 201 : 0; };
-  EXPECT_EQ(Thrown([&] { job.intent(); }), -30201);
+  EXPECT_EQ(CodeOf([&] { job.intent(); }), -30201);
 
   // An engine short of memory answers as it would for missing data, but another document type
   // would print other colours.
@@ -473,7 +473,7 @@ TEST(HalftoneDriver, FallsBackThroughTheDocumentTypes) {
     MemoryWatch::NoteShortage();
     return 202;
   };
-  EXPECT_EQ(Thrown([&] { short_of_memory.intent(); }), 1002);
+  EXPECT_EQ(CodeOf([&] { short_of_memory.intent(); }), 1002);
   EXPECT_EQ(short_of_memory.tried_intents.size(), 1u);
 }
 

@@ -462,7 +462,7 @@ TEST(Language3, RefusesSetups) {
   for (const auto& [fault, code] : cases) {
     Job job;
     fault(job);
-    EXPECT_EQ(Thrown([&] { job.intent(); }), code);
+    EXPECT_EQ(CodeOf([&] { job.intent(); }), code);
   }
 }
 
@@ -650,7 +650,7 @@ TEST(RasterLanguage, RefusesBadBands) {
   EXPECT_EQ(narrow.BandOut({20, 0, 21, 8}, &source.bitmap, nullptr, band, &framed), 0);
   // Inks have no colour without the tables of a print mode, and RGB is widened before it comes.
   for (const int inks : {int{kPixelCmyk}, kPixelInks + 4, int{kPixelRgb}}) {
-    EXPECT_EQ(Thrown([&] { RasterJob refused(inks); }), -204) << inks;
+    EXPECT_EQ(CodeOf([&] { RasterJob refused(inks); }), -204) << inks;
   }
 }
 

@@ -211,13 +211,4 @@ StripedBanding::StripedBanding(int length)
   EXPECT_EQ(brs.StartPageBRS(), 0);
 }
 
-int Thrown(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (int code) {
-    return code;
-  }
-  return 0;
-}
-
 }  // namespace kvcg::test

@@ -14,6 +14,7 @@
 #include "commands/spooler.h"
 #include "printmode/media_options.h"
 #include "printmode/resolution_buffer.h"
+#include "tests/support/thrown.h"
 #include "tools/printer/image.h"
 
 namespace kvcg::test {
@@ -104,8 +105,5 @@ struct StripedBanding {
   std::vector<uint8_t> table;
   CBRS brs;
 };
-
-// The code that `action` throws, or 0.
-int Thrown(const std::function<void()>& action);
 
 }  // namespace kvcg::test

@@ -4,6 +4,7 @@
 
 #include "tests/support/data.h"
 #include "tests/support/private_logs.h"
+#include "tests/support/thrown.h"
 
 namespace kvcg::test {
 namespace {
@@ -80,12 +81,7 @@ TEST(Spooler, WidensTheDummyCommandOnceAndReportsRefusals) {
 
   sink.accepts = false;
   EXPECT_EQ(ODSpoolerSendData(dummy.data(), 6, 1, &spooler), 0);
-  try {
-    spooler.Flush();
-    ADD_FAILURE() << "the refused bytes are no longer pending";
-  } catch (int code) {
-    EXPECT_EQ(code, 1006);
-  }
+  EXPECT_EQ(CodeOf([&] { spooler.Flush(); }), 1006) << "the refused bytes are no longer pending";
 }
 
 // Whatever the printer read after a hole would be out of place, so nothing follows one.
@@ -98,14 +94,7 @@ TEST(Spooler, SendsNothingAfterARefusal) {
   spooler.SendData(pending);
   // The full block goes out; the length of the next one is refused.
   sink.calls_before_refusal = 1;
-  const auto refused = [&](auto&& send) {
-    try {
-      send();
-    } catch (int code) {
-      return code == 1006;
-    }
-    return false;
-  };
+  const auto refused = [&](auto&& send) { return CodeOf(send) == 1006; };
   EXPECT_TRUE(refused([&] { spooler.SendData(run); }));
   EXPECT_TRUE(spooler.failed());
 

@@ -13,6 +13,7 @@
 #include "engine/data/error_slot.h"
 #include "kvcg/dqm.h"
 #include "platform/bytes.h"
+#include "tests/support/thrown.h"
 #include "tools/resource/sample_engine.h"
 
 namespace kvcg::test {
@@ -22,16 +23,11 @@ using Ints = std::vector<int>;
 
 inline const Ints kCmyk = {1, 2, 3, 0};
 
-// What the step throws; 0 when it does not.
+// What the step throws; 0 when it does not. The engine's error slot starts empty.
 template <class Step>
 int ThrownBy(Step&& step) {
   DQMSetErrorInfo(0);
-  try {
-    step();
-  } catch (int code) {
-    return code;
-  }
-  return 0;
+  return CodeOf(step);
 }
 
 class EngineHost {

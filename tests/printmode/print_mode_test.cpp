@@ -5,21 +5,13 @@
 #include "printmode/resolution_buffer.h"
 #include "tests/support/data.h"
 #include "tests/support/private_logs.h"
+#include "tests/support/thrown.h"
 #include "tools/resource/link_writer.h"
 
 namespace kvcg::test {
 namespace {
 
 using Pairs = std::vector<tools::LinkWriter::Pair>;
-
-int ThrownBy(auto action) {
-  try {
-    action();
-    return 0;
-  } catch (int code) {
-    return code;
-  }
-}
 
 // The least tables that give a print mode. Pairs added to one come before its own.
 struct Setting {
@@ -192,7 +184,7 @@ TEST(PrintMode, RefusesBadJobsAndBadTables) {
   for (const auto& c : cases) {
     Setting s;
     c.spoil(s);
-    EXPECT_EQ(ThrownBy([&] { s.Build(); }), c.code) << c.message;
+    EXPECT_EQ(CodeOf([&] { s.Build(); }), c.code) << c.message;
     EXPECT_THAT(s.logs.DebugLog(), testing::HasSubstr(c.message));
   }
 }
@@ -504,14 +496,13 @@ TEST(ResolutionBuffer, RefusesImpossibleGeometry) {
       {9, {360, 0}, {720, 720}},   {9, {360, 360}, {720, 0}},    {1 << 30, {360, 360}, {720, 720}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ThrownBy([&] { COndelBuffer(4, 2, 0, c.width, c.source, c.printer, 2, true); }),
-              1003);
+    EXPECT_EQ(CodeOf([&] { COndelBuffer(4, 2, 0, c.width, c.source, c.printer, 2, true); }), 1003);
   }
   // A count of bits that no dot has, or of lines that holds none, is refused before the dot lines
   // are sized by it.
   const std::pair<int, int> counts[] = {{-1, 2}, {9, 2}, {1 << 24, 2}, {0, 2}, {2, 0}, {2, -1}};
   for (const std::pair<int, int>& count : counts) {
-    EXPECT_EQ(ThrownBy([&] {
+    EXPECT_EQ(CodeOf([&] {
                 COndelBuffer(4, count.first, 0, 600, {360, 360}, {720, 720}, count.second, true);
               }),
               1003)

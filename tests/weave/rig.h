@@ -6,21 +6,11 @@
 #include <optional>
 
 #include "kvcg/irac.h"
+#include "tests/support/thrown.h"
 #include "tools/resource/weave_blocks.h"
 #include "weave/schedule/schedule_object.h"
 
 namespace kvcg::test {
-
-// The code that a call inside the engine throws; 0 for none.
-template <class Call>
-int CodeOf(Call&& call) {
-  try {
-    call();
-    return 0;
-  } catch (int code) {
-    return code;
-  }
-}
 
 // Its blocks come filled with rubbish. When it goes, it checks that all of them, and all copies of
 // resources, were given back. Several may exist at a time, each counting only its own.
