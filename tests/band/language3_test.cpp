@@ -385,7 +385,9 @@ TEST(Language3, ABandThatShowsNoRowsFixesNoStart) {
 TEST(Language3, BlankPageEndsLeaveTheSheetWhereItWas) {
   const std::pair<int, std::vector<int>> cases[] = {
       {0, {30, 0, 45}}, {0, {0, 30, 45}}, {3, {42, 0, 44}}, {3, {45, 43, 0}}};
-  for (const auto& [frame, bottoms] : cases) {
+  for (const auto& the_case : cases) {
+    const int frame = the_case.first;
+    const std::vector<int>& bottoms = the_case.second;
     SCOPED_TRACE(testing::PrintToString(bottoms) + ", frame " + std::to_string(frame));
     const Image picture = Picture({kSize.x + 2 * frame, kSize.y + 2 * frame});
     const tagOSDEP3 os_dep{0, 0, 0, frame, 0, 0};

@@ -186,7 +186,7 @@ TEST(PrinterTables, NumberEachInksSectionsByThePrintersOrder) {
   for (const auto& [output_type, inks, lut_inks, places] : cases) {
     SCOPED_TRACE(output_type);
     EngineHost host;
-    const auto some_ink = [&](const Ints&) { return Ints(inks.size(), 40); };
+    const auto some_ink = [count = inks.size()](const Ints&) { return Ints(count, 40); };
     host.blocks[tools::kSampleStandardLut] =
         LutWith({tools::ColorLutChunk(3, lut_inks, {0, 255}, some_ink)});
     host.blocks[tools::kSampleThreeDotSizes] = tools::DotSizeBlock(ThreeDotSizes(inks));
