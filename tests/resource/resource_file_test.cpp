@@ -72,6 +72,19 @@ TEST(ResourceFile, IndexesNumberedEntriesOnAnyPathThatFits) {
   EXPECT_FALSE(Resource(100, 2000));
   EXPECT_EQ(AsText(Resource(101, 2000).bytes()), "numbered");
 
+  // So is one whose id is a name. An empty entry is an empty block.
+  tools::ResourceWriter names;
+  names.Add(2000, 102, Hex("'named'"));
+  names.Add(2000, 103, {});
+  tools::Block named = names.Finish();
+  StoreLe<uint16_t>(&named[32 + 12], 0);
+  ASSERT_EQ(kvs_resLoadFile(files.Write("named.res", named).c_str()), 0);
+  EXPECT_FALSE(Resource(102, 2000));
+  const auto empty = Resource(103, 2000);
+  ASSERT_TRUE(empty);
+  EXPECT_TRUE(empty.bytes().empty());
+  ASSERT_EQ(kvs_resLoadFile(longest.c_str()), 0);
+
   const std::string too_long = files.Write(std::string(255 - directory.size(), 'a'), file);
   testing::internal::CaptureStderr();
   EXPECT_EQ(kvs_resLoadFile(too_long.c_str()), -1);
