@@ -2,9 +2,11 @@
 #include <gmock/gmock.h>
 
 #include "band/intent.h"
+#include "band/irac.h"
 #include "band/irac_dll.h"
 #include "band/mw_output.h"
 #include "commands/spooler.h"
+#include "platform/block_length.h"
 #include "printmode/resolution_buffer.h"
 #include "tests/support/data.h"
 #include "tests/support/private_logs.h"
@@ -117,6 +119,33 @@ TEST_F(WeaveOutputTest, FillsTheStartRecords) {
   EXPECT_THAT(std::vector(option.pixel_shift, option.pixel_shift + 4), ElementsAre(1, 2, -1, 0));
   EXPECT_THAT(m_logs.DebugLog(), HasSubstr("m_IRACSOption.instruction (:::T0) =   19\n"));
   EXPECT_THAT(m_logs.DebugLog(), HasSubstr("failed to CIRACDLL::IRAC_StartJob()"));
+}
+
+// The engine asks by id, 0 being its default resource. Every resource but the direct driver's is
+// unpacked; that one is handed over as it is stored.
+TEST_F(WeaveOutputTest, UnpacksEveryResourceButTheDirectDriversOne) {
+  struct Recorder : WeaveUnpacker {
+    MemBlock GetIracResource(Bytes stored, bool decompress) override {
+      unpacked.push_back(decompress);
+      MemBlock copy(stored.size());
+      std::ranges::copy(stored, copy.bytes().begin());
+      return copy;
+    }
+    std::vector<bool> unpacked;
+  } recorder;
+  for (const auto& [id, text] :
+       {std::pair(768, "'direct'"), {16384, "'default'"}, {300, "'other'"}}) {
+    m_file.Add(tools::ResourceWriter::kWeaveType, id, Hex(text));
+  }
+  LoadResources();
+  m_resources.SetWeaveUnpacker(&recorder);
+  for (const auto& [id, text] : {std::pair(768, "direct"), {0, "default"}, {300, "other"}}) {
+    void* copy = IRAC_KVF_GetResource(&m_resources, id);
+    ASSERT_NE(copy, nullptr) << id;
+    EXPECT_EQ(AsText(LentBlock(copy)), text);
+    KVF_FreeResource(&m_resources, copy);
+  }
+  EXPECT_THAT(recorder.unpacked, ElementsAre(false, true, true));
 }
 
 TEST_F(WeaveOutputTest, HandsOverNothingThatFailedToUnpack) {
