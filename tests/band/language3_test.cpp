@@ -609,6 +609,66 @@ TEST(RasterLanguage, EverySourceFormatGivesTheRgbPage) {
   }
 }
 
+// A printer may want more of a band than its clip: the clip's rows at the band's width, or the
+// whole band, and with its frame rows too. The frame's columns are cut in every case.
+TEST(RasterLanguage, SendsThePartOfABandThatThePrinterWants) {
+  using enum CMWCmd_QRSLR::DataLayout;
+  struct Wanting : CMWCmd_QRSLR {
+    Wanting(CMWCmd_QRSLR::DataLayout layout, RasterJob& job)
+        : CMWCmd_QRSLR(RasterJob::Parameters(), {}, job.spooler, job.media) {
+      m_data_layout = layout;
+    }
+  };
+  struct Line {
+    int64_t x, y, width;
+    bool operator==(const Line&) const = default;
+  };
+  const struct {
+    CMWCmd_QRSLR::DataLayout layout;
+    bool whole_band, keep_frame;
+    int frame;
+    Line first;  // of the lines sent, one below the other
+    int lines;
+  } kCases[] = {
+      // The band's rows 8 to 15; its clip is columns 5 to 8 of rows 10 to 12. A frame of 3 moves
+      // both back by 3 and leaves 15 of the band's 21 columns.
+      {kClip, false, false, 0, {5, 10, 4}, 3},      {kClip, false, false, 3, {2, 7, 4}, 3},
+      {kClip, true, false, 0, {0, 8, 21}, 8},       {kClip, true, false, 3, {0, 5, 15}, 8},
+      {kClip, false, true, 3, {0, 8, 15}, 8},       {kWholeRows, false, false, 0, {0, 10, 21}, 3},
+      {kWholeRows, false, false, 3, {0, 7, 15}, 3}, {kWholeBand, false, false, 0, {0, 8, 21}, 8},
+      {kWholeBand, false, false, 3, {0, 5, 15}, 8},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.layout) << c.whole_band << c.keep_frame
+                                    << ", frame " << c.frame);
+    RasterJob job;
+    Wanting raster(c.layout, job);
+    CIntentX_PR intent({.generator = &raster,
+                        .paper_size = kSize,
+                        .print_area = kSize,
+                        .whole_band = c.whole_band,
+                        .keep_frame = c.keep_frame});
+    Image picture = Image::Filled(kSize.x, 16, 3, 0);
+    for (int y = 10; y < 13; ++y) std::fill_n(&picture.Row(y)[3 * 5], 3 * 4, 200);
+    SourceBand source(picture, 8, 16, job.setup);
+    ASSERT_EQ(std::tuple(source.clip.left, source.clip.top, source.clip.right, source.clip.bottom),
+              std::tuple(5, 2, 9, 5));
+    const tagOSDEP3 os_dep{0, 0, 0, c.frame, 0, 0};
+    raster.SendStartDocCmd(0);
+    raster.SendStartPageCmd(0);
+    ASSERT_EQ(intent.BandOut(source.clip, &source.bitmap, nullptr, source.band, &os_dep), 0);
+    raster.SendEndPageCmd();
+
+    std::vector<Line> sent, wanted;
+    const auto pages = tools::ReadPages(tools::Stream(job.stream));
+    for (const auto& line : pages.at(0).objects) {
+      sent.push_back({line.x, line.y, line.image.width});
+    }
+    for (int i = 0; i < c.lines; ++i) wanted.push_back({c.first.x, c.first.y + i, c.first.width});
+    EXPECT_EQ(sent, wanted);
+  }
+}
+
 TEST(RasterLanguage, SendsRowsWithoutPixelsAndReportsAThrownText) {
   RasterJob job;
   SourceBand source(Picture(), 0, 8, job.setup);

@@ -268,6 +268,15 @@ TEST(ScheduleLayout, MakesUpTheBottomsFeedsFromTheBody) {
   EXPECT_THAT(FeedsOf(bottom), ElementsAre(1, 5));
   EXPECT_EQ(bottom.cycle_feed, 6);
   EXPECT_THAT(laid_out.Ranges()[1], ElementsAre(76, 83, 1));
+
+  // Body-switching passes do not change that, and without transfer passes nothing is fitted to
+  // them: the body ends at 99 - 31 and the switching starts at 99 - 30, its phase at 0. The
+  // switching ends as the body would, at 99 - 4 + 3 - 23.
+  model.modes[0].layers[0].end = -31;
+  model.modes[0].layers.push_back(Layer(6, -30, -23, {5, 9}, {{0, 7}, {0, 7}}));
+  const LaidOutRanges switching(model, 99);
+  EXPECT_THAT(switching.Ranges(), ElementsAre(ElementsAre(10, 68, 0), ElementsAre(76, 83, 1),
+                                              ElementsAre(10, 98, 0), ElementsAre(69, 75, 0)));
 }
 
 // The same with transfer passes, whose stored feeds of 2 are made up from the body too. The bottom

@@ -292,7 +292,8 @@ TEST(Schedule, DealsTheBodysIdentifiersOutToTheBottom) {
   EXPECT_THAT(identifiers(0x4000), ElementsAre(15, 16, 25, 26, 17, 18, 27, 28));
 }
 
-// Eight bottom passes from 74 to 95 go over each row of rasters twice.
+// Eight bottom passes from 74 to 95, three rasters apart, go over each of the four rows of rasters
+// twice.
 TEST(Schedule, CutsAllButTheLastPassesOfARoundShort) {
   WeaveModel model = ZonedModel();
   model.modes[0].layers[2] = {.kind = 2, .start = -22, .end = -1, .feeds = {3}, .ranges = {{0, 4}}};
@@ -305,6 +306,10 @@ TEST(Schedule, CutsAllButTheLastPassesOfARoundShort) {
   };
   EXPECT_THAT(cut_short(2), ElementsAre(0, 0, 0, 0, 0, 0, 0, 0));
   EXPECT_THAT(cut_short(3), ElementsAre(1, 1, 1, 1, 0, 0, 0, 0));
+  // Bottom passes handed over from passes without an identifier belong to no round and do not
+  // move the rasters on: the four with identifier 1 go over rows 0, 3, 2 and 1, each once.
+  model.modes[0].layers[3].identifiers = {0, 1};
+  EXPECT_THAT(cut_short(3), ElementsAre(0, 1, 0, 1, 0, 1, 0, 1));
 }
 
 TEST(Schedule, BoundsPropagationLayersFromEitherEndOfThePage) {
