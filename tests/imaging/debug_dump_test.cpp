@@ -65,7 +65,7 @@ TEST(DebugDump, IsWrittenIntoAFolderThatMayBeSearchedButNotListed) {
     const UnlistedFolders unlisted({logs.path(), logs / "BANDJPEG"});
     status = AsUnprivilegedUser([] { _DEBUG_DUMP_JPEGBITMAP(AsBytes("a"), StripPiece::kFirst); });
   }
-  if (!status) GTEST_SKIP() << "root cannot become user 65534 here";
+  ASSERT_TRUE(status) << "root cannot become user 65534 here, so nothing was shown";
   ASSERT_EQ(status, 0);
   const std::filesystem::directory_iterator dumps(logs / "BANDJPEG");
   ASSERT_NE(dumps, std::filesystem::directory_iterator());

@@ -184,7 +184,7 @@ TEST(JobLog, IsWrittenIntoAFolderThatMayBeSearchedButNotListed) {
       CISVLog()._MESSAGE_X("F()", "linked");
     });
   }
-  if (!status) GTEST_SKIP() << "root cannot become user 65534 here";
+  ASSERT_TRUE(status) << "root cannot become user 65534 here, so nothing was shown";
   ASSERT_EQ(status, 0);
   EXPECT_EQ(ReadText(logs / "open/Ondel.txt"), "debug");
   std::vector<std::string> job_logs;
