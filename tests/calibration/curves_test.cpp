@@ -64,11 +64,17 @@ TEST(Linear, ExtrapolatesSingleValuesButNotSamples) {
   EXPECT_THROW(CDGCreateLinearInterpolation(SystemHeap(), Values{1, 1}, Values{0, 1}), int);
 }
 
+// The inverse is built from the curve with a whole-number divisor, which may be a level off; the
+// straight curve's is exact.
 TEST(DoubleGamma, TheInverseUndoesTheCurve) {
-  for (const DoubleGamma gamma : {DoubleGamma{100, 100}, {200, 100}, {60, 100}}) {
+  const struct {
+    DoubleGamma gamma;
+    int off;
+  } kCases[] = {{{100, 100}, 0}, {{200, 100}, 1}, {{60, 100}, 1}};
+  for (const auto& [gamma, off] : kCases) {
     const DblGammaInterpolation inverse = CDGCreateDblGammaInterpolation(gamma);
     for (int level = 0; level < kLevels; ++level) {
-      ASSERT_NEAR(CDGInvDblGamma(inverse, CDGDblGamma(gamma.a, gamma.b, level)), level, 1);
+      ASSERT_NEAR(CDGInvDblGamma(inverse, CDGDblGamma(gamma.a, gamma.b, level)), level, off);
     }
     EXPECT_EQ(CDGInvDblGamma(inverse, -1), 0);
     EXPECT_EQ(CDGInvDblGamma(inverse, 300), 255);

@@ -156,19 +156,20 @@ TEST(CoreJob, TheEngineGetsTheCallersInkSetUnlessTheModeMayChoose) {
 }
 
 // Clear ink over the whole page puts ink on blank paper, so language 3 writes it to the page's end;
-// but only where the halftone resources let pixels carry attributes.
+// but only where the halftone resources let pixels carry attributes: bit 1 of their bits.
 TEST(CoreJob, ClearInkInksBlankPaperOnlyWhereAttributesMayComeWithThePixels) {
   constexpr int kHalftoneBitsLow = 12003;
   constexpr uint16_t kMisc = 21000;
-  for (const bool attributes : {false, true}) {
+  for (const uint16_t bits : {0, 1, 2, 3}) {
+    const bool attributes = bits & 2;
     for (const uint32_t clear : {0u, KVCG_MW_CL | KVCG_MW_CLFL}) {
-      SCOPED_TRACE(testing::Message() << attributes << " " << clear);
+      SCOPED_TRACE(testing::Message() << bits << " " << clear);
       tools::ResourceWriter resources = tools::SampleResources(test::kLosslessSample);
-      if (attributes) {
+      if (bits != 0) {
         constexpr uint16_t kRestOfMisc = 59100;
         resources.Add(tools::ResourceWriter::kLinkType, kRestOfMisc,
                       resources.entries().at({tools::ResourceWriter::kLinkType, kMisc}));
-        tools::LinkWriter(resources).Words(kMisc, {kHalftoneBitsLow, 2, kRestOfMisc});
+        tools::LinkWriter(resources).Words(kMisc, {kHalftoneBitsLow, bits, kRestOfMisc});
       }
       CoreRecords records = Records(PrinterLanguage::kLanguage3);
       records.job.mw_type |= clear;

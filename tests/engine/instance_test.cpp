@@ -476,15 +476,22 @@ TEST(Instance, RoundsDotCountsAndClearsThem) {
   EXPECT_EQ(DQM_Halftone(host.handle, dot_lines, nullptr, lines, nullptr, 2, 63, 1, 0), 702);
 }
 
+// The LUT's own values, 100 at both ends, count only where the index gives the same; the others are
+// unknown (-1).
 TEST(Instance, ComparesTheDoubleGammaOfIndexLutAndDotSizes) {
   const struct {
-    int index, first_ink, other_inks, code;
-  } cases[] = {
-      {100, 100, 100, 0}, {180, 100, 100, 1504}, {100, 180, 100, 1506}, {100, 180, 180, 1507}};
+    std::array<int, 2> index;
+    int first_ink, other_inks, code;
+    std::array<int32_t, 2> lut;
+  } cases[] = {{{100, 100}, 100, 100, 0, {100, 100}},
+               {{180, 100}, 100, 100, 1504, {-1, 100}},
+               {{100, 180}, 100, 100, 1504, {100, -1}},
+               {{100, 100}, 180, 100, 1506, {100, 100}},
+               {{100, 100}, 180, 180, 1507, {100, 100}}};
   for (const auto& expected : cases) {
     EngineHost host;
     tools::IndexMode mode = host.Mode();
-    mode.double_gamma[0] = expected.index;
+    mode.double_gamma = expected.index;
     host.SetModes({mode});
     std::vector<tools::DotSizeInk> inks = ThreeDotSizes();
     for (auto& ink : inks)
@@ -494,6 +501,7 @@ TEST(Instance, ComparesTheDoubleGammaOfIndexLutAndDotSizes) {
     ASSERT_EQ(host.Start(), 0);
     int32_t lut[2], sml[2][12];
     EXPECT_EQ(DQM_GetDoubleGamma(host.handle, &lut[0], &lut[1], sml[0], sml[1]), expected.code);
+    EXPECT_THAT(lut, ElementsAreArray(expected.lut));
     EXPECT_EQ(sml[0][3], expected.other_inks);
   }
 }

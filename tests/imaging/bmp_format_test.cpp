@@ -104,6 +104,17 @@ TEST(BmpFormat, NarrowingDithersEachPixelAsAWholeAndCarriesOn) {
   Nch16to8(line.data() + 8, line.data() + 4, 1, 1, 2, seed);
   line.resize(6);
   EXPECT_EQ(line, Hex("7F FF  7F 00  80 7F"));
+
+  // A converter starts the generator at 0 too, and carries it on from line to line.
+  CBMPFormat narrowing(1);
+  narrowing.SetFormat(true, false);
+  Buffer first = Samples16({0x807E, 0x807E}), second = Samples16({0x807E});
+  narrowing.Convert(first.data(), 2);
+  narrowing.Convert(second.data(), 1);
+  first.resize(2);
+  second.resize(1);
+  EXPECT_EQ(first, Hex("7F 7F"));
+  EXPECT_EQ(second, Hex("80"));
 }
 
 TEST(BmpFormat, PlanesConvertLikeInterleavedPixels) {

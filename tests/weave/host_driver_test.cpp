@@ -521,6 +521,13 @@ TEST(HostDriver, LaterInterfaceVersionsHaveFurtherValues) {
   driver.ICM_SetValue_IGNORERASTER({7, 4});
   EXPECT_EQ(driver.ICM_GetValue_BasicJob().print_length, 54);
   EXPECT_TRUE(driver.ICM_GetValue_FunctionFlag().curing);
+  // The encoder's option counts once it has a flag; blank rasters alone are none.
+  EXPECT_FALSE(driver.ICM_GetValue_FunctionFlag().command_option);
+  driver.ICM_SetValue_CMD_OPTION({0, 1});
+  EXPECT_FALSE(driver.ICM_GetValue_FunctionFlag().command_option);
+  driver.ICM_SetValue_CMD_OPTION({IRACD_CMD_NO_VERTICAL_MOVE, 0});
+  EXPECT_TRUE(driver.ICM_GetValue_FunctionFlag().command_option);
+  driver.ICM_SetValue_CMD_OPTION({});
   EXPECT_EQ(driver.ICM_GetValue_PREBUFF_RASTER(), 19);
   EXPECT_EQ(CodeOf([&] { driver.ICM_GetValue_POLMASKNUM(); }), 1071);
   std::array<int16_t, 2> shifts{};
