@@ -34,11 +34,13 @@ TEST(LocalTime, IsTheCalendarOfTheClock) {
   const std::string saved = zone ? zone : "";
   setenv("TZ", "UTC0", 1);
   tzset();
+  // The seconds of the C clock, which may lag the system clock's by a tick.
   for (bool read = false; !read;) {
-    const sys_seconds before = floor<seconds>(system_clock::now());
+    const std::time_t first = std::time(nullptr);
     const LocalTime now = GetLocalTime();
-    if (floor<seconds>(system_clock::now()) != before) continue;
+    if (std::time(nullptr) != first) continue;
     read = true;
+    const sys_seconds before = floor<seconds>(system_clock::from_time_t(first));
     const sys_days today = floor<days>(before);
     const year_month_day date{today};
     const hh_mm_ss time{before - today};
