@@ -34,6 +34,11 @@ void* GetResource(void* context, uint32_t* size, int32_t id, int32_t) {
   return copy;
 }
 
+// The generator asks with selector 1 for an ink's dot-size tables, of kind 10000.
+int32_t InkDotSizesId(void*, int32_t selector, int32_t ink, int32_t kind) {
+  return selector == 1 && kind == 10000 ? Host::kFirstInkDotSizes + ink : -1;
+}
+
 constexpr char kIndexText[] =
     "//1\r\n\r\n"
     "SMB-ID Micro Halftone media H-RES V-RES DocType subType OUT_BIT cDbG0 cDbG255 mDbg0 "
@@ -70,7 +75,7 @@ Host::Host()
                 strlen,
                 atoi,
                 GetResource,
-                [](void*, int32_t, int32_t ink, int32_t) { return kFirstInkDotSizes + ink; },
+                InkDotSizesId,
                 [](void*, void* block) { Release(block); },
                 this} {
   using namespace tools;
