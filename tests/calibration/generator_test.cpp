@@ -133,6 +133,11 @@ TEST(Generator, RefusesDataThatItCannotUse) {
       {{5012, 0, 6112, 5212, 0, 6312, 0}, [&] { host->mode.media_type = 4; }},
       {{2010, 0, 2010, 2510, 0, 2510, 0}, [&] { host->mode.unit += 0x10000; }},
       {{0, 5110, 0, 0, 5310, 0, 5510}, [&] { host->callbacks.get_resource_id = nullptr; }},
+      // A lookup that knows no ink's tables is as good as none.
+      {{0, 5110, 0, 0, 5310, 0, 5510},
+       [&] {
+         host->callbacks.get_resource_id = [](void*, int32_t, int32_t, int32_t) { return -1; };
+       }},
       {{1610, 0, 1610, 1610, 0, 1610, 0},
        [&] {
          micros({"weave-o", 0, {1}});
