@@ -118,6 +118,41 @@ TEST(PrintMode, PixelShiftNeedsTheModeAndTheJobsShifts) {
   }
 }
 
+// The misc table sees the kind of print area, of duplex printing and the platen gap of the job.
+TEST(PrintMode, TheMiscTableSeesTheAreaDuplexAndPlatenGap) {
+  const struct {
+    uint32_t ex_option;
+    std::optional<uint16_t> platen_gap;
+    int area, duplex, gap;
+  } cases[] = {
+      {0, {}, 0, 0, 0},
+      {KVCG_EX_T4, 5, 0, 0, 5},  // borderless on all sides counts only with the extended area
+      {KVCG_EX_KV, {}, 1, 0, 0},
+      {KVCG_EX_KV | KVCG_EX_T4, {}, 2, 0, 0},
+      {KVCG_EX_DP, {}, 0, 1, 0},
+      {KVCG_EX_AD, {}, 0, 2, 0},
+      {KVCG_EX_FD, 2, 0, 3, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.ex_option);
+    Setting s;
+    s.Misc({{12700, s.links.Leaf({{LinkKey::kPrintAreaKind, {0, 1, 2}}}, {10, 11, 12}, 9)},
+            {12701, s.links.Leaf({{LinkKey::kDuplexKind, {0, 1, 2, 3}}}, {20, 21, 22, 23}, 9)},
+            {12702, s.links.Leaf({{LinkKey::kPlatenGapMode, {0, 2, 5}}}, {30, 32, 35}, 9)}});
+    MEDIAOPT media{};
+    media.version = 2;
+    if (c.platen_gap) {
+      media.field = MEDIAOPT_PALATEN_GAP;
+      media.platen_gap_mode = *c.platen_gap;
+    }
+    s.job.lpMediaOpt = &media;
+    s.job.ex_option |= c.ex_option;
+    const auto& settings = s.Build().m_PRTInfo.data_processing;
+    EXPECT_THAT(std::span(settings).first(3),
+                testing::ElementsAre(10 + c.area, 20 + c.duplex, 30 + c.gap));
+  }
+}
+
 TEST(PrintMode, RefusesBadJobsAndBadTables) {
   const struct {
     int code;
