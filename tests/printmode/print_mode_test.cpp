@@ -153,6 +153,27 @@ TEST(PrintMode, TheMiscTableSeesTheAreaDuplexAndPlatenGap) {
   }
 }
 
+// The job's seven ink set bytes are keys of their own, beside the media's cutting adjustment.
+TEST(PrintMode, TheMiscTableSeesTheJobsInkSet) {
+  Setting s;
+  s.Misc({{12700, s.links.Leaf({{LinkKey::kInkSetByte0, {4}}}, {40}, 9)},
+          {12701, s.links.Leaf({{LinkKey::kInkSetByte6, {7}}}, {47}, 9)},
+          {12702, s.links.Leaf({{LinkKey::kCuttingAdjustment, {3}}}, {33}, 9)}});
+  uint8_t inks[] = {4, 1, 2, 3, 5, 6, 7};
+  JOBDATA data{};
+  data.version = JOBDATA_VERSION;
+  data.lpInkSetData = inks;
+  data.NumInkSetData = 7;
+  MEDIAOPT media{};
+  media.version = MEDIAOPT_VERSION;
+  media.field = MEDIAOPT_CUT_ADJUST;
+  media.cutting_adjustment = 3;
+  s.job.lpJobData = &data;
+  s.job.lpMediaOpt = &media;
+  const auto& settings = s.Build().m_PRTInfo.data_processing;
+  EXPECT_THAT(std::span(settings).first(3), testing::ElementsAre(40, 47, 33));
+}
+
 TEST(PrintMode, RefusesBadJobsAndBadTables) {
   const struct {
     int code;
