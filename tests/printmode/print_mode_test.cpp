@@ -540,6 +540,11 @@ TEST(ResolutionBuffer, ConvertsAndLaysOutALine) {
   reduced.SetHConversion(720, 360);
   EXPECT_EQ(reduced.GetHConversionValue(11, 1), 6);
   EXPECT_EQ(reduced.GetHConversionValue(11, 0), 5);
+
+  // The largest whole factor across, whose code 255 is still whole.
+  const COndelBuffer widest(1, 1, 0, 3, {10, 10}, {2560, 10}, 2, false);
+  EXPECT_EQ(widest.HConversionCode(), 255);
+  EXPECT_EQ(widest.GetHConversionValue(3, 0), 768);
 }
 
 TEST(ResolutionBuffer, RefusesImpossibleGeometry) {
@@ -550,6 +555,7 @@ TEST(ResolutionBuffer, RefusesImpossibleGeometry) {
   } cases[] = {
       {0, {360, 360}, {720, 720}}, {-1, {360, 360}, {720, 720}}, {9, {720, 360}, {360, 720}},
       {9, {360, 0}, {720, 720}},   {9, {360, 360}, {720, 0}},    {1 << 30, {360, 360}, {720, 720}},
+      {9, {10, 10}, {2570, 10}},  // a factor of 257 across, whose code would read as a fraction
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CodeOf([&] { COndelBuffer(4, 2, 0, c.width, c.source, c.printer, 2, true); }), 1003);
