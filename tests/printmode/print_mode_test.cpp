@@ -13,6 +13,9 @@ namespace {
 
 using Pairs = std::vector<tools::LinkWriter::Pair>;
 
+// A key by its number in the tables, which the library's name for it must match.
+constexpr LinkKey Key(int number) { return static_cast<LinkKey>(number); }
+
 // The least tables that give a print mode. Pairs added to one come before its own.
 struct Setting {
   Setting() {
@@ -136,9 +139,9 @@ TEST(PrintMode, TheMiscTableSeesTheAreaDuplexAndPlatenGap) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.ex_option);
     Setting s;
-    s.Misc({{12700, s.links.Leaf({{LinkKey::kPrintAreaKind, {0, 1, 2}}}, {10, 11, 12}, 9)},
-            {12701, s.links.Leaf({{LinkKey::kDuplexKind, {0, 1, 2, 3}}}, {20, 21, 22, 23}, 9)},
-            {12702, s.links.Leaf({{LinkKey::kPlatenGapMode, {0, 2, 5}}}, {30, 32, 35}, 9)}});
+    s.Misc({{12700, s.links.Leaf({{Key(47), {0, 1, 2}}}, {10, 11, 12}, 9)},
+            {12701, s.links.Leaf({{Key(49), {0, 1, 2, 3}}}, {20, 21, 22, 23}, 9)},
+            {12702, s.links.Leaf({{Key(53), {0, 2, 5}}}, {30, 32, 35}, 9)}});
     MEDIAOPT media{};
     media.version = 2;
     if (c.platen_gap) {
@@ -156,9 +159,9 @@ TEST(PrintMode, TheMiscTableSeesTheAreaDuplexAndPlatenGap) {
 // The job's seven ink set bytes are keys of their own, beside the media's cutting adjustment.
 TEST(PrintMode, TheMiscTableSeesTheJobsInkSet) {
   Setting s;
-  s.Misc({{12700, s.links.Leaf({{LinkKey::kInkSetByte0, {4}}}, {40}, 9)},
-          {12701, s.links.Leaf({{LinkKey::kInkSetByte6, {7}}}, {47}, 9)},
-          {12702, s.links.Leaf({{LinkKey::kCuttingAdjustment, {3}}}, {33}, 9)}});
+  s.Misc({{12700, s.links.Leaf({{Key(15), {4}}}, {40}, 9)},
+          {12701, s.links.Leaf({{Key(21), {7}}}, {47}, 9)},
+          {12702, s.links.Leaf({{Key(14), {3}}}, {33}, 9)}});
   uint8_t inks[] = {4, 1, 2, 3, 5, 6, 7};
   JOBDATA data{};
   data.version = JOBDATA_VERSION;
@@ -415,14 +418,18 @@ TEST(PrintMode, DutiesFollowThePagesIntent) {
   s.job.lpMediaOpt = &media;
   const int last = s.links.Leaf({{LinkKey::kDutyIntent, {2}}}, {800}, 0xFFFF);
   s.links.Chain(30000, {{31000, 100}, {31001, 200}, {31002, 400}, {31003, last}});
+  // So do the page's overrides.
+  s.links.Chain(29500, {{30000, s.links.Leaf({{Key(1001), {2}}}, {7}, 0xFFFF)}});
   CPrtMode& mode = s.Build();
   std::array<int, 4> duties;
   mode.RefreshInitPage(2);
   EXPECT_TRUE(mode.m_media_options.Get_duty_multi(duties));
   EXPECT_EQ(duties, (std::array{50, 100, 200, 400}));
+  EXPECT_EQ(mode.m_PRTInfo.overrides.color_correction, 7);
   mode.RefreshInitPage(0);
   mode.m_media_options.Get_duty_multi(duties);
   EXPECT_EQ(duties, (std::array{512, 512, 512, 512}));
+  EXPECT_EQ(mode.m_PRTInfo.overrides.color_correction, -1);
 }
 
 TEST(MediaOptions, AnswerOnlyForFieldsThatTheRecordCarries) {
