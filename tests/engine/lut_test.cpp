@@ -366,8 +366,10 @@ TEST(PhotoAdjust, TonesAndLimitsTheColourInksOnly) {
   EXPECT_THAT(job.PhotoRow(0), ElementsAre(9762, 9762, 20254, 25500));
 }
 
+// Yellow stands at the circle's edge (-75), where the first segment is empty and gives its end's
+// -50 percent; cyan and magenta stand halfway between 0 and 75, so 40 percent falls to 20.
 TEST(PhotoAdjust, AnEmptyToningSegmentTakesItsEndValue) {
-  const ToneControl control = {{-75, -75, 0, 0, 75, 75}, {-90, -50, 0, 0, 0, 0}};
+  const ToneControl control = {{-75, -75, 0, 0, 75, 75}, {-90, -50, 40, 40, 0, 0}};
   SourceMGZTLut lut{.rows = Vector<uint32_t>(4 * kGrayLevels, 1000, SystemHeap()),
                     .inks = DQMCreateClrMgr(1, 2).lut,
                     .gamma = 220,
@@ -378,7 +380,7 @@ TEST(PhotoAdjust, AnEmptyToningSegmentTakesItsEndValue) {
   DQM_MGZT_ADJUST_INFO adjust = LutJob().option.mgzt_adjust;
   adjust.circle_y = -75;
   DQMAdjustColorMGZT(lut, adjust);
-  EXPECT_THAT(std::span(lut.rows).first(4), ElementsAre(1000, 1000, 500, 1000));
+  EXPECT_THAT(std::span(lut.rows).first(4), ElementsAre(1200, 1200, 500, 1000));
 }
 
 }  // namespace
