@@ -79,13 +79,15 @@ TEST(Language2, EveryWayOfCuttingAndPlacingGivesThePage) {
   }
 }
 
+// An engine of BGR tables reads a BGR source in its memory order: blue is its first component.
 TEST(Language2, EverySourceFormatReachesTheEngineInItsOrder) {
   const struct {
     int source;
     int engine;
-  } cases[] = {{1, 1}, {2, 1}, {3, 3}, {7, 3}, {8, 3},   {7, 7},
-               {8, 8}, {8, 7}, {7, 1}, {4, 4}, {104, 7}, {4, 104}};
+  } cases[] = {{1, 1}, {2, 1}, {3, 3}, {7, 3},   {8, 3},   {7, 7}, {8, 8},
+               {8, 7}, {7, 1}, {4, 4}, {104, 7}, {4, 104}, {2, 2}};
   for (const auto [source, engine] : cases) {
+    const bool blue_first = source == kPixelBgr && engine == kPixelBgr;
     for (int variant = 0; variant < 8; ++variant) {
       SCOPED_TRACE(testing::Message() << source << " to " << engine << ", variant " << variant);
       Job job({2, 3});
@@ -97,9 +99,13 @@ TEST(Language2, EverySourceFormatReachesTheEngineInItsOrder) {
       job.setup.flip_h = job.setup.top_skip = true;
       const Image picture = Picture();
       PrintPage(job.intent(), picture, job.setup, {45});
-      EXPECT_EQ(job.output.dots, Remap(picture, {42, 135}, [](int x, int y) {
-                  return POINT{kSize.x - 1 - x / 2, y / 3};
-                }));
+      Image expected = Remap(picture, {42, 135}, [](int x, int y) {
+        return POINT{kSize.x - 1 - x / 2, y / 3};
+      });
+      for (size_t i = 0; blue_first && i < expected.pixels.size(); i += 4) {
+        std::swap(expected.pixels[i], expected.pixels[i + 2]);
+      }
+      EXPECT_EQ(job.output.dots, expected);
       EXPECT_EQ(job.output.skip, 33);
     }
   }
