@@ -310,6 +310,12 @@ TEST(CoreEntries, BothLogsShowTheRecords) {
   media.version = 4;
   media.field = MEDIAOPT_DUTY | MEDIAOPT_OVERPRINT | MEDIAOPT_TOP_MARGIN;
   records.job.lpMediaOpt = &media;
+  JOBDATA data{};
+  data.version = JOBDATA_VERSION;
+  BYTE inks[] = {0xA1, 0xB2};
+  data.lpInkSetData = inks;
+  data.NumInkSetData = 2;
+  records.job.lpJobData = &data;
   records.job.lpSBString = "%s%n";
   records.page.page_option = HTSTRUCT3_NEXTPAGE;
   {
@@ -330,6 +336,7 @@ TEST(CoreEntries, BothLogsShowTheRecords) {
              "lpszVRB_File = (null)\n",
              " version(input)\t= 4\n version(Ondel)\t= 9\n"
              " field\t= 2049 (_:_:_:_:_:_:_:_:OVERPRINT:_:_:_:_:_:_:_:_:_:_:DUTY)\n",
+             " NumInkSetData = 2\n InkSetData[0],InkSetData[1] = (0xa1, 0xb2)\n",
              "page_option (__:__:_______________:NEXTPAGE) =    1\n",
              "lpBandRect (left, top), (right, bottom) = (0, 0), (80, 2)\n",
              "<< NARVAPI2::TerminatePageEx() >>--------------------\nEnd\n",

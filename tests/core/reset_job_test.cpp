@@ -48,6 +48,8 @@ TEST(ResetJob, StartsANewDocumentOnlyForAChangeThatPrints) {
       {[](R& r) { r.prt.src_format = 1001; }, true},
       {[](R& r) { r.prt.lpCutCmdData = &r.cut; }, true},
       {[](R& r) { r.prt.lpTrimInfo = nullptr; }, true},
+      {[](R& r) { r.prt.lpMediaOpt = nullptr; }, true},
+      {[](R& r) { r.prt.lpJobData = nullptr; }, true},
       {[](R& r) { r.trim.layout_offset.y = 1; }, true},
       {[](R& r) { r.media.multi_duty[15] = 1; }, true},
       {[](R& r) { r.inks[1] = 3; }, true},
