@@ -402,6 +402,9 @@ TEST(Language2, RefusesBadBandsAndPassesFailuresOn) {
   EXPECT_EQ(send(&source.bitmap, source.band), -27215);
   job.status = [](std::string_view, int, int) { return 702; };
   EXPECT_EQ(send(&source.bitmap, source.band), -30702);
+  // An engine that cannot end its page fails the page's end, its code folded like the others.
+  job.status = [](std::string_view call, int, int) { return call == "end" ? 10100 : 0; };
+  EXPECT_EQ(job.intent().EndPage(), -2800);
 }
 
 TEST(Language2, AJobWithAttributesRefusesItsBands) {

@@ -128,7 +128,9 @@ DqmEntryPoints ToyEngine::Entries() {
       };
   entries.DQM_Halftone = Halftone;
   entries.DQM_ConvertColor = ConvertColor;
-  entries.DQM_EndPage = [](DQM_HANDLE) { return 0; };
+  entries.DQM_EndPage = [](DQM_HANDLE handle) {
+    return engine->status("end", Of(handle).number, 0);
+  };
   entries.get_order = [](DQM_HANDLE, signed char* codes) {
     std::iota(codes, codes + engine->inks, 0);
     return engine->inks;

@@ -40,7 +40,8 @@ class ToyEngine {
   std::vector<int> tried_intents;
   int dithered_ink = -1;
 
-  // The status for a call, by its name, the instance's number and the intent or the line.
+  // The status for a call, by its name, the instance's number and the intent or the line (0 for
+  // "end", the page's end).
   std::function<int(std::string_view call, int instance, int value)> status =
       [](std::string_view, int, int) { return 0; };
 };
