@@ -1,6 +1,8 @@
 // The host-side driver's commands, states and values.
 #include <gmock/gmock.h>
 
+#include <set>
+
 #include "tests/weave/host_job.h"
 #include "tests/weave/modes.h"
 #include "tools/printer/stream.h"
@@ -393,6 +395,7 @@ TEST(HostDriver, ReportsEveryFailedAllocationAndSend) {
   WeaveModel model = MaskedTransferModel();
   model.two_bit_rotation_base = {0x0C30F0CC, 0x3CC33CF0};
   model.units[0].mask_sets = {{.kind = 0x8, .pass_count = 0}};
+  std::set<uint32_t> allocation_codes;
   for (int TestPlatform::*failing :
        {&TestPlatform::failing_allocation, &TestPlatform::failing_send}) {
     for (int n = 1;; ++n) {
@@ -409,8 +412,11 @@ TEST(HostDriver, ReportsEveryFailedAllocationAndSend) {
       }
       // Codes up to 1006 would mean a failure that no module has claimed.
       ASSERT_GT(code, 1006) << n;
+      if (!sends) allocation_codes.insert(code);
     }
   }
+  // The schedule's copy of the mode's layers, and the rest of the schedule's tables.
+  EXPECT_THAT(allocation_codes, testing::IsSupersetOf({3002u, 3003u}));
 }
 
 WeaveModel ZoneAnswersModel() {

@@ -2,13 +2,18 @@
 // place.
 #include <gmock/gmock.h>
 
+#include <set>
+
 #include "tests/support/explore.h"
 #include "tests/weave/host_job.h"
 #include "tests/weave/modes.h"
+#include "tools/printer/command_syntax.h"
+#include "tools/printer/stream.h"
 
 namespace kvcg::test {
 namespace {
 
+using testing::ElementsAre;
 using tools::WeaveMaskSet;
 using tools::WeaveModel;
 using tools::WeaveUnit;
@@ -203,6 +208,38 @@ TEST(HostWeaving, PrintsEveryDotOnceWhateverTheModeMasksAndLength) {
       EXPECT_TRUE(job.PrintsPage(random, random.Between(0, 40)));
     }
   });
+}
+
+// Of the nozzles that two heads share, the first head's keep the dots of the word's inverse and the
+// second head's those of the word itself.
+TEST(HostWeaving, EachHeadOfAJointTakesItsOwnHalf) {
+  const WeaveModel model = WithWordMasks(TwoHeadModel());
+  const int overlap = model.overlaps[0];
+  HostJob job(model, 60);
+  ASSERT_EQ(job.Start(), 0);
+  ASSERT_EQ(job.StartPage(), 0);
+  ASSERT_EQ(job.Draw(0, Lines(60, tools::Block(2 * job.print_data.h_size, 0xFF))), 0);
+  ASSERT_EQ(job.EndPage(), 0);
+  std::array<std::set<int>, 2> joint_bytes;  // by head
+  const tools::Block sent = job.TakeSent();
+  for (const tools::Command& command : tools::Stream(sent).All("ESC i")) {
+    ByteReader header(command.parameters);
+    const int head = header.U8() >= model.units[0].head_color_step;
+    const bool coded = header.U8() & 1;
+    header.Skip(1);
+    const int line_bytes = header.U16();
+    const int lines = header.U16();
+    const tools::Block image = coded ? tools::ExpandRuns(command.data, 1)
+                                     : tools::Block(command.data.begin(), command.data.end());
+    const int first = head == 0 ? lines - overlap : 0;
+    for (int line = first; line < first + overlap; ++line) {
+      for (int i = 0; i < line_bytes; ++i) {
+        if (const uint8_t dots = image[line * line_bytes + i]) joint_bytes[head].insert(dots);
+      }
+    }
+  }
+  EXPECT_THAT(joint_bytes[0], ElementsAre(0xCC));
+  EXPECT_THAT(joint_bytes[1], ElementsAre(0x33));
 }
 
 TEST(HostWeaving, TransferPassesGetMasksOfTheirOwnWidth) {
