@@ -352,6 +352,14 @@ TEST(ScheduleLayout, CutsPositionedBottomPassesShortBelowTheOverlap) {
     // Both numbers are the overlap's pass, 0; a bottom pass then moves the first on by the period.
     EXPECT_THAT(loaded.schedule->MLE_GetPOLPassNo(), FieldsAre(0 + 1, 0));
   }
+  // Without the overlap no pass reaches any depth, so a pass that is cut short is cut from its
+  // first nozzle on, and prints nothing.
+  WeaveModel model = PositionedOverlapModel();
+  model.modes[0].layers.erase(model.modes[0].layers.begin() + 2);
+  model.units[0].footer_identifier_limit = 3;
+  LoadedModel loaded(model);
+  loaded.StartPage(100);
+  EXPECT_THAT(MarksOfPass(*loaded.schedule, 11), testing::IsEmpty());
 }
 
 // The record measures the first layer's nozzles, 7, against its feeds over a share of the cycle:
