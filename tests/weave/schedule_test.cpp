@@ -328,6 +328,15 @@ TEST(Schedule, BoundsPropagationLayersFromEitherEndOfThePage) {
   EXPECT_THAT(zone(6), FieldsAre(50, 200));
 }
 
+// The bottom has as many passes as the footer's first overlap has on the page: on 200 rasters its
+// passes stand at 126, 133 and on by 7, so the eleven up to 196 print and the one at 203 does not.
+TEST(Schedule, CountsThePropagationBottomByTheFootersFirstOverlap) {
+  const LaidOut laid_out(PropagationModel(), 200);
+  const Layer& overlap = *std::ranges::find(laid_out.page.layers, 22, &Layer::kind);
+  ASSERT_EQ(overlap.PassAt(0).position, 126);
+  EXPECT_EQ(laid_out.page.passes.bottom, 11);
+}
+
 // A nozzle that two heads share takes the joint's mask in the passes where it prints, and keeps it
 // through passes whose joint has none.
 TEST(Schedule, SharedNozzlesKeepTheMaskTheyLastPrintedWith) {
