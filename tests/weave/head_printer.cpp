@@ -66,7 +66,7 @@ class HeadPrinter {
     ByteReader in(command.parameters);
     if (command.name == "ESC ( v") Feed(in.I32());
     if (command.name == "ESC ( $") m_x = in.U32();
-    if (command.name == "ESC i") Print(in, command.data);
+    if (command.name == "ESC i") Print(ReadHeadImage(command));
     if (command.name == "CR") m_x = 0;
   }
 
@@ -78,15 +78,9 @@ class HeadPrinter {
     m_y += rasters;
   }
 
-  void Print(ByteReader header, Bytes data) {
-    tools::DotBlock block;
-    block.color = header.U8();
-    const bool coded = header.U8() & 1;
-    block.bits = header.U8();
-    block.line_bytes = header.U16();
-    block.lines = header.U16();
-    const int head_number = header.AtEnd() ? 0 : header.U8();
-    block.packed = coded ? tools::ExpandRuns(data, 1) : std::vector(data.begin(), data.end());
+  void Print(const HeadImage& image) {
+    const tools::DotBlock& block = image.block;
+    const int head_number = image.head_number;
     const auto row = std::ranges::find_if(m_rows, [&](const NozzleRow& known) {
       return known.code == block.color && (head_number == 0 || head_number == known.head + 1);
     });
@@ -114,6 +108,21 @@ class HeadPrinter {
 };
 
 }  // namespace
+
+HeadImage ReadHeadImage(const tools::Command& command) {
+  ByteReader header(command.parameters);
+  HeadImage image;
+  tools::DotBlock& block = image.block;
+  block.color = header.U8();
+  const bool coded = header.U8() & 1;
+  block.bits = header.U8();
+  block.line_bytes = header.U16();
+  block.lines = header.U16();
+  image.head_number = header.AtEnd() ? 0 : header.U8();
+  block.packed = coded ? tools::ExpandRuns(command.data, 1)
+                       : std::vector(command.data.begin(), command.data.end());
+  return image;
+}
 
 Dots PrintWithHeads(const tools::WeaveModel& model, Bytes commands) {
   HeadPrinter printer(model);

@@ -5,9 +5,9 @@
 #include <set>
 
 #include "tests/support/explore.h"
+#include "tests/weave/head_printer.h"
 #include "tests/weave/host_job.h"
 #include "tests/weave/modes.h"
-#include "tools/printer/command_syntax.h"
 #include "tools/printer/stream.h"
 
 namespace kvcg::test {
@@ -223,18 +223,14 @@ TEST(HostWeaving, EachHeadOfAJointTakesItsOwnHalf) {
   std::array<std::set<int>, 2> joint_bytes;  // by head
   const tools::Block sent = job.TakeSent();
   for (const tools::Command& command : tools::Stream(sent).All("ESC i")) {
-    ByteReader header(command.parameters);
-    const int head = header.U8() >= model.units[0].head_color_step;
-    const bool coded = header.U8() & 1;
-    header.Skip(1);
-    const int line_bytes = header.U16();
-    const int lines = header.U16();
-    const tools::Block image = coded ? tools::ExpandRuns(command.data, 1)
-                                     : tools::Block(command.data.begin(), command.data.end());
-    const int first = head == 0 ? lines - overlap : 0;
+    const tools::DotBlock image = ReadHeadImage(command).block;
+    const int head = image.color >= model.units[0].head_color_step;
+    const int first = head == 0 ? image.lines - overlap : 0;
     for (int line = first; line < first + overlap; ++line) {
-      for (int i = 0; i < line_bytes; ++i) {
-        if (const uint8_t dots = image[line * line_bytes + i]) joint_bytes[head].insert(dots);
+      for (int i = 0; i < image.line_bytes; ++i) {
+        if (const uint8_t dots = image.packed[line * image.line_bytes + i]) {
+          joint_bytes[head].insert(dots);
+        }
       }
     }
   }
