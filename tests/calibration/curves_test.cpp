@@ -6,6 +6,7 @@
 #include "calibration/curves/duty_limit.h"
 #include "calibration/curves/interpolation.h"
 #include "tests/support/data.h"
+#include "tests/support/thrown.h"
 
 namespace kvcg::test {
 namespace {
@@ -61,7 +62,12 @@ TEST(Linear, ExtrapolatesSingleValuesButNotSamples) {
   for (int level = 0; level < kLevels; ++level) {
     ASSERT_EQ(samples[level], level <= 200 ? CDGLinearInterpolation(line, level) : -1);
   }
-  EXPECT_THROW(CDGCreateLinearInterpolation(SystemHeap(), Values{1, 1}, Values{0, 1}), int);
+  // A segment of no width is -30, and too few points -1.
+  EXPECT_EQ(CodeOf([] {
+              CDGCreateLinearInterpolation(SystemHeap(), Values{1, 1}, Values{0, 1});
+            }),
+            -30);
+  EXPECT_EQ(CodeOf([] { CDGCreateLinearInterpolation(SystemHeap(), Values{1}, Values{0}); }), -1);
 }
 
 // The inverse is built from the curve with a whole-number divisor, which may be a level off; the
@@ -124,7 +130,8 @@ TEST(DutyLimit, ALightCurveRisesToTheIdentityAtTheKnee) {
   ToneCurve curve = light;
   CDGDutyLimitCorrect(SystemHeap(), curve, 16, {150, 230, 14 * 230});
   EXPECT_EQ(curve, light);
-  EXPECT_THROW(CDGDutyLimitCorrect(SystemHeap(), curve, 16, {150, 256, 4000}), int);
+  // A knee beyond the curve is refused with 20.
+  EXPECT_EQ(CodeOf([&] { CDGDutyLimitCorrect(SystemHeap(), curve, 16, {150, 256, 4000}); }), 20);
 }
 
 }  // namespace

@@ -130,6 +130,12 @@ TEST(Generator, RefusesDataThatItCannotUse) {
            host->blocks[Host::kFirstInkDotSizes + ink] = host->blocks[Host::kFirstInkDotSizes];
          }
        }},
+      // Three inks without black: the dot sizes of black are neither needed nor looked up.
+      {{5063, 5123, 0, 0, 0, 0, 0},
+       [&] {
+         host->mode.output_type = 2;
+         host->blocks.erase(Host::kFirstInkDotSizes);
+       }},
       {{5012, 0, 6112, 5212, 0, 6312, 0}, [&] { host->mode.media_type = 4; }},
       {{2010, 0, 2010, 2510, 0, 2510, 0}, [&] { host->mode.unit += 0x10000; }},
       {{0, 5110, 0, 0, 5310, 0, 5510}, [&] { host->callbacks.get_resource_id = nullptr; }},
