@@ -336,6 +336,11 @@ TEST(Generator, KnowsTheInksOfEachInkSet) {
   for (const uint32_t missing : {32u, 36u, 39u, 44u, 49u, 51u, 256u + 50}) {
     EXPECT_TRUE(CDGGetDitherColorOrder(missing).empty()) << missing;
   }
+  // No set names an ink twice, since each ink has one curve in a table.
+  for (uint32_t output_type = 0; output_type < 64; ++output_type) {
+    const std::vector<uint8_t> inks = ToVector(CDGGetDitherColorOrder(output_type));
+    EXPECT_EQ(std::set(inks.begin(), inks.end()).size(), inks.size()) << output_type;
+  }
 }
 
 TEST(Generator, ListsTheModesOfItsTables) {
