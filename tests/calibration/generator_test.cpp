@@ -130,11 +130,14 @@ TEST(Generator, RefusesDataThatItCannotUse) {
            host->blocks[Host::kFirstInkDotSizes + ink] = host->blocks[Host::kFirstInkDotSizes];
          }
        }},
-      // Three inks without black: the dot sizes of black are neither needed nor looked up.
+      // Three inks without black: black's dot sizes and duty limit are neither needed nor looked
+      // up.
       {{5063, 5123, 0, 0, 0, 0, 0},
        [&] {
          host->mode.output_type = 2;
          host->blocks.erase(Host::kFirstInkDotSizes);
+         host->blocks[Host::kImsDuty] =
+             WriteDutyTable({{1, 60, 80, 0}, {2, 60, 80, 0}, {3, 60, 80, 0}});
        }},
       {{5012, 0, 6112, 5212, 0, 6312, 0}, [&] { host->mode.media_type = 4; }},
       {{2010, 0, 2010, 2510, 0, 2510, 0}, [&] { host->mode.unit += 0x10000; }},

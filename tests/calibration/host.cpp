@@ -23,11 +23,26 @@ void Release(void* block) {
   free(block);
 }
 
-void* GetResource(void* context, uint32_t* size, int32_t id, int32_t) {
+// The kind that the generator names with each resource, and that a host may file it under.
+int32_t KindOf(int32_t id) {
+  using namespace tools;
+  if (id >= Host::kFirstInkDotSizes && id < Host::kFirstInkDotSizes + 256) return 10000;
+  const std::map<int32_t, int32_t> kinds = {
+      {Host::kIndex, 0},         {Host::kDotSizes, 1},
+      {kRasterIndexBlock, 2000}, {Host::kRasterDuty, 2001},
+      {Host::kHeadRatios, 2002}, {kRasterMicroBlock, 2003},
+      {kImsIndexBlock, 3000},    {Host::kImsDuty, 3001},
+      {kImsMicroBlock, 3002},    {Host::kRasterSection, 10001},
+      {Host::kImsSection, 10002}};
+  const auto found = kinds.find(id);
+  return found == kinds.end() ? -1 : found->second;
+}
+
+void* GetResource(void* context, uint32_t* size, int32_t id, int32_t kind) {
   Host& host = *static_cast<Host*>(context);
   ++host.fetches;
   const auto found = host.blocks.find(id);
-  if (found == host.blocks.end()) return nullptr;
+  if (found == host.blocks.end() || kind != KindOf(id)) return nullptr;
   *size = found->second.size();
   auto* copy = static_cast<uint8_t*>(Allocate(*size, 1));
   if (copy != nullptr) std::copy(found->second.begin(), found->second.end(), copy);
