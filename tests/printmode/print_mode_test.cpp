@@ -535,6 +535,11 @@ TEST(ResolutionBuffer, ConvertsAndLaysOutALine) {
   EXPECT_EQ(whole.GetVRatioValue(5), 10);
   EXPECT_THAT(whole.Geometry(), testing::FieldsAre(12, 40, 4, 44, 8, 0, 88, 11, 44, 88));
 
+  // At one resolution a dot stays a dot, at either edge.
+  const COndelBuffer same(1, 2, 3, 10, {720, 720}, {720, 720}, 2, false);
+  EXPECT_EQ(same.GetHConversionValue(11, 1), 11);
+  EXPECT_THAT(same.Geometry(), testing::FieldsAre(3, 10, 3, 13, 6, 6, 26, 4, 4, 8));
+
   const COndelBuffer fraction(1, 1, 0, 30, {270, 720}, {720, 360}, 2, false);
   EXPECT_EQ(fraction.HExpansion(), (3 << 16) + 8);
   EXPECT_EQ(fraction.HConversionCode(), 2051);
