@@ -175,6 +175,9 @@ TEST_F(Banding, RefusalsLeaveThePageAndTheRequestAlone) {
   EXPECT_EQ(RasterAt(0, 1, 256), -209);
   EXPECT_EQ(RasterAt(0, 1, 1), -210);
   EXPECT_EQ(RasterAt(0, 257), -6);
+  // The last code of a byte is one like any other.
+  EXPECT_EQ(RasterAt(0, 1, 255), -210);
+  EXPECT_EQ(RasterAt(0, 255), -6);
   const BRSCORES_INK_POSITION pairs[] = {{1, 0}, {2, 0}};
   const uint32_t* curves[2] = {};
   BRSCORES_GET_CORRECTION_INFO request{2, pairs, curves};
