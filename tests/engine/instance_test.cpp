@@ -218,6 +218,7 @@ TEST(Instance, ChecksEachValue) {
   } cases[] = {
       {DQM_KEY_REDUCTION_METHOD, {2}, 20123, 0},
       {DQM_KEY_REDUCTION_METHOD, {1}, 20124, 0},
+      {DQM_KEY_TEXT_ENHANCE, {0}, 0, 0},  // off, even where edges could not be enhanced
       {DQM_KEY_TEXT_ENHANCE, {1}, 20121, 0},
       {DQM_KEY_TEXT_ENHANCE, {3}, 20122, 0},
       {DQM_KEY_PATTERN_DITHER_0, {255, 255}, 0, 0},

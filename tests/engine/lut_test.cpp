@@ -271,7 +271,10 @@ TEST(ColorAdjust, GammaFollowsThePowerLaw) {
     for (ToneCurve& curve : curves) std::iota(curve.begin(), curve.end(), 0);
     AdjustStrengthAndGamma(curves, {0, 10, 0}, gamma, 200);
     for (int x = 0; x < 256; ++x) {
-      ASSERT_NEAR(curves[0][x], 255 * std::pow(x / 255.0, gamma / 200.0), 1);
+      const double exact = 255 * std::pow(x / 255.0, gamma / 200.0);
+      ASSERT_NEAR(curves[0][x], exact, 1);
+      // A level well below half a step is blank paper.
+      ASSERT_TRUE(exact >= 0.4 || curves[0][x] == 0) << x;
       ASSERT_EQ(curves[1][x], std::min(curves[0][x] + 10, 255));
     }
   }
