@@ -22,8 +22,9 @@ TEST(Text, LimitsCountTheTerminatorOnlyWhenCopying) {
   EXPECT_TRUE(String_Copy(buffer, sizeof buffer, std::string(259, 'a').c_str()));
   EXPECT_FALSE(String_Copy(buffer, sizeof buffer, std::string(260, 'a').c_str()));
   EXPECT_STREQ(buffer, "");
-  EXPECT_TRUE(String_Length(std::string(260, 'a').c_str(), 260, &length));
-  EXPECT_FALSE(String_Length(std::string(261, 'a').c_str(), 260, &length));
+  // The core takes names of up to 260 characters.
+  EXPECT_TRUE(String_Length(std::string(260, 'a').c_str(), kMaxPath, &length));
+  EXPECT_FALSE(String_Length(std::string(261, 'a').c_str(), kMaxPath, &length));
   EXPECT_EQ(length, 261u);
 }
 
