@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -102,6 +103,14 @@ TEST(Threads, WorkerWaitsForItsEvent) {
   EXPECT_EQ(ht_wait_multi_thread(&work.thread, 17), -10);
   EXPECT_EQ(ht_wait_multi_thread(&work.thread, 1), 0);
   EXPECT_EQ(work.output, 42);
+
+  pthread_mutex_t lock;
+  EXPECT_TRUE(ht_cs_init(&lock));
+  ht_cs_enter(&lock);
+  EXPECT_EQ(pthread_mutex_trylock(&lock), EBUSY);
+  ht_cs_leave(&lock);
+  ht_cs_delete(&lock);
+  EXPECT_FALSE(ht_cs_init(nullptr));
 }
 
 TEST(WholeFile, HoldsOneFileThatIsNotEmpty) {
