@@ -4,6 +4,7 @@
 #include "core/ondel.h"
 #include "core/page_geometry.h"
 #include "platform/debug_log.h"
+#include "tests/support/data.h"
 #include "tests/support/sample_job.h"
 #include "tools/resource/link_writer.h"
 #include "tools/resource/sample_links.h"
@@ -318,6 +319,29 @@ TEST(CoreJob, ReportsThePaperThatItUsed) {
     ASSERT_EQ(job.End(), 0);
     EXPECT_THAT(JobRecord(job.stream(), kLengthTag), ElementsAre(millimetres, 0)) << ex_option;
   }
+}
+
+// A page that saves paper but has no blank top to leave out is as long as its 120 rows and the
+// paper's 70 lines of margin, at the printer's two rasters a line: 380 on paper of 600.
+TEST(CoreJob, ASavedPageWithoutABlankTopIsAsLongAsItsRows) {
+  tools::ResourceWriter resources = CountingSample();
+  std::vector<tools::LinkWriter::Pair> settings = {{28020, 2}, {28034, 1}, {28035, 1}, {28036, 1}};
+  for (int key = 28001; key <= 28014; ++key) settings.push_back({key, 1});
+  tools::LinkWriter(resources, 60000).Chain(28000, settings);
+  CoreRecords records = Records(PrinterLanguage::kLanguage2);
+  records.job.ex_option |= KVCG_EX_SP;
+  SampleJob job(resources);
+  ASSERT_EQ(job.Start(records.job), 0);
+  job.Print(records.page, NoiseImage(kArea.x, 120, 3));
+  EXPECT_THAT(test::ReadText(DebugLogFile().path()), HasSubstr("dwY:190 "));
+  EXPECT_THAT(test::ReadText(DebugLogFile().path()), HasSubstr("m_SkipVPos:0"));
+  ASSERT_EQ(job.End(), 0);
+  std::vector<std::vector<uint8_t>> dimensions;
+  for (const tools::Command& command : job.stream().All("ESC ( S")) {
+    dimensions.emplace_back(command.parameters.begin(), command.parameters.end());
+  }
+  EXPECT_THAT(dimensions,
+              ElementsAre(test::Hex("4C010000 58020000"), test::Hex("4C010000 7C010000")));
 }
 
 TEST(CoreJob, InkAmountIsThePagesAndDotCountsAreTheJobs) {
