@@ -168,6 +168,9 @@ TEST(Language3Commands, Revision2ClampsItsPhotoValuesAndHasNoTables) {
   c.vSetqltyPhoto(400, -60, 10, 0, 0, 0, 51, 2, std::vector{-1, 5000, 7});
   Check(Language::kQrsl3, {{c.pvGet_SetPrintingQuality(),
                             "1B 'm' 0041" + fields + "012C CE0A00000032 0002 0000 1000"}});
+  c.vSetqltyPhoto(99, 0, 0, 0, 0, 0, 0, 0, {});
+  Check(Language::kQrsl3,
+        {{c.pvGet_SetPrintingQuality(), "1B 'm' 003D" + fields + "0064 000000000000 0000"}});
   c.vSetqltyPhoto(220, 0, 0, 0, 0, 0, 0, 20, {});
   EXPECT_EQ(c.ucGetqltyCommandHeaderSize(), 93);
   EXPECT_EQ(c.uiGetLength_SetPrintingQuality(), 101u);
