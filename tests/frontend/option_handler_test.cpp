@@ -60,6 +60,21 @@ TEST_F(OptionHandlerTest, ListsOptionsAndChoices) {
   EXPECT_EQ(Choices("MEDIA"), Choices("pagesize"));
   EXPECT_THAT(Choices("PageSize"), testing::Contains("A1Plus_A1_RollNMgn"));
   EXPECT_EQ(Choices("MediaType").back(), "M430_MaxQuality");
+  // A medium's name is its type and its quality word, which is the last digit of its value.
+  const std::string_view qualities[] = {"Draft", "Speed", "Quality", "HighQuality", "MaxQuality"};
+  std::string values;
+  for (const std::string& name : Choices("MediaType")) {
+    const size_t type_end = name.find('_');
+    const auto quality = std::ranges::find(qualities, name.substr(type_end + 1));
+    values += name.substr(1, type_end - 1) + std::to_string(quality - qualities + 1) + ' ';
+  }
+  EXPECT_EQ(values,
+            "3602 3603 3605 3072 3073 3075 3082 3083 3085 3772 3773 3775 3632 3633 3635 3642 3643 "
+            "3645 2812 2813 2815 2752 2753 2755 2842 2843 2845 3512 3513 3515 4113 4114 4115 3732 "
+            "3733 3735 3742 3743 3745 3144 3145 2764 3503 3505 4353 4355 4343 4344 4345 4333 4334 "
+            "4335 2791 2792 2794 3301 3302 3304 3182 3183 3184 3063 3064 3065 2743 2744 2745 4052 "
+            "4053 4072 4073 11 12 13 4291 4293 4281 4283 4271 4273 3123 3124 3125 4264 4265 4304 "
+            "4305 ");
   EXPECT_EQ(Choices("InkDensity").back(), "150");
   EXPECT_EQ(handler.get_choice_list("Duplex", &count, nullptr), KVCG_ERR_ARGUMENT);
 }
