@@ -315,6 +315,9 @@ TEST(CoreEntries, BothLogsShowTheRecords) {
   BYTE inks[] = {0xA1, 0xB2};
   data.lpInkSetData = inks;
   data.NumInkSetData = 2;
+  BYTE storage[] = {0x12, 0xAB};
+  data.lpHDDOption = storage;
+  data.NumHDDOption = 2;
   records.job.lpJobData = &data;
   records.job.lpSBString = "%s%n";
   records.page.page_option = HTSTRUCT3_NEXTPAGE;
@@ -337,6 +340,7 @@ TEST(CoreEntries, BothLogsShowTheRecords) {
              " version(input)\t= 4\n version(Ondel)\t= 9\n"
              " field\t= 2049 (_:_:_:_:_:_:_:_:OVERPRINT:_:_:_:_:_:_:_:_:_:_:DUTY)\n",
              " NumInkSetData = 2\n InkSetData[0],InkSetData[1] = (0xa1, 0xb2)\n",
+             " NumHDDOption = 2\n lpHDDOption[0]-[7] = (12h,abh, 0h, 0h, 0h, 0h, 0h, 0h)\n",
              "page_option (__:__:_______________:NEXTPAGE) =    1\n",
              "lpBandRect (left, top), (right, bottom) = (0, 0), (80, 2)\n",
              "<< NARVAPI2::TerminatePageEx() >>--------------------\nEnd\n",

@@ -93,15 +93,18 @@ TEST(PackedBlock, InterleavesThePlanesOfALut) {
     block[7] = 0xBA;
     return block;
   };
-  const auto older = [](const std::string& node_size) {
-    return "'KV............ 1" + std::string(56, '.') + "' 010102 " + node_size + " 00 00 00FF";
+  // The older layout's version is a blank or a 2, then 1 to 3.
+  const auto older = [](const std::string& node_size, const std::string& version = " 1") {
+    return "'KV............" + version + std::string(56, '.') + "' 010102 " + node_size +
+           " 00 00 00FF";
   };
   const std::string chunks =
       "'KV............155...' 'clut' 1C000000 'clut' 03 02 00 010102 0001 00 00 00FF";
-  for (const std::string& head : {older("02"), chunks}) {
+  for (const std::string& head : {older("02"), older("02", "23"), chunks}) {
     EXPECT_EQ(Unpack(as_lut(Hex(head + "'abAB'"))), Outcome(Hex(head + "'aAbB'")));
     EXPECT_EQ(Unpack(as_lut(Hex(head + "'abA'"))), Outcome(-300));
   }
+  EXPECT_EQ(Unpack(as_lut(Hex(older("02", "24") + "'abAB'"))), Outcome(-300));
   // Nodes of one byte are a single plane; nodes of none make no table.
   EXPECT_EQ(Unpack(as_lut(Hex(older("01") + "'ab'"))), Outcome(Hex(older("01") + "'ab'")));
   EXPECT_EQ(Unpack(as_lut(Hex(older("00") + "'ab'"))), Outcome(-300));
