@@ -337,7 +337,8 @@ TEST(CoreJob, ASavedPageWithoutABlankTopIsAsLongAsItsRows) {
   EXPECT_THAT(test::ReadText(DebugLogFile().path()), HasSubstr("m_SkipVPos:0"));
   ASSERT_EQ(job.End(), 0);
   std::vector<std::vector<uint8_t>> dimensions;
-  for (const tools::Command& command : job.stream().All("ESC ( S")) {
+  const tools::Stream stream = job.stream();
+  for (const tools::Command& command : stream.All("ESC ( S")) {
     dimensions.emplace_back(command.parameters.begin(), command.parameters.end());
   }
   EXPECT_THAT(dimensions,

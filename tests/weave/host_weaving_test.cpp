@@ -222,7 +222,8 @@ TEST(HostWeaving, EachHeadOfAJointTakesItsOwnHalf) {
   ASSERT_EQ(job.EndPage(), 0);
   std::array<std::set<int>, 2> joint_bytes;  // by head
   const tools::Block sent = job.TakeSent();
-  for (const tools::Command& command : tools::Stream(sent).All("ESC i")) {
+  const tools::Stream stream(sent);
+  for (const tools::Command& command : stream.All("ESC i")) {
     const tools::DotBlock image = ReadHeadImage(command).block;
     const int head = image.color >= model.units[0].head_color_step;
     const int first = head == 0 ? image.lines - overlap : 0;
