@@ -98,6 +98,62 @@ TEST(StreamReader, PlacesDotsAndDrawsThemAsInk) {
   EXPECT_EQ(ToVector(tools::Render(pages[0]).Row(1)), Hex("FFF887 0A0A0A D6D6D6 FFFFFF"));
 }
 
+// A piece laid over another hides it where it has pixels, whichever starts higher: the later one in
+// the stream shows, as the printer lays it.
+TEST(StreamReader, LaysEachPieceOverThoseBeforeIt) {
+  // Grey objects on a page of four columns; each row of a piece is one value, given top down.
+  struct Piece {
+    int64_t x, y;
+    int width;
+    std::vector<uint8_t> rows;
+  };
+  struct OverlapCase {
+    int height;
+    Piece first, second;
+    std::string drawn;  // rows, top down
+  };
+  const Piece tall{0, 0, 4, {0x40, 0x40, 0xFF, 0xFF, 0x80, 0x80}};  // white where it is clipped
+  const Piece black{0, 2, 4, {0x00, 0x00}};
+  const Piece left{0, 1, 3, {0x10, 0x10}};
+  const Piece right{2, 2, 2, {0x20, 0x20}};
+  const OverlapCase kCases[] = {
+      {6, black, tall, "40404040 40404040 FFFFFFFF FFFFFFFF 80808080 80808080"},
+      {6, tall, black, "40404040 40404040 00000000 00000000 80808080 80808080"},
+      {4, left, right, "FFFFFFFF 101010FF 10102020 FFFF2020"},
+      {4, right, left, "FFFFFFFF 101010FF 10101020 FFFF2020"},
+  };
+  const auto object = [](const Piece& piece) {
+    tools::Image image{piece.width, static_cast<int>(piece.rows.size()), 1, {}};
+    for (const uint8_t value : piece.rows) {
+      image.pixels.insert(image.pixels.end(), piece.width, value);
+    }
+    return tools::ImageObject{0, piece.x, piece.y, std::move(image)};
+  };
+  for (const auto& [height, first, second, drawn] : kCases) {
+    const tools::Page page{4, height, tools::PageEnd::kEjected, {object(first), object(second)}};
+    EXPECT_EQ(tools::Render(page).pixels, Hex(drawn)) << drawn;
+  }
+
+  // Dots of cyan on a line of four: dots of 3, -, 1, - at row 1, and a block of rows 0 and 1 with a
+  // dot of 1 at the first column and none at the third. Ink goes over ink, so only the rounding
+  // shows which came last; a blank dot leaves the ink beneath it, and the sizes of a place printed
+  // twice add up.
+  const std::string one_row = "1B 'i' 02 00 02 0100 0100 C4";
+  const std::string two_rows = "1B 'i' 02 00 02 0100 0200 00 40";
+  const std::string kDotOrders[][2] = {
+      {"1B '(v' 0200 0100" + one_row + "0D 1B '(v' 0200 FFFF" + two_rows, "00C0F9"},
+      {two_rows + "0D 1B '(v' 0200 0100" + one_row, "00C1FA"},
+  };
+  for (const auto& [hex, first_pixel] : kDotOrders) {
+    const std::vector<tools::DotPage> pages = tools::ReadDotPages(Stream(Hex(hex)));
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(tools::DotPlane(pages[0], 2).pixels, Hex("00000000 04000100")) << hex;
+    EXPECT_EQ(tools::Render(pages[0]).pixels,
+              Hex("FFFFFF FFFFFF FFFFFF FFFFFF" + first_pixel + "FFFFFF AAEFFE FFFFFF"))
+        << hex;
+  }
+}
+
 std::string ToHex(Bytes bytes) {
   std::string hex;
   for (const uint8_t byte : bytes)

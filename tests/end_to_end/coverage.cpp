@@ -40,18 +40,21 @@ DotCounts DotsAskedFor(const tools::Image& picture, const RECT& area, POINT scal
   return counts;
 }
 
-PrintedDots::PrintedDots(const tools::DotPage& page) {
-  for (const int color : kPrinterColors) m_planes.push_back(DotPlane(page, color));
-}
+PrintedDots::PrintedDots(const tools::DotPage& page) : m_blocks(page.blocks) {}
 
+// Each dot that a block fires counts, so that a place printed twice counts twice.
 DotCounts PrintedDots::Within(const RECT& area, POINT scale) const {
   DotCounts counts{};
-  for (size_t ink = 0; ink < counts.size(); ++ink) {
-    const tools::Image& plane = m_planes[ink];
-    for (int y = area.top * scale.y; y < std::min(area.bottom * scale.y, plane.height); ++y) {
-      const Bytes row = plane.Row(y);
-      for (int x = area.left * scale.x; x < std::min(area.right * scale.x, plane.width); ++x) {
-        if (row[x] != 0) ++counts[ink][row[x] - 1];
+  for (const tools::DotBlock& block : m_blocks) {
+    const auto ink = std::ranges::find(kPrinterColors, block.color) - std::begin(kPrinterColors);
+    if (ink == std::ssize(kPrinterColors)) continue;
+    for (int line = 0; line < block.lines; ++line) {
+      const int64_t y = block.y + line;
+      if (y < int64_t{area.top} * scale.y || y >= int64_t{area.bottom} * scale.y) continue;
+      for (int column = 0; column < block.width(); ++column) {
+        const int64_t x = block.x + column;
+        if (x < int64_t{area.left} * scale.x || x >= int64_t{area.right} * scale.x) continue;
+        if (const int size = block.Dot(column, line)) ++counts[ink][size - 1];
       }
     }
   }

@@ -23,7 +23,7 @@ class PrintedDots {
   DotCounts All() const { return Within({0, 0, INT32_MAX, INT32_MAX}, {1, 1}); }
 
  private:
-  std::vector<tools::Image> m_planes;
+  std::vector<tools::DotBlock> m_blocks;
 };
 
 }  // namespace kvcg::test

@@ -448,17 +448,19 @@ TEST_F(FilterTest, DrawsPagesAsLargeAsWhatLiesOnThem) {
   EXPECT_EQ(pages[0].width, 7);
   EXPECT_EQ(test::ToVector(pages[0].Row(1)),
             Hex("FFFFFF FFFFFF FFFFFF FFFFFF FFFFFF 404040 808080"));
-  // Lines that go back up the page, as bands given in any order may.
+  // Lines that go back up the page, as bands given in any order may; the last one lies over the
+  // first.
   folder.Write("back.prn",
                Hex("1B '(R' 0600 00 'QRSLR'  1B 'q' 09000000 'setq' 000001000000020000"
                    "1B 'j' 16000000 'setj' 00000004 00000003 0000 0000 00000004 00000003 00 00"
                    "1B 'p' 00000000 'sttp'  1B 'd' 08000000 'dsnd' 0000 0001 00 0001 20"
                    "1B 'd' 08000000 'dsnd' 0000 0002 00 0001 30"
-                   "1B 'd' 08000000 'dsnd' 0001 0000 00 0001 10  1B 'p' 01000000 'endp' 00"));
+                   "1B 'd' 08000000 'dsnd' 0001 0000 00 0001 10"
+                   "1B 'd' 08000000 'dsnd' 0000 0001 00 0001 FF  1B 'p' 01000000 'endp' 00"));
   pages = Drawn("back.prn");
   ASSERT_EQ(pages.size(), 1u) << test::ReadText(folder / "err");
   EXPECT_EQ(test::ToVector(pages[0].Row(0).first(6)), Hex("FFFFFF 101010"));
-  EXPECT_EQ(test::ToVector(pages[0].Row(1).first(6)), Hex("202020 FFFFFF"));
+  EXPECT_EQ(test::ToVector(pages[0].Row(1).first(6)), Hex("FFFFFF FFFFFF"));
   EXPECT_EQ(test::ToVector(pages[0].Row(2).first(6)), Hex("303030 FFFFFF"));
   // Dots at 600 dpi on a print area of 10 x 4 (paper of 150 less 70 at either side), four of
   // black ink from column 8 on.

@@ -175,7 +175,7 @@ Image DotPlane(const DotPage& page, int color) {
     if (block.color != color) continue;
     ForEachDot(
         block, plane.width, plane.height, 1, [&](int64_t y) { return plane.Row(y); },
-        [](uint8_t* dot, int size) { *dot = size; });
+        [](uint8_t* dot, int size) { *dot = std::min(0xFF, *dot + size); });
   }
   return plane;
 }
@@ -222,17 +222,19 @@ void Draw(const DotBlock& block, Sheet& sheet) {
 
 Image Render(const DotPage& page) {
   InkReach ink;
-  for (const DotBlock& block : page.blocks) ink.Fit(block);
+  PieceOrder order;
+  for (const DotBlock& block : page.blocks) {
+    ink.Fit(block);
+    order.Fit(block.y);
+  }
   Image drawn;
   Sheet sheet = BlankSheet(page, ink, [&](const Image& rows) {
     drawn.pixels.insert(drawn.pixels.end(), rows.pixels.begin(), rows.pixels.end());
     drawn.height += rows.height;
   });
   drawn = Image::Filled(sheet.drawn_width(), 0, 3, 0);
-  std::vector<const DotBlock*> in_order;
-  for (const DotBlock& block : page.blocks) in_order.push_back(&block);
-  std::ranges::stable_sort(in_order, {}, [](const DotBlock* block) { return block->y; });
-  for (const DotBlock* block : in_order) Draw(*block, sheet);
+  sheet.KeepOpen(order.back);
+  for (const DotBlock& block : page.blocks) Draw(block, sheet);
   sheet.Finish();
   return drawn;
 }

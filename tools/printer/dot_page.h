@@ -68,7 +68,8 @@ bool SwitchesLanguage(const Command& command);
 // MalformedStream.
 std::vector<DotPage> ReadDotPages(const Stream& stream);
 
-// One ink of the page, a byte for each dot.
+// One ink of the page, a byte for each dot: the sizes of all the dots printed there, added up, so
+// that a place printed twice never looks like one printed once.
 Image DotPlane(const DotPage& page, int color);
 
 // The print area in RGB, as ink on white paper, grown to hold any dots of ink beyond it (blank
@@ -86,8 +87,9 @@ struct InkReach {
 
 // Blank paper for the page with that reach of ink, which is drawn on a strip at a time.
 Sheet BlankSheet(const DotPage& page, const InkReach& ink, RowSink sink);
-// Puts the dots of a block on a sheet made for its page. Blocks must come in the order of their
-// tops.
+// Puts the dots of a block on a sheet made for its page, as ink over the ink already there.
+// Blocks come in the stream's order, on a sheet kept open as far as they go back up it
+// (PieceOrder::back).
 void Draw(const DotBlock& block, Sheet& sheet);
 
 }  // namespace kvcg::tools

@@ -255,16 +255,18 @@ void Draw(const ImageObject& object, Sheet& sheet) {
 
 Image Render(const Page& page) {
   PageSize size{page.width, page.height};
-  for (const ImageObject& object : page.objects) size.Fit(object);
+  PieceOrder order;
+  for (const ImageObject& object : page.objects) {
+    size.Fit(object);
+    order.Fit(object.y);
+  }
   Image drawn = Image::Filled(size.width, 0, size.channels, 0);
   Sheet sheet = BlankSheet(size, [&](const Image& rows) {
     drawn.pixels.insert(drawn.pixels.end(), rows.pixels.begin(), rows.pixels.end());
     drawn.height += rows.height;
   });
-  std::vector<const ImageObject*> in_order;
-  for (const ImageObject& object : page.objects) in_order.push_back(&object);
-  std::ranges::stable_sort(in_order, {}, [](const ImageObject* object) { return object->y; });
-  for (const ImageObject* object : in_order) Draw(*object, sheet);
+  sheet.KeepOpen(order.back);
+  for (const ImageObject& object : page.objects) Draw(object, sheet);
   sheet.Finish();
   return drawn;
 }

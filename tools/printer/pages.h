@@ -64,7 +64,8 @@ std::vector<Page> ReadPages(const Stream& stream);
 std::vector<ImageObject> ReadImageObjects(const Stream& stream);
 
 // The print area with the objects on it, grown to hold any that reach beyond it. Blank paper is
-// white, or no ink when the pixels have four channels.
+// white, or no ink when the pixels have four channels. Where objects cover the same pixels, the
+// later one in the stream shows, as a printer lays it over the earlier.
 Image Render(const Page& page);
 
 // How large a page is drawn: its print area, grown to hold the objects on it.
@@ -78,7 +79,9 @@ struct PageSize {
 
 // Blank paper of that size, which is drawn on a strip at a time.
 Sheet BlankSheet(const PageSize& size, RowSink sink);
-// Puts an object on a sheet made for its page. Objects must come in the order of their tops.
+// Puts an object on a sheet made for its page, over whatever the objects before it put there.
+// Objects come in the stream's order, on a sheet kept open as far as they go back up it
+// (PieceOrder::back).
 void Draw(const ImageObject& object, Sheet& sheet);
 
 }  // namespace kvcg::tools
