@@ -276,10 +276,21 @@ TEST(HostDriver, RefusesPassesThatNameAPhaseOrLayerWithoutRasters) {
     single_head.modes[0].layers.back().identifiers = {2};
   }
   EXPECT_EQ(HostJob(single_head, 70).Start(), 0);
-  // Unless the passes after the body take their identifiers from head 1's body.
+  // Unless the passes after the body take their identifiers from head 1's body, where 0, and so
+  // an empty table, lets them take over any nozzle.
   for (const uint32_t flag : {0x8000, 0x4000}) {
     single_head.modes[0].flags = flag;
-    EXPECT_EQ(HostJob(single_head, 70).Start(), 2040) << flag;
+    tools::Numbers& lent = single_head.modes[0].layers[4].identifiers;
+    for (const auto& [identifiers, code] :
+         {std::pair<tools::Numbers, uint32_t>{{2}, 2040}, {{0, 1}, 0}, {{0}, 0}, {{}, 0}}) {
+      lent = identifiers;
+      HostJob job(single_head, 70);
+      ASSERT_EQ(job.Start(), code) << flag << " " << identifiers.size();
+      Random random(flag);
+      if (code == 0) {
+        EXPECT_TRUE(job.PrintsPage(random, 3)) << flag << " " << identifiers.size();
+      }
+    }
   }
 
   // Without inks assigned to the stacks, the rasters have one layer.

@@ -173,6 +173,8 @@ std::vector<NamedModel> ExploredModes() {
     model.modes[0].layers.push_back(model.modes[0].layers[1]);
     model.modes[0].layers.back().kind = 201;
     modes.push_back({"IdentifiersByHead" + std::to_string(flag), model, 54});
+    model.modes[0].layers.back().identifiers = {0};  // any that is handed over
+    modes.push_back({"AnyIdentifiersByHead" + std::to_string(flag), model, 54});
     modes.push_back(
         {"TwoHeadIdentifiersByHead" + std::to_string(flag), OnTwoHeads(OverlapModel()), 62});
     modes.back().model.modes[0].flags = flag;

@@ -56,6 +56,12 @@ bool LendsToTheEnd(const WeaveMode& mode, const LayerRecord& layer) {
          (mode.Has(ModeFlag::kIdentifiersByHead) || mode.Has(ModeFlag::kIdentifiersInterleaved));
 }
 
+// A layer of a head that the unit lacks prints nothing itself: its identifiers only tell the passes
+// after the body which nozzles to take over, where 0 takes any.
+bool OnlyLends(const WeaveMode& mode, const LayerRecord& layer, int heads) {
+  return LendsToTheEnd(mode, layer) && layer.head() >= heads;
+}
+
 bool GivesPhases(const WeaveMode& mode, const LayerRecord& layer, int heads) {
   const auto among = [&](const auto& roles) { return std::ranges::count(roles, layer.subkind()); };
   if (LendsToTheEnd(mode, layer)) return true;
@@ -71,14 +77,17 @@ const NormalModeData& PrintableData(const ResourceLoader& loader,
                                     const IRACS_PRINTDATA_INFO& page) {
   const NormalModeData& data = loader.RSC_GetICMResourceData();
   const ScheduleData& schedule = loader.RSC_GetMLEResourceData();
-  const auto names_no_phase = [&](int identifier) {
-    return identifier < 1 || identifier > data.phase_count;
-  };
+  const int heads = schedule.heads.count();
   for (const WeaveMode& mode : schedule.modes) {
     for (const LayerRecord& layer : mode.layers) {
-      if (!GivesPhases(mode, layer, schedule.heads.count())) continue;
+      if (!GivesPhases(mode, layer, heads)) continue;
+      const int lowest = OnlyLends(mode, layer, heads) ? 0 : 1;
+      const auto names_no_phase = [&](int identifier) {
+        return identifier < lowest || identifier > data.phase_count;
+      };
       // An empty table gives identifier 0.
-      if (layer.identifiers.empty() || std::ranges::any_of(layer.identifiers, names_no_phase)) {
+      if ((layer.identifiers.empty() && lowest > 0) ||
+          std::ranges::any_of(layer.identifiers, names_no_phase)) {
         throw kErrPassWithoutRasters;
       }
     }
