@@ -2,6 +2,8 @@
 // place.
 #include <gmock/gmock.h>
 
+#include <numeric>
+#include <optional>
 #include <set>
 
 #include "tests/support/explore.h"
@@ -40,9 +42,9 @@ WeaveModel WithWordMasks(const WeaveModel& model) {
   return WithMasks(model, 2, {.kind = 0x20, .levels = {0x33}});
 }
 
-WeaveModel WithColorOffsets(WeaveModel model) {
-  model.units[0].color_offsets = {0, 5};
-  for (tools::WeaveSource& source : model.units[0].sources) source.buffer_depth += 5;
+WeaveModel WithColorOffsets(WeaveModel model, int offset = 5) {
+  model.units[0].color_offsets = {0, offset};
+  for (tools::WeaveSource& source : model.units[0].sources) source.buffer_depth += offset;
   return model;
 }
 
@@ -182,33 +184,95 @@ std::vector<NamedModel> ExploredModes() {
   return modes;
 }
 
-// Random modes, masks and pages, from the unit's shortest page on: every dot is printed once.
-// Shorter pages are refused.
+// A family drawn from those that the engine serves. Left out: pitches and feeds that have a factor
+// in common, since such a body meets some rasters never and others more than once; repeat numbers
+// above the rounds, since a pass prints only every repeat number's dot and the rounds' phases must
+// make up the rest; and overlaps wider than the nozzles that print, which the last nozzles could
+// not share.
+WeaveFamily DrawFamily(Random& random) {
+  WeaveFamily family;
+  family.pitch = random.Between(1, 8);
+  do {
+    family.feed = random.Between(1, 13);
+  } while (std::gcd(family.feed, family.pitch) != 1);
+  const int rounds[] = {1, 1, 1, 2, 4};
+  family.rounds = rounds[random.Between(0, 4)];
+  family.repeat = std::min(family.rounds, 1 << random.Between(0, 2));
+  family.overlap =
+      random.OneIn(3) ? 0 : random.Between(1, std::min(4, family.rounds * family.feed));
+  family.zoned = random.OneIn(2);
+  const int nozzles = NozzlesOf(family);
+  // Each head keeps a nozzle of its own.
+  if (nozzles >= 3 && random.OneIn(2)) {
+    family.shared = random.Between(1, std::min(3, nozzles - 2));
+    family.first_head = random.Between(family.shared + 1, nozzles - 1);
+  }
+  return family;
+}
+
+// Random modes, masks and pages, from the unit's shortest page on: every dot is printed once, on a
+// page of one pair of inks and on the next of another. Shorter pages are refused. Left out of the
+// draw are two made-up modes that do not tile: the transition mode with five or more passes ahead
+// of the body, whose last transition passes print rasters that the body's first passes print too,
+// and the two-phase mode with the bottom's identifiers taken from the body (mode flag 0x8000 or
+// 0x4000), whose bottom passes then look for phases that the nozzles handed over to them lack, so
+// that rasters near the page's end stay blank. Colour offsets are drawn from 0 up: a row that
+// stands below the first colour's takes a head top that follows the rows, which the head printer
+// here does not model.
 TEST(HostWeaving, PrintsEveryDotOnceWhateverTheModeMasksAndLength) {
   const std::vector<NamedModel> modes = ExploredModes();
-  Explore(5000, [&](uint32_t, Random& random) {
-    const NamedModel& mode = modes[random.Between(0, static_cast<int>(modes.size()) - 1)];
+  Explore(1500, [&](uint32_t, Random& random) {
+    const std::optional<WeaveFamily> family =
+        random.OneIn(2) ? std::optional(DrawFamily(random)) : std::nullopt;
+    const NamedModel mode = family ? FamilyModel(*family)
+                                   : modes[random.Between(0, static_cast<int>(modes.size()) - 1)];
     const int bits = random.Between(1, 2);
     const std::vector<WeaveMaskSet> sets = MaskSets(bits);
-    const WeaveMaskSet& set = sets[random.Between(0, static_cast<int>(sets.size()) - 1)];
-    WeaveModel model = WithMasks(mode.model, bits, set);
-    if (mode.takes_color_offsets && random.OneIn(2)) model = WithColorOffsets(model);
-    for (tools::WeaveSource& source : model.units[0].sources) {
-      source.minimum_length = mode.shortest_page;
+    WeaveMaskSet set = sets[random.Between(0, static_cast<int>(sets.size()) - 1)];
+    // The last nozzles of an overlap narrower than a mask table's passes read its rows from the
+    // table's end, and a table made for as wide an overlap as its passes would not pair them up.
+    if (family && (set.kind & 0x200) != 0 && family->overlap > 0) {
+      set.pass_count = std::min(set.pass_count, family->overlap);
     }
+    WeaveModel model = WithMasks(mode.model, bits, set);
+    const int offset = random.OneIn(2) ? random.Between(1, 3 * model.modes[0].pitch) : 0;
+    if (mode.takes_color_offsets && offset > 0) model = WithColorOffsets(model, offset);
+    tools::WeaveUnit& unit = model.units[0];
+    unit.commands.run_length = random.Between(-8, 8);
+    if (random.OneIn(3)) {
+      unit.commands.flags = 0x4;
+      unit.head_color_step = 0;  // long headers name the head
+    }
+    for (tools::WeaveSource& source : unit.sources) source.minimum_length = mode.shortest_page;
     const bool too_short = mode.shortest_page > 1 && random.OneIn(10);
-    const int length = too_short ? random.Between(1, mode.shortest_page - 1)
-                                 : mode.shortest_page + random.Between(0, 3 * kPeriod);
+    // At least three cycles of the longest body.
+    const int64_t span =
+        model.modes[0].pitch * std::reduce(model.nozzles.begin(), model.nozzles.end());
+    const int length =
+        too_short ? random.Between(1, mode.shortest_page - 1)
+                  : mode.shortest_page + random.Between(0, 3 * std::max<int>(kPeriod, span));
+    const int width = random.Between(1, 64);
     SCOPED_TRACE(mode.name + ", " + std::to_string(bits) + " bits, mask kind " +
-                 std::to_string(set.kind) + ", length " + std::to_string(length));
+                 std::to_string(set.kind) + ", colour offset " + std::to_string(offset) +
+                 ", run length " + std::to_string(unit.commands.run_length) + ", flags " +
+                 std::to_string(unit.commands.flags) + ", length " + std::to_string(length) +
+                 ", width " + std::to_string(width));
     HostJob job(model, length);
-    job.print_data.h_size = random.Between(1, 24);
+    job.print_data.h_size = width;
     ASSERT_EQ(job.Start(), 0);
     if (too_short) {
       EXPECT_EQ(job.StartPage(), 1026);
-    } else {
-      EXPECT_TRUE(job.PrintsPage(random, random.Between(0, 40)));
+      return;
     }
+    const auto left_offset = [&] {
+      return random.OneIn(8) ? random.Between(0, 2000) : random.Between(0, 40);
+    };
+    ASSERT_TRUE(job.PrintsPage(random, left_offset()));
+    const int first = random.Between(0, 3);
+    job.inks = {static_cast<int8_t>(first),
+                static_cast<int8_t>((first + random.Between(1, 3)) % 4)};
+    EXPECT_TRUE(job.PrintsPage(random, left_offset()))
+        << "inks " << int{job.inks[0]} << ", " << int{job.inks[1]};
   });
 }
 

@@ -233,4 +233,88 @@ std::vector<NamedModel> AllModels() {
           {"SecondMaskedSwitching", MaskedSwitchingModel(8), 90}};
 }
 
+int NozzlesOf(const WeaveFamily& family) { return family.rounds * family.feed + family.overlap; }
+
+// The body's passes are `feed` rasters apart and print `rounds x feed` nozzles, so that the
+// `rounds` passes of every `pitch`-th pass meet each raster once; their identifiers tell them
+// apart. Its first `overlap` nozzles share their rasters, through the first mask, with the last of
+// the pass a cycle of `rounds x pitch` passes before. The top passes stand a raster apart from the
+// page's top, and leave to the body what it reaches; the bottom passes, also a raster apart, start
+// where the body's next pass would, up to a feed less one before the head's span from the page's
+// end, so that together they reach its last raster.
+NamedModel FamilyModel(const WeaveFamily& family) {
+  const int pitch = family.pitch;
+  const int feed = family.feed;
+  const int rounds = family.rounds;
+  const int overlap = family.overlap;
+  const int nozzles = NozzlesOf(family);
+  const int printing = rounds * feed;
+  const int cycle = rounds * pitch;  // passes before one that stands as the first one does
+  const int bottom = nozzles * pitch - feed + 1;
+  tools::Numbers identifiers;
+  for (int pass = 0; pass < cycle; ++pass) identifiers.push_back(pass / pitch + 1);
+
+  std::vector<WeaveLayer> layers;
+  const auto add = [&](WeaveLayer layer) {
+    layer.identifiers = identifiers;
+    layers.push_back(std::move(layer));
+  };
+  // Where the first pass stands. The zoned layers count from 1 past it, since an end of 0 would be
+  // the page's last raster.
+  const int first_pass = family.zoned ? -(rounds - 1) * pitch : -nozzles * pitch;
+  const int origin = family.zoned ? 1 - first_pass : -first_pass;
+  const int body_start = family.zoned ? cycle + 1 : 0;
+  const int body_end = family.zoned ? -bottom - 1 : 0;
+  if (family.zoned) add(Layer(0, 1, cycle, 1, {0, nozzles}));
+  add(Layer(1, body_start, body_end, feed, {overlap, printing + overlap}));
+  if (family.zoned) {
+    add(Layer(2, -bottom, -bottom + cycle - 1, 1, {0, nozzles}));
+    add(Layer(5, body_start, 0, feed, {0, printing}));
+  }
+  if (overlap > 0) {
+    add(Masked(3, body_start, body_end, feed, {0, overlap}));
+    add(Masked(4, body_start, body_end, feed, {printing, printing + overlap}));
+  }
+
+  const int first = family.first_head;
+  for (const int kind : {215, 216, 217}) {
+    if (family.shared > 0 && (family.zoned || kind == 216)) {
+      add(Masked(kind, 0, 0, feed, {first - family.shared, first}));
+    }
+  }
+
+  WeaveModel model = Model(nozzles, origin, std::move(layers));
+  model.modes[0].pitch = pitch;
+  model.modes[0].bottom_alignment = {{.length = feed}};
+  tools::WeaveUnit& unit = model.units[0];
+  unit.passes_per_cycle = cycle;
+  unit.phase_count = rounds;
+  unit.horizontal_resolution = unit.commands.head_resolution * family.repeat;
+  for (tools::WeaveSource& source : unit.sources) {
+    source.head_top_base = first_pass;
+    source.buffer_depth = 2 * (nozzles + 1) * pitch;
+  }
+  if (overlap > 0 || family.shared > 0) {
+    unit.mask_sets = {{}};
+    unit.set_indices = {0};
+  }
+  if (family.shared > 0) {
+    model.nozzles = {first, nozzles - first + family.shared};
+    model.overlaps = {family.shared};
+  }
+
+  std::string name = "Family" + std::to_string(pitch) + "x" + std::to_string(feed);
+  for (const auto& [label, value] : {std::pair("Rounds", rounds),
+                                     {"Overlap", overlap},
+                                     {"Zoned", family.zoned ? 1 : 0},
+                                     {"Shared", family.shared},
+                                     {"FirstHead", family.first_head},
+                                     {"Repeat", family.repeat}}) {
+    name += "_" + std::string(label) + std::to_string(value);
+  }
+  // Shorter pages may let the top and the bottom passes meet.
+  const int shortest = family.zoned ? cycle + bottom + printing * pitch : 1;
+  return {name, std::move(model), shortest};
+}
+
 }  // namespace kvcg::test

@@ -1,5 +1,6 @@
-// Weave models that are designed to print every dot once. All have pitch 4 and a body feed of 7,
-// and between them they use every layer role.
+// Weave models that are designed to print every dot once. The named ones have pitch 4 and a body
+// feed of 7, and between them they use every layer role; a family gives the plainer roles at any
+// pitch and feed.
 #pragma once
 
 #include <ostream>
@@ -47,5 +48,22 @@ inline void PrintTo(const NamedModel& model, std::ostream* out) { *out << model.
 
 // The above and their variants.
 std::vector<NamedModel> AllModels();
+
+// A family of modes for any pitch and any feed that has no factor in common with it: each raster
+// is passed over `rounds` times, once in each horizontal phase, by the body's nozzles.
+struct WeaveFamily {
+  int pitch = 4;
+  int feed = 7;
+  int rounds = 1;
+  int overlap = 0;     // nozzles that a pass shares through masks with the pass `rounds` cycles on
+  bool zoned = false;  // top passes from raster 0, and bottom passes that the body hands over to
+  int shared = 0;      // nozzles that a second head shares with the first; 0: one head
+  int first_head = 0;  // nozzles of the first head, with two
+  int repeat = 1;      // input dots to each dot that a head prints; at most `rounds`
+};
+
+// The number of nozzles of the family's heads together.
+int NozzlesOf(const WeaveFamily& family);
+NamedModel FamilyModel(const WeaveFamily& family);
 
 }  // namespace kvcg::test
