@@ -1,6 +1,7 @@
-// The stand-in printer draws a banner of 3 m beside an A4 page of the same width, a strip at a
-// time: its memory may not grow with the length.
+// The stand-in printer draws and lists a banner of 3 m beside an A4 page of the same width, a strip
+// or a command at a time: its memory may not grow with the length.
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "bench/footprint.h"
 #include "bench/roads.h"
 #include "tools/printer/drawing.h"
+#include "tools/printer/listing.h"
 
 namespace kvcg::bench {
 namespace {
@@ -53,37 +55,53 @@ struct NamedRoad {
 
 constexpr NamedRoad kRoads[] = {{"jpeg", FrontEnd}, {"dither", Dots}};
 
-// Prints the page, then draws it as kvcg-printer does.
-Footprint DrawingOf(const Road& print, int length_mm) {
+// What kvcg-printer does with a stream: draws it, or lists it.
+using Reading = void (*)(FILE* stream);
+
+void Draw(FILE* stream) {
   const test::ScratchDirectory folder;
+  const tools::Layout layout = tools::Measure(tools::FileSource(stream));
+  std::ostringstream report;
+  const auto file = [&](int) { return folder / "page.png"; };
+  if (tools::Draw(tools::FileSource(stream), layout, file, {}, report) != 1) {
+    throw std::runtime_error("the page was not drawn");
+  }
+}
+
+void List(FILE* stream) {
+  std::ofstream listing("/dev/null");
+  tools::CommandReader reader(tools::FileSource(stream));
+  tools::ListAsRead(reader, listing);
+  if (tools::Measure(reader).commands == 0) throw std::runtime_error("nothing was listed");
+}
+
+// Prints the page, then reads it as kvcg-printer does.
+Footprint ReadingOf(const Road& print, int length_mm, Reading reading) {
   const std::unique_ptr<FILE, int (*)(FILE*)> stream(std::tmpfile(), std::fclose);
   if (!stream) throw std::runtime_error("cannot open a temporary file");
   print(length_mm, stream.get());
   if (std::fflush(stream.get()) != 0) throw std::runtime_error("cannot keep the stream");
-  return FootprintOf([&] {
-    const tools::Layout layout = tools::Measure(tools::FileSource(stream.get()));
-    std::ostringstream report;
-    const auto file = [&](int) { return folder / "page.png"; };
-    if (tools::Draw(tools::FileSource(stream.get()), layout, file, {}, report) != 1) {
-      throw std::runtime_error("the page was not drawn");
-    }
-  });
+  return FootprintOf([&] { reading(stream.get()); });
 }
 
-void DrawingMemory(benchmark::State& state, const NamedRoad* road) {
+template <Reading kReading>
+void ReadingMemory(benchmark::State& state, const NamedRoad* road) {
   std::optional<Footprint> banner, a4;
   while (state.KeepRunning()) {
     const Road print = road->make();
-    banner = DrawingOf(print, kBannerLengthMm);
-    a4 = DrawingOf(print, kA4LengthMm);
+    banner = ReadingOf(print, kBannerLengthMm, kReading);
+    a4 = ReadingOf(print, kA4LengthMm, kReading);
   }
   ReportCost(state, {banner->mebibytes, a4->mebibytes, kMemoryGrowthLimit, "MiB; A4"});
 }
 
 const bool kRegistered = [] {
   for (const NamedRoad& road : kRoads) {
-    benchmark::RegisterBenchmark((std::string("BannerDrawing/") + road.name).c_str(), DrawingMemory,
-                                 &road)
+    benchmark::RegisterBenchmark((std::string("BannerDrawing/") + road.name).c_str(),
+                                 ReadingMemory<Draw>, &road)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark((std::string("BannerListing/") + road.name).c_str(),
+                                 ReadingMemory<List>, &road)
         ->Iterations(1);
   }
   return true;

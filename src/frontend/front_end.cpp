@@ -63,6 +63,7 @@ int FrontEnd::OpenJobFromDefaults(KVCG_PRINT_STREAM print_stream, std::string_vi
 }
 
 int FrontEnd::StartCoreJob() {
+  HeldOutput held;
   if (const int code = StartJob({m_job_id.data(), m_job_id.size()}); code != KVCG_OK) return code;
 
   tagOPTION option{};
@@ -70,6 +71,11 @@ int FrontEnd::StartCoreJob() {
   option.NumRsc = 1;
   option.lpfuncSpool = print_spool;
   if (InitJob(&m_job, &m_parameters.prt, &option) != 0) return KVCG_ERR_FAILED;
+  if (held.Send() != KVCG_OK) {
+    const HeldOutput dropped;  // nothing follows the hole, not even the job's end
+    DestroyJob(std::exchange(m_job, nullptr));
+    return KVCG_ERR_FAILED;
+  }
   m_bands.emplace([job = m_job](const RECT& clip, const BANDBMP& bitmap, const RECT& band) {
     return BandOut(job, &clip, &bitmap, nullptr, &band, nullptr);
   });

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "frontend/ascii.h"
+#include "frontend/filter_heap.h"
 #include "platform/bytes.h"
 
 namespace kvcg::frontend {
@@ -18,6 +19,8 @@ KVCG_PRINT_STREAM kvsPrintStream = nullptr;
 // A printer that got part of a header or trailer is in an unknown state until the next job begins
 // with its reset, so nothing more of this job is written.
 bool streamError = false;
+// Set while a HeldOutput lives.
+Vector<uint8_t>* heldOutput = nullptr;
 
 constexpr auto cmdExitPacketMode = "\0\0\0\x1B\x01@KJL 1284.4\n@KJL     \n"sv;
 constexpr auto cmdReset = "\x1B@"sv;
@@ -43,6 +46,10 @@ constexpr auto cmdMagicString00 = "\x1B(d\xFF\x7F"sv;
 constinit std::array<char, 0x7FFF> magicZeros{};
 
 bool PrintStream(Bytes pending) {
+  if (heldOutput != nullptr) {
+    heldOutput->insert(heldOutput->end(), pending.begin(), pending.end());
+    return true;
+  }
   while (!pending.empty()) {
     if (streamError || kvsPrintStream == nullptr) return false;
     const int taken = kvsPrintStream(pending.data(), static_cast<int>(pending.size()));
@@ -92,7 +99,17 @@ int EndJob() {
 }
 
 int print_spool(void*, const unsigned char* block, uint32_t length) {
+  if (heldOutput != nullptr) return PrintStream({block, length});
   return kvsPrintStream != nullptr && std::cmp_equal(kvsPrintStream(block, length), length);
+}
+
+HeldOutput::HeldOutput() : m_bytes(FilterHeap()) { heldOutput = &m_bytes; }
+
+HeldOutput::~HeldOutput() { heldOutput = nullptr; }
+
+int HeldOutput::Send() {
+  heldOutput = nullptr;
+  return PrintStream(m_bytes) ? KVCG_OK : KVCG_ERR_FAILED;
 }
 
 }  // namespace kvcg::frontend

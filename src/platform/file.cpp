@@ -80,7 +80,7 @@ File File::OpenSafely(const char* path, Folder folder) {
   const File directory(open(parts->folder.data(), O_PATH | O_DIRECTORY | no_link | O_CLOEXEC));
   if (!directory) return {};
   File file(openat(directory.m_descriptor, parts->name,
-                   O_RDWR | O_CREAT | O_APPEND | O_NOFOLLOW | kAlways, kNewFileMode));
+                   O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | kAlways, kNewFileMode));
   struct stat opened;
   if (!file || fstat(file.m_descriptor, &opened) != 0 || !IsLoneRegularFile(opened)) return {};
   file.m_identity = IdentityOf(opened);

@@ -31,7 +31,8 @@ class File {
   enum class Folder : bool { kMayBeLink, kNoLink };
 
   // For directories that others can write to: creates the file when it is missing, and accepts
-  // only a regular file with one name that is no symbolic link. Writes go to its end.
+  // only a regular file with one name that is no symbolic link. Writes go to its end. It is opened
+  // for writing alone, so that a file one may write to but not read takes what is written too.
   static File OpenSafely(const char* path, Folder folder);
 
   explicit operator bool() const { return m_descriptor != kClosed; }

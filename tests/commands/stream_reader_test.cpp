@@ -242,6 +242,31 @@ TEST(StreamReader, ReadsTheSameCommandsAndFaultsHoweverTheBytesArrive) {
   EXPECT_EQ(ReadingInPieces(stream, random, 1 << 16), faulty);
 }
 
+// The listing that kvcg-printer gives as it reads is that of the stream read whole, escape records
+// and all, however the bytes arrive and however much the reader has forgotten.
+TEST(StreamReader, ListsAsItReadsWhatItListsWhole) {
+  Random random(2);
+  const std::vector<uint8_t> streams[] = {
+      Hex("0000 0900  0300 0C 1B 'U'  0180 01  0000 0300  0000 0A00  0180 0C  0000 0B00"),
+      LongFramedStream(random)};
+  for (Bytes stream : streams) {
+    std::ostringstream whole, read;
+    tools::List(Stream(stream), whole);
+    tools::CommandReader reader([&, rest = stream](MutableBytes into) mutable {
+      const size_t count =
+          std::min<size_t>({into.size(), rest.size(), static_cast<size_t>(random.Between(1, 99))});
+      std::copy_n(rest.begin(), count, into.begin());
+      rest = rest.subspan(count);
+      return count;
+    });
+    tools::ListAsRead(reader, read);
+    while (reader.Next() != nullptr) {
+    }
+    EXPECT_EQ(read.str(), whole.str());
+    EXPECT_THAT(whole.str(), testing::HasSubstr("escape record"));
+  }
+}
+
 // Rows are handed on as soon as no piece can reach them, and an average never straddles two strips.
 TEST(StreamReader, HandsOnASheetFromTheTopDown) {
   std::vector<uint8_t> drawn;

@@ -21,5 +21,10 @@ sed -n '/^```c$/,/^```$/{/^```/!p}' "$readme" >print.c
 LD_LIBRARY_PATH=$(pkg-config --variable=libdir kvcg) ./print >ramp.prn
 
 # One A4 page, with 600 lines in strips of 8.
-diff <(echo "page 1: 2410 x 3438 pixels in ramp.png") <("$build/kvcg-printer" --png ramp.png ramp.prn)
+diff <(echo "page 1: 2410 x 3438 pixels in ramp.png") <("$build/kvcg-printer" --png ramp.png ramp.prn 2>&1 >/dev/null)
 diff <(echo 75) <("$build/kvcg-printer" ramp.prn | grep -c 'mkim .* H:8 ')
+
+# A job that cannot start leaves nothing on the stream.
+mv sample.res kept.res
+if LD_LIBRARY_PATH=$(pkg-config --variable=libdir kvcg) ./print >none.prn; then exit 1; fi
+[[ ! -s none.prn ]]

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/byte_writer.h"
 #include "tests/support/sample_job.h"
@@ -34,6 +35,21 @@ class FilterTest : public testing::Test {
   }
 
   std::string Error() const { return test::ReadText(folder / "err"); }
+
+  // A script in the scratch folder with a mount table of its own, in which "private" stands for
+  // /tmp and "small" is a folder of 64 KiB. Nothing where mounting is not allowed.
+  std::optional<int> Privately(const std::string& script) {
+    if (std::system("unshare -m true 2>/dev/null") != 0) return std::nullopt;
+    std::filesystem::create_directories(folder / "private");
+    std::filesystem::create_directories(folder / "small");
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    std::filesystem::permissions(folder / "private", std::filesystem::perms(01777));
+    folder.Write("private.sh", AsBytes("set -e\nmount --make-rprivate /\n"
+                                       "mount -t tmpfs -o size=64k,mode=1777 small small\n"
+                                       "mount --bind private /tmp\n" +
+                                       script));
+    return Shell("unshare -m sh private.sh");
+  }
 
   std::vector<Image> Printed(const char* file) const {
     std::vector<Image> pictures;
@@ -181,6 +197,92 @@ TEST_F(FilterTest, AFailureIsOneLineAndLeavesTheOutputFileAlone) {
   }
 }
 
+// Where the job's lines did not reach the debug log, as when it is another user's, the message
+// says so, and why, in place of naming it. A log that may be written but not read is written.
+TEST_F(FilterTest, NamesTheDebugLogOnlyWhereItHoldsTheJobsLines) {
+  folder.Write("cut.res", Bytes(test::ReadBytes(folder / "sample.res")).first(5000));
+  WritePnm("good.ppm", test::NoiseImage(9, 3, 3));
+  const std::string as_user =
+      "setpriv --reuid=65534 --regid=65534 --clear-groups '" KVCG_FILTER "' -r cut.res good.ppm";
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"root:root", "644", "could not be written: Permission denied)"},
+      {"root:root", "600", "could not be written: Permission denied)"},
+      {"root:65534", "620", "; more in the debug log /tmp/Ondel.txt)"},
+      {"65534:root", "200", "; more in the debug log /tmp/Ondel.txt)"},
+  };
+  for (const auto& [owner, mode, message] : cases) {
+    const std::optional<int> status =
+        Privately(std::string("printf \"root's job\" >/tmp/Ondel.txt\nchown ") + owner +
+                  " /tmp/Ondel.txt\nchmod " + mode + " /tmp/Ondel.txt\n" + as_user);
+    if (!status) GTEST_SKIP() << "no mount table of its own here";
+    EXPECT_EQ(*status, 1) << Error();
+    EXPECT_THAT(Error(), HasSubstr(message)) << owner << " " << mode;
+    const std::string log = test::ReadText(folder / "private/Ondel.txt");
+    EXPECT_EQ(log == "root's job", std::string(message).starts_with("could not")) << log;
+  }
+}
+
+// A full disk, of the output or of the folder that standard input is copied to when it must be
+// read twice: each tool names the file and the reason, in one line of its own.
+TEST_F(FilterTest, EveryToolSaysWhichFileAFullDiskRefused) {
+  WritePnm("good.ppm", test::NoiseImage(300, 400, 3));
+  ASSERT_EQ(Run("-r sample.res --output page.prn good.ppm"), 0);
+  const std::string printer = "'" KVCG_PRINTER "' ";
+  const std::pair<std::string, const char*> cases[] = {
+      {"'" KVCG_FILTER "' -r sample.res --output small/page.prn good.ppm",
+       "kvcg-filter: small/page.prn: No space left on device\n"},
+      {"'" KVCG_FILTER "' -r sample.res --language 2 --output small/page.prn good.ppm",
+       "kvcg-filter: small/page.prn: No space left on device\n"},
+      {printer + "--png small/page.png page.prn",
+       "kvcg-printer: small/page.png: No space left on device\n"},
+      {"'" KVCG_TESTPAGE "' small/test.png",
+       "kvcg-testpage: small/test.png: No space left on device\n"},
+      {"cat page.prn | TMPDIR=small " + printer + "--png page.png -",
+       "kvcg-printer: standard input: cannot keep a copy for drawing in small (TMPDIR): No space "
+       "left on device\n"},
+  };
+  for (const auto& [command, message] : cases) {
+    const std::optional<int> status = Privately(command);
+    if (!status) GTEST_SKIP() << "no mount table of its own here";
+    EXPECT_EQ(*status, 1) << command;
+    EXPECT_EQ(Error(), message) << command;
+  }
+  // Standard input read once, or a file, needs no copy.
+  for (const char* command : {"cat page.prn | TMPDIR=small '" KVCG_PRINTER "' - >/dev/null",
+                              "TMPDIR=small '" KVCG_PRINTER "' --png page.png - <page.prn"}) {
+    EXPECT_EQ(Privately(command), 0) << command << ": " << Error();
+  }
+}
+
+// A job that is refused as it starts writes nothing to the pipe; one cut short by a later failure
+// ends as a whole job, without the page that was cut, and says so.
+TEST_F(FilterTest, APipeGetsWholeJobsOrNothing) {
+  folder.Write("cut.res", Bytes(test::ReadBytes(folder / "sample.res")).first(5000));
+  WritePnm("good.ppm", test::NoiseImage(9, 3, 3));
+  folder.Write("short.ppm", AsBytes("P6 9 3 255\nabc"));
+  for (const char* language : {"3", "raster", "2"}) {
+    const std::string road = std::string(" --language ") + language;
+    EXPECT_EQ(Shell("{ '" KVCG_FILTER "' -r cut.res good.ppm" + road + " | cat >piped; }"), 0);
+    EXPECT_THAT(Error(), HasSubstr("cannot start a job with cut.res")) << language;
+    EXPECT_EQ(test::ReadText(folder / "piped"), "") << language;
+
+    ASSERT_EQ(Run("-r sample.res --output whole.prn good.ppm" + road), 0);
+    EXPECT_EQ(
+        Shell("{ '" KVCG_FILTER "' -r sample.res good.ppm short.ppm" + road + " | cat >piped; }"),
+        0);
+    EXPECT_EQ(Error(),
+              "kvcg-filter: short.ppm: the file ends early; page 2 is cancelled, and the job ends "
+              "with 1 page\n")
+        << language;
+    // The same trailer ends both, and the printer reads a sound stream.
+    const std::vector<uint8_t> whole = test::ReadBytes(folder / "whole.prn");
+    const std::vector<uint8_t> cut = test::ReadBytes(folder / "piped");
+    ASSERT_GT(cut.size(), whole.size()) << language;
+    EXPECT_TRUE(std::equal(whole.end() - 24, whole.end(), cut.end() - 24)) << language;
+    EXPECT_EQ(Shell("'" KVCG_PRINTER "' piped"), 0) << Error();
+  }
+}
+
 TEST(FilterFailure, NamesTheMeaningOfACoreCode) {
   const std::pair<int, const char*> cases[] = {
       {1004, "a link table is missing or damaged (core code 1004; "},
@@ -274,7 +376,10 @@ TEST_F(FilterTest, DashIsStandardOutputForEveryOutput) {
   ASSERT_EQ(Run("-r sample.res --output - good.ppm"), 0);
   EXPECT_EQ(test::ReadBytes(folder / "out"), test::ReadBytes(folder / "page.prn"));
 
+  // Status goes to standard error, which carries no picture.
   ASSERT_EQ(Shell("'" KVCG_PRINTER "' --png page.png page.prn"), 0);
+  EXPECT_EQ(test::ReadText(folder / "out"), "");
+  EXPECT_EQ(Error(), "page 1: 2410 x 3438 pixels in page.png\n");
   ASSERT_EQ(Shell("'" KVCG_PRINTER "' --png - page.prn"), 0) << Error();
   EXPECT_EQ(test::ReadBytes(folder / "out"), test::ReadBytes(folder / "page.png"));
   EXPECT_EQ(Error(), "page 1: 2410 x 3438 pixels to standard output\n");

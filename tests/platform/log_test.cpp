@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/job_log.h"
 #include "tests/support/private_logs.h"
@@ -192,6 +193,28 @@ TEST(JobLog, IsWrittenIntoAFolderThatMayBeSearchedButNotListed) {
     job_logs.push_back(ReadText(entry.path()));
   }
   EXPECT_THAT(job_logs, testing::ElementsAre(testing::HasSubstr("job")));
+}
+
+// The log is only written, so a file that its user may write to but not read takes the entries:
+// one of the user's group with mode 0620, or the user's own with mode 0200.
+TEST(DebugLog, IsWrittenToAFileThatMayNotBeRead) {
+  constexpr int kNobody = 65534;
+  for (const auto& [owner, group, mode] : {std::tuple{0, kNobody, 0620}, {kNobody, 0, 0200}}) {
+    const PrivateLogs logs;
+    fs::permissions(logs.path(), fs::perms(0755));
+    const std::string log = logs.Write("Ondel.txt", AsBytes("root's"));
+    ASSERT_EQ(chown(log.c_str(), owner, group), 0);
+    fs::permissions(log, fs::perms(mode));
+    // The user's group is 65534 too.
+    const std::optional<int> status = AsUnprivilegedUser([&] {
+      _DEBUG_MESSAGE_INIT();
+      _DEBUG_MESSAGE_X("F()", "this job's");
+    });
+    ASSERT_TRUE(status) << "root cannot become user 65534 here, so nothing was shown";
+    ASSERT_EQ(status, 0);
+    EXPECT_THAT(ReadText(log), testing::EndsWith("<< F() >>--------------------\nthis job's"))
+        << std::oct << mode;
+  }
 }
 
 }  // namespace

@@ -131,6 +131,11 @@ void OutputFile::ThrowIfFailed() const {
   if (m_error != 0) Fail(m_name, m_error);
 }
 
+void OutputFile::FlushOrThrow() {
+  if (m_error == 0 && std::fflush(m_file) != 0) m_error = errno != 0 ? errno : EIO;
+  ThrowIfFailed();
+}
+
 void OutputFile::Commit() {
   std::FILE* file = std::exchange(m_file, nullptr);
   // Standard output stays open for what the tool says after its output.

@@ -20,12 +20,16 @@ class OutputFile {
 
   // "standard output", or the path as given.
   const std::string& name() const { return m_name; }
+  // Whether the output is a file that appears only once committed, rather than a pipe or device.
+  bool appears_whole() const { return !m_partial_path.empty(); }
   // For writers that take a stream; their failures are seen by Commit.
   std::FILE* file() const { return m_file; }
 
   // Called from inside the library, so it keeps its failure for ThrowIfFailed.
   bool Write(std::span<const uint8_t> bytes) noexcept;
   void ThrowIfFailed() const;
+  // Passes on what is buffered, so that a full disk shows before more work is begun.
+  void FlushOrThrow();
 
   // Puts the file in place of the old one.
   void Commit();

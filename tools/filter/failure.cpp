@@ -1,6 +1,14 @@
 // The meanings of the core's codes, as its header lists them.
 #include "tools/filter/failure.h"
 
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <optional>
 #include <span>
 
 namespace kvcg::tools {
@@ -61,24 +69,72 @@ const char* Find(std::span<const CodeMeaning> meanings, int code) {
   return nullptr;
 }
 
-std::string MoreInTheLog() { return std::string("more in the debug log ") + kDebugLog; }
+// What the log was before the first job: a log that is still the same holds nothing of it.
+std::optional<struct stat> g_log_before;
+bool g_log_noted = false;
+
+bool Same(const struct stat& before, const struct stat& now) {
+  return before.st_ino == now.st_ino && before.st_dev == now.st_dev &&
+         before.st_size == now.st_size && before.st_mtim.tv_sec == now.st_mtim.tv_sec &&
+         before.st_mtim.tv_nsec == now.st_mtim.tv_nsec;
+}
+
+// Why the library, which writes only to a lone regular file that is no link, left the log alone.
+std::string WhyNotWritten() {
+  struct stat now {};
+  if (lstat(kDebugLog, &now) != 0) {
+    const std::string folder = std::filesystem::path(kDebugLog).parent_path();
+    return access(folder.c_str(), W_OK | X_OK) != 0 ? std::strerror(errno) : "it is missing";
+  }
+  if (S_ISLNK(now.st_mode)) return "it is a symbolic link";
+  if (!S_ISREG(now.st_mode)) return "it is not a regular file";
+  if (now.st_nlink > 1) return "it has more than one name";
+  if (access(kDebugLog, W_OK) != 0) return std::strerror(errno);
+  struct statvfs space {};
+  if (statvfs(kDebugLog, &space) == 0 && space.f_bavail == 0) return std::strerror(ENOSPC);
+  return "it holds nothing of this job";
+}
 
 }  // namespace
 
-std::string CoreFailure(ERR_CODE code) {
+void NoteDebugLog() {
+  struct stat before {};
+  g_log_noted = true;
+  if (lstat(kDebugLog, &before) == 0) g_log_before = before;
+}
+
+std::string DebugLogNote() {
+  struct stat now {};
+  const bool written = lstat(kDebugLog, &now) == 0 && S_ISREG(now.st_mode) && now.st_nlink == 1 &&
+                       now.st_size > 0 && !(g_log_before && Same(*g_log_before, now));
+  if (written || !g_log_noted) return std::string("more in the debug log ") + kDebugLog;
+  return std::string("the debug log ") + kDebugLog + " could not be written: " + WhyNotWritten();
+}
+
+std::string CoreFailure(ERR_CODE code, const std::string& log_note) {
   const std::string number = "core code " + std::to_string(code);
   const char* meaning = Find(kCoreCodes, code);
-  if (meaning == nullptr) return number + " (" + MoreInTheLog() + ")";
+  if (meaning == nullptr) return number + " (" + log_note + ")";
   std::string text = meaning;
   // Only the weave engine's own codes fall in these ranges.
   if (const char* module = Find(kWeaveModules, kWeaveCodes - code)) {
     text += std::string(" in its ") + module;
   }
-  return text + " (" + number + "; " + MoreInTheLog() + ")";
+  return text + " (" + number + "; " + log_note + ")";
 }
 
-std::string DriverFailure(int code) {
-  return "driver code " + std::to_string(code) + " (" + MoreInTheLog() + ")";
+std::string EndedEarly(const std::string& problem, int whole, bool cancelled, bool appears_whole) {
+  if (appears_whole) return problem;
+  const std::string pages = whole == 0   ? "no page"
+                            : whole == 1 ? "1 page"
+                                         : std::to_string(whole) + " pages";
+  return problem +
+         (cancelled ? "; page " + std::to_string(whole + 1) + " is cancelled, and" : ";") +
+         " the job ends with " + pages;
+}
+
+std::string DriverFailure(int code, const std::string& log_note) {
+  return "driver code " + std::to_string(code) + " (" + log_note + ")";
 }
 
 }  // namespace kvcg::tools

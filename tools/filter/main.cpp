@@ -8,6 +8,7 @@
 
 #include "tools/cli/tool_main.h"
 #include "tools/filter/driver.h"
+#include "tools/filter/failure.h"
 #include "tools/filter/print.h"
 
 namespace {
@@ -58,6 +59,7 @@ void Print(const Request& request) {
   std::vector<std::string> inputs = request.operands;
   inputs.push_back(request.resource_path);
   OutputFile output(request.output_path, inputs);
+  NoteDebugLog();
   (request.core_language ? PrintThroughCore : PrintThroughFrontEnd)(request, output);
   output.Commit();
 }

@@ -44,7 +44,9 @@ class CorePrinter {
     // A page of another size begins a new document.
     Check(page_number == 1 ? m_job.Start(records.job) : m_job.Reset(records.job),
           "start a job with " + m_request.resource_path + " as the resource file");
+    m_output.FlushOrThrow();
     Check(m_job.StartPage(records.page), "start a page");
+    m_page_open = true;
 
     const bool gray = records.job.src_format == 0;
     const int width = std::min(image.width(), area.x);
@@ -61,7 +63,17 @@ class CorePrinter {
       Check(m_job.PrintBand(band, width, top, lines), "print a band");
       progress.Reached(top + lines);
     }
+    m_page_open = false;
     Check(m_job.EndPage(), "end a page");
+  }
+
+  // The stream still ends as a whole job, without the page that was cut.
+  [[noreturn]] void EndEarly(const std::runtime_error& problem, int whole) {
+    if (m_job.handle() == nullptr) throw problem;
+    if (m_page_open) m_job.EndPage(true);
+    m_job.End();
+    throw std::runtime_error(
+        EndedEarly(problem.what(), whole, m_page_open, m_output.appears_whole()));
   }
 
   void Finish() {
@@ -86,6 +98,7 @@ class CorePrinter {
   CoreJob m_job;
   std::optional<POINT> m_chosen_area;
   Cuts m_cuts;
+  bool m_page_open = false;
 };
 
 }  // namespace
@@ -98,9 +111,14 @@ void PrintThroughCore(const Request& request, OutputFile& output) {
     }
   }
   CorePrinter printer(request, output);
-  int page_number = 0;
+  int whole = 0;
   for (const std::string& path : request.operands) {
-    printer.PrintPage(path, *ImageSource::Open(path), ++page_number);
+    try {
+      printer.PrintPage(path, *ImageSource::Open(path), whole + 1);
+    } catch (const std::runtime_error& problem) {
+      printer.EndEarly(problem, whole);
+    }
+    ++whole;
   }
   printer.Finish();
 }

@@ -73,20 +73,24 @@ int PageAttribute(int kind) {
 
 POINT PrintArea() { return {PageAttribute(KVCG_PAGE_WIDTH), PageAttribute(KVCG_PAGE_HEIGHT)}; }
 
-void PrintPage(const std::string& path, ImageSource& image, int page_number, bool gray,
-               Cuts& cuts) {
+void PrintPage(const std::string& path, ImageSource& image, int page_number, bool gray, Cuts& cuts,
+               bool& page_open) {
   const POINT area = PrintArea();
   cuts.Note(page_number, path, {image.width(), image.height()}, area);
   const int lines = std::min(image.height(), area.y);
 
   Progress progress(page_number, lines);
+  // An output that failed takes no further page.
+  g_output->FlushOrThrow();
   Check(kvcgStartPage(), "start a page");
+  page_open = true;
   for (int y = 0; y < lines; ++y) {
     // The library fits each line to the page's width.
     const std::span<const uint8_t> line = image.NextLine(gray);
     Check(kvcgRasterOut(line.data(), static_cast<int>(line.size()), 0), "print a line");
     progress.Reached(y + 1);
   }
+  page_open = false;
   Check(kvcgEndPage(0), "end a page");
 }
 
@@ -138,9 +142,20 @@ void PrintThroughFrontEnd(const Request& request, OutputFile& output) {
   StartJob(request, WriteToOutput);
 
   Cuts cuts;
-  for (size_t page = 0; page < request.operands.size(); ++page) {
-    if (page > 0) image = ImageSource::Open(request.operands[page]);
-    PrintPage(request.operands[page], *image, page + 1, request.Chose("ColorModel", "Gray"), cuts);
+  int page = 0;
+  bool page_open = false;
+  try {
+    for (; page < static_cast<int>(request.operands.size()); ++page) {
+      if (page > 0) image = ImageSource::Open(request.operands[page]);
+      PrintPage(request.operands[page], *image, page + 1, request.Chose("ColorModel", "Gray"), cuts,
+                page_open);
+    }
+  } catch (const std::runtime_error& problem) {
+    // The stream still ends as a whole job, without the page that was cut.
+    if (page_open) kvcgEndPage(1);
+    kvcgEndJob();
+    g_output = nullptr;
+    throw std::runtime_error(EndedEarly(problem.what(), page, page_open, output.appears_whole()));
   }
   Check(kvcgEndJob(), "end the job");
   g_output = nullptr;

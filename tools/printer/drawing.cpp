@@ -36,9 +36,7 @@ void AsOutputFailure(Work work) {
 }
 
 // Gives each command to the readers that it concerns.
-void Read(CommandReader::Source source, PageSink& pages, DotSink& dots, Layout* layout,
-          bool dots_wanted) {
-  CommandReader reader(std::move(source));
+void Read(CommandReader& reader, PageSink& pages, DotSink& dots, Layout* layout, bool dots_wanted) {
   PageReader page_reader(pages);
   DotReader dot_reader(dots);
   while (const Command* command = reader.Next()) {
@@ -158,8 +156,13 @@ CommandReader::Source FileSource(FILE* file) {
 }
 
 Layout Measure(CommandReader::Source source) {
+  CommandReader reader(std::move(source));
+  return Measure(reader);
+}
+
+Layout Measure(CommandReader& reader) {
   Layout layout;
-  Read(std::move(source), layout, layout, &layout, true);
+  Read(reader, layout, layout, &layout, true);
   if (!layout.dots) layout.dot_pages.clear();
   return layout;
 }
@@ -168,7 +171,8 @@ int Draw(CommandReader::Source source, const Layout& layout,
          const std::function<std::string(int)>& file, std::span<const std::string> inputs,
          std::ostream& report) {
   Drawing drawing(layout, file, inputs, report);
-  Read(std::move(source), drawing, drawing, nullptr, layout.dots);
+  CommandReader reader(std::move(source));
+  Read(reader, drawing, drawing, nullptr, layout.dots);
   return drawing.count();
 }
 

@@ -63,6 +63,7 @@ CommandReader::Source FileSource(FILE* file);
 
 // Reads the whole stream. Throws MalformedStream.
 Layout Measure(CommandReader::Source source);
+Layout Measure(CommandReader& reader);
 
 // Draws the pages of the layout as `source`, the same stream, gives their pieces again: page n
 // (from 1) to the PNG file `file`(n), which may be "-" for standard output but none of `inputs`

@@ -29,20 +29,28 @@ std::string Describe(const Command& command) {
   return text;
 }
 
+void ListCommand(const Command& command, std::ostream& out) {
+  std::string name = command.name;
+  const std::string details = Describe(command);
+  if (!details.empty()) name.resize(std::max(name.size(), kNameWidth), ' ');
+  out << std::setw(kOffsetWidth) << command.offset << "  " << name << details << '\n';
+}
+
+void ListEscape(const EscapeRecord& escape, std::ostream& out) {
+  out << std::setw(kOffsetWidth) << ""
+      << "  <escape record " << escape.code << ">\n";
+}
+
 }  // namespace
 
 void List(const Stream& stream, std::ostream& out) {
-  stream.Walk(
-      [&](const Command& command) {
-        std::string name = command.name;
-        const std::string details = Describe(command);
-        if (!details.empty()) name.resize(std::max(name.size(), kNameWidth), ' ');
-        out << std::setw(kOffsetWidth) << command.offset << "  " << name << details << '\n';
-      },
-      [&](const EscapeRecord& escape) {
-        out << std::setw(kOffsetWidth) << ""
-            << "  <escape record " << escape.code << ">\n";
-      });
+  stream.Walk([&](const Command& command) { ListCommand(command, out); },
+              [&](const EscapeRecord& escape) { ListEscape(escape, out); });
+}
+
+void ListAsRead(CommandReader& reader, std::ostream& out) {
+  reader.Watch([&](const Command& command) { ListCommand(command, out); },
+               [&](const EscapeRecord& escape) { ListEscape(escape, out); });
 }
 
 }  // namespace kvcg::tools

@@ -1,6 +1,10 @@
 // kvcg-printer: stands in for the printer. Lists a command stream, or draws its pages.
+#include <strings.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -55,38 +59,63 @@ Arguments Parse(std::span<char*> words) {
   return arguments;
 }
 
-// The stream, read from its start as often as needed. Standard input is kept in a temporary file
-// for that.
+// The stream, read from its start as often as needed. Standard input that cannot be read twice is
+// kept in a temporary file when it must be.
 class Input {
  public:
-  explicit Input(const std::string& path)
-      : m_file(path == kStandard ? std::tmpfile() : std::fopen(path.c_str(), "rb"), std::fclose) {
+  Input(const std::string& path, bool twice)
+      : m_file(path == kStandard ? stdin : std::fopen(path.c_str(), "rb"), Close) {
     if (!m_file) Fail();
-    if (path != kStandard) return;
-    char block[1 << 16];
-    for (size_t count; (count = std::fread(block, 1, sizeof block, stdin)) > 0;) {
-      if (std::fwrite(block, 1, count, m_file.get()) != count) Fail();
-    }
-    if (std::ferror(stdin)) Fail();
+    if (path != kStandard || !twice || std::fseek(stdin, 0, SEEK_SET) == 0) return;
+    m_file.reset(CopyOfStandardInput());
   }
 
   CommandReader::Source Open() { return FileSource(m_file.get()); }
 
  private:
   [[noreturn]] static void Fail() { throw std::runtime_error(std::strerror(errno)); }
+  static int Close(FILE* file) { return file == stdin ? 0 : std::fclose(file); }
+
+  // In TMPDIR, as other tools keep theirs, and gone from the folder at once.
+  static FILE* CopyOfStandardInput() {
+    const char* set = std::getenv("TMPDIR");
+    const std::string folder = set != nullptr && *set != '\0' ? set : "/tmp";
+    std::string name = folder + "/kvcg-printer-XXXXXX";
+    const int descriptor = mkstemp(name.data());
+    if (descriptor < 0) FailToCopy(folder);
+    unlink(name.c_str());
+    FILE* copy = fdopen(descriptor, "w+b");
+    if (copy == nullptr) {
+      close(descriptor);
+      FailToCopy(folder);
+    }
+    char block[1 << 16];
+    for (size_t count; (count = std::fread(block, 1, sizeof block, stdin)) > 0;) {
+      if (std::fwrite(block, 1, count, copy) != count) {
+        const int error = errno;
+        std::fclose(copy);
+        errno = error;
+        FailToCopy(folder);
+      }
+    }
+    if (std::ferror(stdin) || std::fflush(copy) != 0) {
+      const int error = errno;
+      const bool reading = std::ferror(stdin);
+      std::fclose(copy);
+      errno = error;
+      if (reading) Fail();
+      FailToCopy(folder);
+    }
+    return copy;
+  }
+
+  [[noreturn]] static void FailToCopy(const std::string& folder) {
+    throw std::runtime_error("cannot keep a copy for drawing in " + folder +
+                             " (TMPDIR): " + std::strerror(errno));
+  }
 
   std::unique_ptr<FILE, int (*)(FILE*)> m_file;
 };
-
-std::vector<uint8_t> ReadAll(const CommandReader::Source& source) {
-  std::vector<uint8_t> bytes;
-  for (size_t count = 1; count > 0;) {
-    bytes.resize(bytes.size() + (1 << 16));
-    count = source(MutableBytes(bytes).last(1 << 16));
-    bytes.resize(bytes.size() - (1 << 16) + count);
-  }
-  return bytes;
-}
 
 class PageFiles {
  public:
@@ -123,18 +152,13 @@ auto Read(const std::string& path, Reading reading) {
 }
 
 void Run(const Arguments& arguments) {
-  Input input = Read(arguments.stream, [&] { return Input(arguments.stream); });
-  if (!arguments.png) {
-    const Stream stream = Read(arguments.stream, [&] {
-      Stream read(ReadAll(input.Open()));
-      if (read.commands().empty()) throw MalformedStream(0, "the stream holds no command");
-      return read;
-    });
-    List(stream, std::cout);
-  }
-  // Read in either case: a listing is no reason to pass damaged pages.
+  Input input = Read(arguments.stream, [&] { return Input(arguments.stream, !!arguments.png); });
+  // Listed as it is read, and read whole in either case: a listing is no reason to pass damaged
+  // pages.
   const Layout layout = Read(arguments.stream, [&] {
-    Layout read = Measure(input.Open());
+    CommandReader reader(input.Open());
+    if (!arguments.png) ListAsRead(reader, std::cout);
+    Layout read = Measure(reader);
     if (read.commands == 0) throw MalformedStream(0, "the stream holds no command");
     return read;
   });
@@ -150,11 +174,16 @@ void Run(const Arguments& arguments) {
     throw std::runtime_error("standard output takes one page, and the stream has " +
                              std::to_string(count) + " (--png FILE writes them all)");
   }
+  const std::string extension = std::filesystem::path(*arguments.png).extension();
+  if (!extension.empty() && strcasecmp(extension.c_str(), ".png") != 0) {
+    std::cerr << "kvcg-printer: " << *arguments.png
+              << ": the pages are PNG files, whatever their names say\n";
+  }
   const PageFiles files(*arguments.png);
   Read(arguments.stream, [&] {
     return Draw(
         input.Open(), layout, [&](int number) { return files.Name(number); },
-        std::span(&arguments.stream, 1), std::cout);
+        std::span(&arguments.stream, 1), std::cerr);
   });
 }
 

@@ -14,6 +14,15 @@ void Complain(png_structp png, png_const_charp message) {
 
 void Ignore(png_structp, png_const_charp) {}
 
+// Through the output, which keeps the reason a write failed.
+void WriteBytes(png_structp png, png_bytep bytes, size_t count) {
+  if (!static_cast<OutputFile*>(png_get_io_ptr(png))->Write({bytes, count})) {
+    png_error(png, "cannot write");
+  }
+}
+
+void Flush(png_structp) {}
+
 }  // namespace
 
 PngWriter::PngWriter(OutputFile& output, int64_t width, int64_t height, int channels)
@@ -38,7 +47,7 @@ void PngWriter::Start(int64_t width, int64_t height, int channels) {
   if (m_png) m_info = png_create_info_struct(m_png);
   if (!m_info) Fail("out of memory");
   if (setjmp(png_jmpbuf(m_png))) Fail(m_problem);
-  png_init_io(m_png, m_output.file());
+  png_set_write_fn(m_png, &m_output, WriteBytes, Flush);
   png_set_user_limits(m_png, kLargestSide, kLargestSide);
   // Fast rather than small: a drawing is looked at, not kept.
   png_set_filter(m_png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
@@ -60,6 +69,11 @@ void PngWriter::Finish() {
 }
 
 void PngWriter::Fail(const std::string& problem) const {
+  try {
+    m_output.ThrowIfFailed();
+  } catch (const std::runtime_error& failure) {
+    throw OutputFailure(failure.what());
+  }
   throw OutputFailure(m_output.name() + ": " + problem);
 }
 

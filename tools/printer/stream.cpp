@@ -136,14 +136,29 @@ const Command* CommandReader::Next() {
     }
     m_command.offset = offset;
     m_command.bytes = in.block().first(in.position());
+    PassEscapes(m_next);
+    m_passed = m_next;
     m_next = end;
     Follow(m_command.name);
+    if (m_on_command) m_on_command(m_command);
     return &m_command;
   }
   if (language() == Language::kRemote && m_start_language != Language::kRemote) {
     throw MalformedStream(m_input_start + m_input.size(), "the stream ends in remote mode");
   }
+  PassEscapes(std::nullopt);
+  m_passed = m_payload_start + m_payload.size();
   return nullptr;
+}
+
+// A record at a command's position comes before it. Those inside a command were refused, and
+// those before m_next are forgotten only once passed.
+void CommandReader::PassEscapes(std::optional<size_t> up_to) {
+  if (!m_on_escape) return;
+  for (const EscapeRecord& escape : m_escapes) {
+    if (up_to && escape.position > *up_to) break;
+    if (!m_passed || escape.position > *m_passed) m_on_escape(escape);
+  }
 }
 
 Stream::Stream(Bytes input, Language language) {

@@ -61,6 +61,14 @@ class CommandReader {
   // Throws MalformedStream.
   const Command* Next();
 
+  // Shows each command and escape record to the watcher as Next passes it, in the order of the
+  // stream, for a reader that does not see them itself.
+  void Watch(std::function<void(const Command&)> on_command,
+             std::function<void(const EscapeRecord&)> on_escape) {
+    m_on_command = std::move(on_command);
+    m_on_escape = std::move(on_escape);
+  }
+
  private:
   friend class Stream;
 
@@ -70,6 +78,7 @@ class CommandReader {
   size_t Origin(size_t position) const;
   Language language() const { return m_remote ? Language::kRemote : m_language; }
   void Follow(std::string_view name);
+  void PassEscapes(std::optional<size_t> up_to);
 
   Source m_source;
   bool m_keep = false;  // every byte, for Stream
@@ -87,6 +96,9 @@ class CommandReader {
   bool m_remote;
   bool m_page_abandoned = false;
   Command m_command;
+  std::function<void(const Command&)> m_on_command;
+  std::function<void(const EscapeRecord&)> m_on_escape;
+  std::optional<size_t> m_passed;  // the position of the last command returned
 };
 
 class Stream {
