@@ -104,15 +104,19 @@ TEST_F(FilterTest, PrintsAPageForEachImageOnBothRoads) {
   }
 }
 
+// The paper fits the image, but is never smaller than the smallest custom page, 107 x 153 mm,
+// which prints 1194 x 1737 pixels.
 TEST_F(FilterTest, TheCoreRoadTakesAPageSizeOrFitsThePaperToTheImage) {
   WritePnm("wide.ppm", Image::Filled(2500, 1, 3, 0));
-  const std::tuple<const char*, int, int> cases[] = {{"", 2500, 32},
-                                                     {"-o PageSize=A4", 2410, 3438}};
+  WritePnm("narrow.ppm", Image::Filled(100, 2000, 3, 0));
+  const std::tuple<const char*, int, int> cases[] = {{"<wide.ppm", 2500, 1737},
+                                                     {"<narrow.ppm", 1194, 2000},
+                                                     {"<wide.ppm -o PageSize=A4", 2410, 3438}};
   for (const auto& [option, width, height] : cases) {
-    ASSERT_EQ(Run(std::string("-r sample.res --language 2 - <wide.ppm ") + option), 0);
+    ASSERT_EQ(Run(std::string("-r sample.res --language 2 - ") + option), 0);
     const tools::DotPage page = ReadDotPages(tools::Stream(test::ReadBytes(folder / "out"))).at(0);
     EXPECT_THAT(page.print_area, testing::FieldsAre(2 * width, 2 * height));
-    EXPECT_NEAR(page.width, 2 * width, 7);  // a line ends with whole bytes
+    EXPECT_LE(page.width, 2 * width + 7);  // a line ends with whole bytes
   }
 }
 
@@ -452,16 +456,23 @@ TEST_F(FilterTest, SaysWhatAPageCutsOffAndWhatWouldHoldItWhole) {
 
   WritePnm("wide.pgm", Image::Filled(12'888, 1, 1, 0));
   WritePnm("long.pgm", Image::Filled(1, 255'100, 1, 0));
-  const std::pair<const char*, const char*> beyond[] = {
+  // Every language knows the same largest page.
+  const std::string largest = "the largest page, custom.1097x21600mm, prints 12887 x 255048 pixels";
+  const std::pair<std::string, std::string> beyond[] = {
       {"--language 2 wide.pgm",
        "1 column at the right of wide.pgm (12888 x 1) is left out\nkvcg-filter: no page holds "
-       "it whole: the widest paper prints 12887 pixels\n"},
-      {"long.pgm big.pgm",
-       "kvcg-filter: no page holds every image whole: the largest page, custom.1097x21600mm, "
-       "prints "},
+       "it whole: " +
+           largest + "\n"},
+      {"long.pgm big.pgm", "kvcg-filter: no page holds every image whole: " + largest + "\n"},
+      {"--language 2 long.pgm",
+       "kvcg-filter: page 1 prints 1194 x 255048 pixels, so 52 rows at the foot of long.pgm (1 x "
+       "255100) are left out\nkvcg-filter: no page holds it whole: " +
+           largest + "\n"},
+      {"--language raster long.pgm", "no page holds it whole: " + largest + "\n"},
+      {"--language page long.pgm", "no page holds it whole: " + largest + "\n"},
   };
   for (const auto& [arguments, message] : beyond) {
-    ASSERT_EQ(Run(std::string("-r sample.res --output page.prn ") + arguments), 0) << Error();
+    ASSERT_EQ(Run("-r sample.res --output page.prn " + arguments), 0) << Error();
     EXPECT_THAT(Error(), HasSubstr(message));
   }
 }

@@ -15,4 +15,14 @@ POINT MeasurePage(const Request& request);
 
 void PrintThroughCore(const Request& request, OutputFile& output);
 
+// The print areas of the smallest and the largest custom page, in pixels. They bound the pages of
+// every language.
+struct PageLimits {
+  POINT smallest;
+  POINT largest;
+};
+PageLimits MeasurePageLimits(const Request& request);
+// "the largest page, custom.1097x21600mm, prints 12887 x 255048 pixels", of its print area.
+std::string LargestPage(POINT area);
+
 }  // namespace kvcg::tools

@@ -12,12 +12,11 @@ namespace {
 
 constexpr const char* kCoreOptions[] = {"ColorModel", "Mode", "PageSize"};
 constexpr int kBandLines = 64;
-// In pixels: the print area of the widest roll, and a length that the head can weave.
-constexpr int kWidestPage = 12'887;
-constexpr int kShortestPage = 32;
 
-POINT AreaThatFits(const ImageSource& image) {
-  return {std::min(image.width(), kWidestPage), std::max(image.height(), kShortestPage)};
+// Paper cut to the image, within the pages that the library knows.
+POINT AreaThatFits(const ImageSource& image, const PageLimits& limits) {
+  return {std::clamp(image.width(), limits.smallest.x, limits.largest.x),
+          std::clamp(image.height(), limits.smallest.y, limits.largest.y)};
 }
 
 CoreRecords RecordsFor(const Request& request, POINT area) {
@@ -35,10 +34,11 @@ class CorePrinter {
         m_output(output),
         m_job(request.resource_path, [&](auto bytes) { return output.Write(bytes); }) {
     if (request.Sets("PageSize")) m_chosen_area = MeasurePage(request);
+    m_limits = MeasurePageLimits(request);
   }
 
   void PrintPage(const std::string& path, ImageSource& image, int page_number) {
-    const POINT area = m_chosen_area.value_or(AreaThatFits(image));
+    const POINT area = m_chosen_area.value_or(AreaThatFits(image, m_limits));
     m_cuts.Note(page_number, path, {image.width(), image.height()}, area);
     const CoreRecords records = RecordsFor(m_request, area);
     // A page of another size begins a new document.
@@ -79,8 +79,8 @@ class CorePrinter {
   void Finish() {
     Check(m_job.End(), "end the job");
     if (m_cuts.empty()) return;
-    if (m_cuts.largest().x > kWidestPage) {
-      m_cuts.AdviseNone("the widest paper prints " + std::to_string(kWidestPage) + " pixels");
+    if (m_cuts.largest().x > m_limits.largest.x || m_cuts.largest().y > m_limits.largest.y) {
+      m_cuts.AdviseNone(LargestPage(m_limits.largest));
     } else {
       m_cuts.Advise("paper that fits the image, without -o PageSize,");
     }
@@ -97,6 +97,7 @@ class CorePrinter {
   OutputFile& m_output;
   CoreJob m_job;
   std::optional<POINT> m_chosen_area;
+  PageLimits m_limits;
   Cuts m_cuts;
   bool m_page_open = false;
 };

@@ -111,11 +111,7 @@ void AdviseSize(const Request& request, const Cuts& cuts) {
   POINT small = kSmallestCustomPage;
   POINT large = kLargestCustomPage;
   const POINT largest = MeasureCustomPage(request, large);
-  if (largest.x < image.x || largest.y < image.y) {
-    return cuts.AdviseNone("the largest page, " + CustomPage(large) + ", prints " +
-                           std::to_string(largest.x) + " x " + std::to_string(largest.y) +
-                           " pixels");
-  }
+  if (largest.x < image.x || largest.y < image.y) return cuts.AdviseNone(LargestPage(largest));
   while (small.x < large.x || small.y < large.y) {
     const POINT middle{(small.x + large.x) / 2, (small.y + large.y) / 2};
     const POINT area = MeasureCustomPage(request, middle);
@@ -160,6 +156,16 @@ void PrintThroughFrontEnd(const Request& request, OutputFile& output) {
   Check(kvcgEndJob(), "end the job");
   g_output = nullptr;
   if (!cuts.empty()) AdviseSize(request, cuts);
+}
+
+PageLimits MeasurePageLimits(const Request& request) {
+  return {MeasureCustomPage(request, kSmallestCustomPage),
+          MeasureCustomPage(request, kLargestCustomPage)};
+}
+
+std::string LargestPage(POINT area) {
+  return "the largest page, " + CustomPage(kLargestCustomPage) + ", prints " +
+         std::to_string(area.x) + " x " + std::to_string(area.y) + " pixels";
 }
 
 // Only a job that has started knows its page.
