@@ -166,6 +166,24 @@ TEST_F(FilterTest, AFailureIsOneLineAndLeavesTheOutputFileAlone) {
   WritePnm("good.ppm", test::NoiseImage(9, 3, 3));
   folder.Write("short.ppm", AsBytes("P6 9 3 255\nabc"));
   folder.Write("short.png", Hex("89 'PNG' 0D 0A 1A 0A"));
+  folder.Write("cut.ppm", AsBytes("P6 9 3"));
+  folder.Write("junk.ppm", AsBytes("P6 9 x 255\n"));
+  folder.Write("zero.ppm", AsBytes("P6 9 3 0\n"));
+  folder.Write("deep.ppm", AsBytes("P6 9 3 70000\n"));
+  {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = png.height = 64;
+    png.format = PNG_FORMAT_GRAY;
+    const Image noise = test::NoiseImage(64, 64, 1);
+    ASSERT_TRUE(png_image_write_to_file(&png, (folder / "whole.png").c_str(), 0,
+                                        noise.pixels.data(), 0, nullptr));
+    const std::vector<uint8_t> whole = test::ReadBytes(folder / "whole.png");
+    folder.Write("cut.png", Bytes(whole).first(whole.size() / 2));
+    std::vector<uint8_t> bad = whole;
+    bad[20] ^= 0xFF;  // the header's checksum no longer holds
+    folder.Write("bad.png", bad);
+  }
   folder.Write("cut.res", Bytes(test::ReadBytes(folder / "sample.res")).first(5000));
   folder.Write("page.prn", AsBytes("earlier"));
   std::filesystem::create_symlink("page.prn", folder / "link.prn");
@@ -175,7 +193,13 @@ TEST_F(FilterTest, AFailureIsOneLineAndLeavesTheOutputFileAlone) {
       {"missing.png", "missing.png: No such file"},
       {"sample.res", "neither a PNG nor"},
       {"good.ppm short.ppm", "short.ppm: the file ends early"},
-      {"short.png", "short.png: bad PNG file"},
+      {"short.png", "short.png: the file ends early"},
+      {"cut.png", "cut.png: the file ends early"},
+      {"cut.ppm", "cut.ppm: the file ends early"},
+      {"junk.ppm", "junk.ppm: bad PNM header (a size or sample value is missing or too long)"},
+      {"zero.ppm", "zero.ppm: bad PNM header (the largest sample value is 0, not 1 to 65535)"},
+      {"deep.ppm", "deep.ppm: bad PNM header (the largest sample value is 70000, not 1 to 65535)"},
+      {"bad.png", "bad.png: bad PNG file ("},
       {"good.ppm -r none.res", "none.res: No such file"},
       {"good.ppm -r .", ".: not a regular file"},
       {"good.ppm short.ppm --output link.prn", "short.ppm: the file ends early"},

@@ -1,6 +1,10 @@
 // PNG files of every kind, with transparency laid on white paper.
 #include <png.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "tools/filter/image_source.h"
 
 namespace kvcg::tools {
@@ -20,7 +24,7 @@ class PngSource final : public ImageSource {
     if (m_handles.info == nullptr) throw std::bad_alloc();
 
     Call([&](png_structp png) {
-      png_init_io(png, file());
+      png_set_read_fn(png, this, ReadBytes);
       png_read_info(png, m_handles.info);
       png_set_expand(png);
       png_set_scale_16(png);
@@ -42,6 +46,13 @@ class PngSource final : public ImageSource {
 
  private:
   static void OnWarning(png_structp, png_const_charp) {}
+  // As libpng's own reader, but a short file is told in the words of the other formats.
+  static void ReadBytes(png_structp png, png_bytep bytes, size_t count) {
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (std::fread(bytes, 1, count, source->file()) == count) return;
+    source->m_short = std::feof(source->file()) ? "the file ends early" : std::strerror(errno);
+    png_error(png, "short read");
+  }
   static void OnError(png_structp png, png_const_charp message) {
     static_cast<PngSource*>(png_get_error_ptr(png))->m_error = message;
     png_longjmp(png, 1);
@@ -50,7 +61,9 @@ class PngSource final : public ImageSource {
   // libpng reports failure by a long jump, so `calls` must own nothing.
   template <class Calls>
   void Call(Calls calls) {
-    if (setjmp(png_jmpbuf(m_handles.png)) != 0) Fail("bad PNG file (" + m_error + ")");
+    if (setjmp(png_jmpbuf(m_handles.png)) != 0) {
+      Fail(m_short.empty() ? "bad PNG file (" + m_error + ")" : m_short);
+    }
     calls(m_handles.png);
   }
 
@@ -70,6 +83,7 @@ class PngSource final : public ImageSource {
   }
 
   std::string m_error;
+  std::string m_short;  // why a read came short
   PngHandles m_handles;
   int m_passes = 1;
   int m_next_row = 0;

@@ -1,6 +1,8 @@
 // Binary PNM files: P4 (bits), P5 (grey) and P6 (colour).
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <string>
 
 #include "tools/filter/image_source.h"
 
@@ -16,7 +18,10 @@ class PnmSource final : public ImageSource {
     const uint32_t columns = HeaderNumber();
     SetSize(columns, HeaderNumber());
     m_largest = m_kind == '4' ? 1 : HeaderNumber();
-    if (m_largest == 0 || m_largest > 0xFFFF) Fail("bad PNM header");
+    if (m_largest == 0 || m_largest > 0xFFFF) {
+      Fail("bad PNM header (the largest sample value is " + std::to_string(m_largest) +
+           ", not 1 to 65535)");
+    }
     const size_t samples = columns * (m_kind == '6' ? 3 : 1);
     m_stored.resize(m_kind == '4' ? (columns + 7) / 8 : samples * (m_largest > 0xFF ? 2 : 1));
   }
@@ -33,7 +38,8 @@ class PnmSource final : public ImageSource {
     for (; std::isdigit(c) && number < 100'000'000; c = std::getc(file())) {
       number = number * 10 + (c - '0');
     }
-    if (!std::isspace(c)) Fail("bad PNM header");
+    if (c == EOF) Fail("the file ends early");
+    if (!std::isspace(c)) Fail("bad PNM header (a size or sample value is missing or too long)");
     return number;
   }
 
