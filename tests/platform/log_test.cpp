@@ -199,6 +199,7 @@ TEST(JobLog, IsWrittenIntoAFolderThatMayBeSearchedButNotListed) {
 // one of the user's group with mode 0620, or the user's own with mode 0200.
 TEST(DebugLog, IsWrittenToAFileThatMayNotBeRead) {
   constexpr int kNobody = 65534;
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give the log to another user";
   for (const auto& [owner, group, mode] : {std::tuple{0, kNobody, 0620}, {kNobody, 0, 0200}}) {
     const PrivateLogs logs;
     fs::permissions(logs.path(), fs::perms(0755));

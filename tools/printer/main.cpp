@@ -25,10 +25,12 @@ standard input.
 
   --png FILE   draw the pages instead: the first to FILE, the others to FILE with -2, -3, ...
                before its extension. FILE may be - for standard output, which takes one page.
-               The dots of language 2 are drawn as ink on paper.
+               The dots of language 2 are drawn as ink on paper. A stream from a pipe is read
+               twice for that, from a copy in TMPDIR (or /tmp).
   --help       show this text
 
 A malformed stream is reported with the offset of the command at fault, and exit status 1.
+Status and progress go to standard error.
 )";
 
 constexpr char kStandard[] = "-";
