@@ -408,6 +408,11 @@ TEST_F(FilterTest, DashIsStandardOutputForEveryOutput) {
   ASSERT_EQ(Shell("'" KVCG_PRINTER "' --png page.png page.prn"), 0);
   EXPECT_EQ(test::ReadText(folder / "out"), "");
   EXPECT_EQ(Error(), "page 1: 2410 x 3438 pixels in page.png\n");
+  ASSERT_EQ(Shell("'" KVCG_PRINTER "' --png page.jpg page.prn"), 0);
+  EXPECT_EQ(Error(),
+            "kvcg-printer: page.jpg: the pages are PNG files, whatever their names say\n"
+            "page 1: 2410 x 3438 pixels in page.jpg\n");
+  EXPECT_EQ(test::ReadBytes(folder / "page.jpg"), test::ReadBytes(folder / "page.png"));
   ASSERT_EQ(Shell("'" KVCG_PRINTER "' --png - page.prn"), 0) << Error();
   EXPECT_EQ(test::ReadBytes(folder / "out"), test::ReadBytes(folder / "page.png"));
   EXPECT_EQ(Error(), "page 1: 2410 x 3438 pixels to standard output\n");
