@@ -160,9 +160,10 @@ TEST_F(FilterTest, ListsOptionsAndChoices) {
 }
 
 TEST_F(FilterTest, AFailureIsOneLineAndLeavesTheOutputFileAlone) {
+  // What follows is of the debug log, which may be another user's.
   constexpr char kCutIndex[] =
       "cannot start a job with cut.res as the resource file: a link table is missing or damaged "
-      "(core code 1004; more in the debug log /tmp/Ondel.txt)";
+      "(core code 1004; ";
   WritePnm("good.ppm", test::NoiseImage(9, 3, 3));
   folder.Write("short.ppm", AsBytes("P6 9 3 255\nabc"));
   folder.Write("short.png", Hex("89 'PNG' 0D 0A 1A 0A"));
