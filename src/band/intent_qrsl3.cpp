@@ -118,6 +118,12 @@ ERR_CODE CIntentX_QRSL3::TurnedBandOut(const RECT& clip, const tagBANDBMP* lpInB
   if (!bitmap) return Logged(kErrIllegalBand, kBandOutTitle, "illegal parameter lpInBmp");
 
   if (lpOsDep) m_nFrameX = lpOsDep->ImageFrameSize;
+  // A band below the page and the frame under it is refused, as the other languages refuse it;
+  // the page lacks nothing for it. The caller's rows of a rotated page run across its width.
+  const int64_t rows = turn.rotate ? m_setup.print_width : m_setup.page_length;
+  if (int64_t{band.top} - m_nFrameX - rows > std::max(m_nFrameX, 0)) {
+    return RefusedOffPage(kBandOutTitle, "illegal parameter lpBandRect");
+  }
   PortraitBand portrait{*bitmap, *size, clip, band.top, turn.rotate ? band.left : 0};
   if (ERR_CODE error = PrepareBand(portrait, turn)) return error;
   if (ERR_CODE error = CheckEmptyBand(band, turn)) {

@@ -42,6 +42,11 @@ ERR_CODE COndel::RefuseLostStream(const char* function) {
   return OndelLog(kErrSpool, function, "the print stream lost a block earlier");
 }
 
+ERR_CODE COndel::RefuseWithoutPage(const char* function) {
+  if (m_refusal != kOk) NoteFailure(m_refusal);
+  return OndelLog(kErrIllegalCall, function, "illegal call");
+}
+
 void COndel::NoteFailure(ERR_CODE code, uint64_t whole_at) {
   if (m_job_failure == kOk) m_job_failure = code;
   if (m_page_failure == kOk && PageOpen()) m_page_failure = code;

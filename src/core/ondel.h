@@ -68,6 +68,7 @@ class COndel {
     bool page_gap = false;
     bool full_page = false;  // blank paper gets ink too
     bool aborted = false;
+    bool page_ended = false;  // on an open sheet: its page has ended, and the next is awaited
     int page_count = 0;
     int64_t printed_length = 0;  // source lines
     int mark_position = 0;       // the frame of the last band
@@ -85,6 +86,9 @@ class COndel {
   // would reach the printer out of place. So every later call that writes fails, and sends nothing.
   bool StreamLost() const { return m_parts && m_parts->spooler && m_parts->spooler->failed(); }
   ERR_CODE RefuseLostStream(const char* function);
+  // Refuses a band that has no page. A caller that sends the bands of a page that was refused has
+  // lost them, and the job fails for it.
+  ERR_CODE RefuseWithoutPage(const char* function);
 
   // Runs what a page's call prints, once the call has been found in order. A failure there leaves
   // the page without what it should have printed, so the page's end and the job's end fail with it
@@ -99,7 +103,8 @@ class COndel {
     // The document's failed start, which every later call returns, is reported by the job's end,
     // and parameters of the page that are refused before it sends anything are only the call's.
     const bool refused =
-        (code == kErrFailed || code == kErrBandOffPage) && GivenToStream() == m_whole_at;
+        (std::exchange(m_page_refused, false) || code == kErrFailed || code == kErrBandOffPage) &&
+        GivenToStream() == m_whole_at;
     if (code != kOk && code != standing && !refused) NoteFailure(code, m_whole_at);
     return code;
   }
@@ -112,6 +117,8 @@ class COndel {
 
   bool JobOpen() const { return m_JobStatus == ONDEL_STATUS_INITIALIZED; }
   bool PageOpen() const { return m_PageStatus == ONDEL_STATUS_INITIALIZED; }
+  // A page that has begun and not yet ended; on an open sheet the page status outlasts it.
+  bool PageUnderway() const { return PageOpen() && !m_document.page_ended; }
   const CPrtMode& mode() const { return *m_parts->m_lpCPrtMode; }
   const PRTSTRUCT3& prt() const { return mode().m_PRTStruct; }
   const tagPRTINFOSTRUCT& info() const { return mode().m_PRTInfo; }
@@ -134,6 +141,7 @@ class COndel {
 
   ERR_CODE StartDocument(const HTSTRUCT3& page);
   void SetCDG(int halftone_type, int color_correction);
+  void RestartCalibration(const HTSTRUCT3& page);
   ERR_CODE SetBRS();
   ERR_CODE SendStartDocCmd();
   void ExtendSheet();
@@ -141,7 +149,9 @@ class COndel {
   void AddCalibration(tagHTINITSTRUCT& setup);
   std::unique_ptr<CIntentX> CreateIntent(const tagHTINITSTRUCT& setup);
   ERR_CODE StartPageOrSheet(HTSTRUCT3& page);
-  ERR_CODE StartPage(const HTSTRUCT3& page);
+  // `began` once the page's commands are on their way.
+  ERR_CODE StartPage(const HTSTRUCT3& page, bool& began);
+  ERR_CODE PreparePage(const HTSTRUCT3& page, tagHTINITSTRUCT& setup);
 
   ERR_CODE PlaceBand(const RECT& clip, const BANDBMP& bitmap, const RECT& band,
                      const OSDEP3* os_dep);
@@ -176,6 +186,8 @@ class COndel {
   Document m_document;
   bool m_skip_reset = false;
   uint64_t m_whole_at = 0;        // bytes given to the stream at the end of the last run
+  bool m_page_refused = false;    // the page was refused before it began, and lacks nothing
+  ERR_CODE m_refusal = kOk;       // of the last page refused, until a page starts
   ERR_CODE m_job_failure = kOk;   // the first failure of a page's call
   ERR_CODE m_page_failure = kOk;  // the first of the open page
   CISVLog* m_log = nullptr;

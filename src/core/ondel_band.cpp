@@ -17,7 +17,8 @@ bool IsEmptyClip(const RECT& clip) {
 ERR_CODE COndel::BandOut(const RECT& clip, const BANDBMP& bitmap, const RECT& band,
                          const OSDEP3* os_dep) {
   if (StreamLost()) return RefuseLostStream(kBandOut);
-  if (!JobOpen() || !PageOpen()) return OndelLog(kErrIllegalCall, kBandOut, "illegal call");
+  if (!JobOpen()) return OndelLog(kErrIllegalCall, kBandOut, "illegal call");
+  if (!PageUnderway()) return RefuseWithoutPage(kBandOut);
   if (IsEmptyClip(clip)) return kOk;
   if (!IsSaneBand(band)) {
     return OndelLog(kErrIllegalBand, kBandOut, "illegal parameter lpBandRect");
@@ -38,6 +39,8 @@ int COndel::PageGap() const {
 ERR_CODE COndel::PlaceBand(const RECT& clip, const BANDBMP& bitmap, const RECT& band,
                            const OSDEP3* os_dep) {
   if (const ERR_CODE code = FlushBlankPageEnd()) return code;
+  // The held rows went out whole, so a refusal of the band is the band's alone.
+  StreamIsWhole();
 
   RECT placed = band;
   if (m_document.page_gap) {

@@ -20,13 +20,14 @@ uint32_t InkAmount(const tagSMLDATA& dots, const std::array<int, 3>& weights, in
 }  // namespace
 
 ERR_CODE COndel::TerminatePageEx(const TPINFOSTRUCT& request) {
-  m_document.aborted = request.bAbort != 0;
+  // A request out of order changes nothing, not even how the sheet around it ends.
+  if (PageUnderway()) m_document.aborted = request.bAbort != 0;
   return TerminatePage();
 }
 
 ERR_CODE COndel::TerminatePage() {
   if (StreamLost()) return RefuseLostStream(kTerminatePage);
-  if (!PageOpen()) return OndelLog(kErrIllegalCall, kTerminatePage, "illegal call");
+  if (!PageUnderway()) return OndelLog(kErrIllegalCall, kTerminatePage, "illegal call");
   const ERR_CODE code = EndPage();
   // A page that has ended without what failed in it fails too.
   return code != kOk ? code : std::exchange(m_page_failure, kOk);
@@ -46,6 +47,7 @@ ERR_CODE COndel::LeaveSheetOpen() {
   }
   if (m_parts->encode_buffer) m_parts->encode_buffer->vBaseVPositionIncriment();
   m_parts->intent->vBaseVPositionIncriment();
+  m_document.page_ended = true;
   return m_result = kOk;
 }
 
@@ -128,17 +130,27 @@ ERR_CODE COndel::DestroyJob() {
   if (!JobOpen()) return OndelLog(kErrIllegalCall, kDestroyJob, "illegal call");
   if (StreamLost()) RefuseLostStream(kDestroyJob);
   return Catching(kDestroyJob, "failed to COndel::DestroyJob()", kErrTermination, [&] {
+    const bool unended = PageUnderway() && !StreamLost();
     const ERR_CODE ended = StreamLost() ? kErrSpool : EndDocument();
     // Any other failure keeps the job, as it keeps a page that could not end.
     if (ended != kOk && !StreamLost()) return ended;
     if (const ERR_CODE code = ReleaseParts()) return code;
     if (ended != kOk) return ended;
-    return m_result != kOk ? m_result : m_job_failure;
+    if (m_result != kOk) return m_result;
+    if (m_job_failure != kOk) return m_job_failure;
+    return unended ? kErrIllegalCall : kOk;
   });
 }
 
 ERR_CODE COndel::EndDocument() {
   return Catching(kDestroyJob, "failed to COndel::DestroyJob()", kErrTermination, [&] {
+    // A page that its caller never ended is cancelled, so that the printer is not left waiting
+    // for the rest of it, and the job that lacks it fails.
+    if (PageUnderway()) {
+      OndelLog(kErrIllegalCall, kDestroyJob, "illegal call: the page was never ended");
+      m_document.aborted = true;
+      if (const ERR_CODE code = EndPage()) return code;
+    }
     if (m_document.sheet_open && PageOpen()) {
       if (const ERR_CODE code = CloseSheet()) return code;
     }
@@ -157,6 +169,7 @@ ERR_CODE COndel::ReleaseParts() {
   }
   parts.widener.End();
   FreeInstance();
+  m_refusal = kOk;
   m_JobStatus = m_PageStatus = ONDEL_STATUS_UNINITIALIZED;
   return kOk;
 }

@@ -48,9 +48,8 @@ ERR_CODE COndel::InitPage(HTSTRUCT3& page) {
   if (!JobOpen()) {
     return OndelLog(kErrIllegalCall, "COndel::InitPage", "failed to COndel::InitPage()");
   }
-  if (PageOpen() && !m_document.sheet_open) {
-    return OndelLog(kErrIllegalCall, kInitPage, "illegal call");
-  }
+  // On an open sheet, too, a page follows only a page that has ended.
+  if (PageUnderway()) return OndelLog(kErrIllegalCall, kInitPage, "illegal call");
   return Printing([&] { return StartPageOrSheet(page); });
 }
 
@@ -62,13 +61,24 @@ ERR_CODE COndel::StartPageOrSheet(HTSTRUCT3& page) {
              page.color_correction);
     if (!m_document.started) {
       if (const ERR_CODE code = StartDocument(page)) return m_result = code;
+    } else if (m_document.page_count == 0) {
+      // The document began with a page that was refused: calibration follows the one that prints.
+      RestartCalibration(page);
     }
 
     ++m_document.page_count;
     m_document.aborted = false;
-    if (!PageOpen()) return StartPage(page);
-    ExtendSheet();
-    return kOk;
+    if (PageOpen()) {
+      ExtendSheet();
+      return kOk;
+    }
+    bool began = false;
+    const ERR_CODE code = StartPage(page, began);
+    // A page that did not begin takes no page number, and so neither a place on the sheet nor in
+    // the record.
+    if (!began) --m_document.page_count;
+    m_refusal = m_page_refused ? code : kOk;
+    return code;
   });
 }
 
@@ -83,6 +93,15 @@ ERR_CODE COndel::StartDocument(const HTSTRUCT3& page) {
   m_document.started = true;
   m_document.sheet_open = info().Has(ExOption::kBanner);
   return kOk;
+}
+
+void COndel::RestartCalibration(const HTSTRUCT3& page) {
+  if (m_language == CommandLanguage::kRaster) return;
+  SetCDG(page.halftone_type, page.color_correction);
+  if (m_language == CommandLanguage::kQrsl2) {
+    m_parts->brs.reset();
+    SetBRS();
+  }
 }
 
 void COndel::SetCDG(int halftone_type, int color_correction) {
@@ -125,6 +144,7 @@ ERR_CODE COndel::SendStartDocCmd() {
 }
 
 void COndel::ExtendSheet() {
+  m_document.page_ended = false;
   const int length = PrintArea(mode()).y + info().nNextPageGap;
   m_parts->intent->ResetPageLength(length);
   m_parts->intent->ResetPageGap(PageGap());
@@ -196,22 +216,12 @@ std::unique_ptr<CIntentX> COndel::CreateIntent(const tagHTINITSTRUCT& setup) {
 // A page that cannot print is refused before any of it goes out: its set-up, and the band
 // processor that the first page creates, come before the page's commands. Those are whole, so a
 // failure after them leaves a stream that the document's end completes.
-ERR_CODE COndel::StartPage(const HTSTRUCT3& page) {
+ERR_CODE COndel::StartPage(const HTSTRUCT3& page, bool& began) {
   JobParts& parts = *m_parts;
   tagHTINITSTRUCT setup = HalftoneSetup(parts, m_source, page);
   setup.page_gap = PageGap();
-  if (setup.composite_black &&
-      (page.color_correction == kCorrectionAuto || page.color_correction == kCorrectionAuto2)) {
-    return OndelLog(kErrFailed, kInitPage, "illegal parameter CompositeBK");
-  }
-  if (const ERR_CODE code = RequireUnit(kInitPage)) return code;
-  if (const ERR_CODE code = RequireSourceFormat()) return code;
-  AddCalibration(setup);
-  if (parts.intent && !parts.intent->ResetPage(setup)) parts.intent.reset();
-  if (!parts.intent) {
-    parts.intent = CreateIntent(setup);
-    parts.turned = m_language == CommandLanguage::kQrsl3 && setup.lpHTStruct->doRotation != 0;
-  }
+  if (const ERR_CODE code = PreparePage(page, setup)) return code;
+  began = true;
 
   SendPageCommands(page);
   StreamIsWhole();
@@ -235,6 +245,32 @@ ERR_CODE COndel::StartPage(const HTSTRUCT3& page) {
   }
   m_PageStatus = ONDEL_STATUS_INITIALIZED;
   return m_result;
+}
+
+// What refuses the page comes before anything of it goes out. The job's records refuse every
+// page, and so fail the job; the page's own refuse only the page, which may be started again.
+ERR_CODE COndel::PreparePage(const HTSTRUCT3& page, tagHTINITSTRUCT& setup) {
+  m_page_refused = true;
+  if (setup.composite_black &&
+      (page.color_correction == kCorrectionAuto || page.color_correction == kCorrectionAuto2)) {
+    return OndelLog(kErrFailed, kInitPage, "illegal parameter CompositeBK");
+  }
+  m_page_refused = false;
+  if (const ERR_CODE code = RequireUnit(kInitPage)) return code;
+  if (const ERR_CODE code = RequireSourceFormat()) return code;
+  m_page_refused = true;
+  const ERR_CODE code = Catching(kInitPage, "failed to create IntentX", kErrInternal, [&] {
+    JobParts& parts = *m_parts;
+    AddCalibration(setup);
+    if (parts.intent && !parts.intent->ResetPage(setup)) parts.intent.reset();
+    if (!parts.intent) {
+      parts.intent = CreateIntent(setup);
+      parts.turned = m_language == CommandLanguage::kQrsl3 && setup.lpHTStruct->doRotation != 0;
+    }
+    return kOk;
+  });
+  m_page_refused = code != kOk;
+  return code;
 }
 
 // A code that names no pixel format would be read as whatever the print mode wants. A negative

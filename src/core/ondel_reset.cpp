@@ -44,7 +44,7 @@ COndel::ResetStatus COndel::IsEnableInstanceCache(const PRTSTRUCT3& next,
 ERR_CODE COndel::ResetJob(const PRTSTRUCT3& next, const SourceLayout& source,
                           const ONDELOPT& option) {
   if (StreamLost()) return RefuseLostStream(kResetJob);
-  if (!JobOpen() || (PageOpen() && !m_document.sheet_open)) {
+  if (!JobOpen() || PageUnderway()) {
     return OndelLog(kErrIllegalCall, kResetJob, "illegal call");
   }
   const ResetStatus status = IsEnableInstanceCache(next, source);

@@ -196,12 +196,11 @@ TEST(SheetLayout, BandsOffThePageFailOnlyTheirOwnCall) {
     };
     // The bottom frame: rows 33 to 35.
     job_with([&](SampleJob& job) { return SendBands(job, image, {{0, 34}, {34, 2}}, kFrame); }, 0);
-    const bool refuses_below = language != PrinterLanguage::kLanguage3;
     job_with(
         [&](SampleJob& job) {
           return SendBands(job, image, {{0, 4}, {40, 4}}, kFrame);
         },
-        refuses_below ? -203 : 0);
+        -203);
     if (language != PrinterLanguage::kRaster) continue;
     job_with(
         [&](SampleJob& job) {

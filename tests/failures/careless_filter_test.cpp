@@ -136,6 +136,8 @@ struct JobDraw {
   bool gray = false;
   bool banner = false;
   bool page_gap = false;
+  bool blank_ink = false;        // blank paper gets ink, and goes through the engine too
+  bool composite_black = false;  // which refuses the automatic colour corrections
   int halftone_type = 3;
   const char* page_size = "";  // through the front end
   std::vector<PageDraw> pages;
@@ -149,7 +151,9 @@ std::ostream& operator<<(std::ostream& out, const JobDraw& job) {
   }
   out << (job.gray ? ", grey" : ", colour") << (job.lossless ? ", RHV2" : ", JPEG")
       << (job.count_dots ? ", dot counts" : "") << (job.banner ? ", banner" : "")
-      << (job.page_gap ? ", page gap" : "") << ", halftone type " << job.halftone_type;
+      << (job.page_gap ? ", page gap" : "") << (job.blank_ink ? ", blank ink" : "")
+      << (job.composite_black ? ", composite black" : "") << ", halftone type "
+      << job.halftone_type;
   for (const PageDraw& page : job.pages) {
     out << ", a page of " << page.picture.width << " x " << page.picture.height;
   }
@@ -170,6 +174,10 @@ JobDraw DrawJob(Random& random) {
   if (job.language) {
     job.banner = random.OneIn(3);
     job.page_gap = random.OneIn(3);
+    job.blank_ink = random.OneIn(3);
+    // A grey page of composite black is a set-up of its own, which the hybrid halftoner refuses,
+    // and the page language leaves the colour correction to the print mode.
+    job.composite_black = !job.gray && job.language != PrinterLanguage::kPage && random.OneIn(3);
     // Error diffusion on a thread per ink, where the engine's dots are printed.
     const bool halftoned =
         job.language == PrinterLanguage::kLanguage2 || job.language == PrinterLanguage::kPage;
@@ -228,6 +236,8 @@ struct Slip {
   std::function<int(const Reach&)> call;
   size_t at = 0;
   bool ends_job = false;
+  // A refusal that is the call's alone: the job ends as if the call had not been made.
+  bool own = false;
 };
 
 // What the filter does wrong in a job: a slip, records that the library refuses at each page, or
@@ -334,6 +344,14 @@ class CarelessFilter {
     if (m_job.banner) records.job.ex_option |= KVCG_EX_BR;
     if (m_job.page_gap) records.job.ex_option2 |= KVCG_EX2_PAGE_GAP;
     records.page.halftone_type = m_job.halftone_type;
+    if (m_job.composite_black) records.job.ex_option |= KVCG_EX_CB;
+    // A highlight puts ink on white paper.
+    static const MGZT_PARAMS kHighlight = [] {
+      MGZT_PARAMS highlight{};
+      highlight.highlight_point = 1;
+      return highlight;
+    }();
+    if (m_job.blank_ink) records.page.lpMGZT_params = &kHighlight;
     if (m_mistake->setup) m_mistake->setup(records);
 
     const Reach reach{&core, &records};
@@ -428,10 +446,11 @@ std::vector<Slip> FrontEndSlips(const std::vector<PlannedCall>& plan) {
   return Placed(kinds, plan.size());
 }
 
-// Slips of a caller of the core. On a banner or page-gap sheet a page stays open between the pages
-// of the sheet, so that there the calls of a page are in order.
-std::vector<Slip> CoreSlips(const std::vector<PlannedCall>& plan, PrinterLanguage language,
-                            bool sheet) {
+// Slips of a caller of the core, and the careful caller's correction of a refused page. On a banner
+// or page-gap sheet a page stays open between the pages of the sheet, but each page still ends
+// once.
+std::vector<Slip> CoreSlips(const std::vector<PlannedCall>& plan, const JobDraw& job) {
+  const PrinterLanguage language = *job.language;
   const bool raster = language == PrinterLanguage::kRaster;
   const bool language3 = language == PrinterLanguage::kLanguage3;
   static const std::vector<uint8_t> pixels(3 * 8 * 2, 0x80);
@@ -440,9 +459,24 @@ std::vector<Slip> CoreSlips(const std::vector<PlannedCall>& plan, PrinterLanguag
   static const BANDBMP narrow{2, const_cast<uint8_t*>(pixels.data()), nullptr};
   const auto anywhere = [](size_t i) { return i > 0; };
   const auto before_pages = [](size_t i) { return i == 1; };
-  const auto in_page = [&](size_t i) { return !sheet && InPage(plan, i); };
+  const auto in_page = [&](size_t i) { return InPage(plan, i); };
+  // After a page's end, before the next page or the job's end.
+  const auto after_page = [&](size_t i) {
+    return (plan[i].kind == CallKind::kStartPage && plan[i].page > 0) ||
+           plan[i].kind == CallKind::kEndJob;
+  };
+  const auto page_start = [&](size_t i) { return plan[i].kind == CallKind::kStartPage; };
+  // Page records that the core refuses before the page begins: composite black refuses the
+  // automatic colour corrections, and language 3 halftone type 5. A later page of a sheet only
+  // lengthens the sheet, whatever its records, and a later page of language 3 halftones as the
+  // first did.
+  const auto refusable = [&](size_t i) {
+    const bool first = plan[i].page == 0;
+    return page_start(i) && (first || !(job.banner || job.page_gap)) &&
+           (job.composite_black || (language3 && first));
+  };
   const auto handle = [](const Reach& reach) { return reach.core->handle(); };
-  const SlipKind kinds[] = {
+  std::vector<SlipKind> kinds = {
       {{"BandOut without a bitmap",
         [=](const Reach& reach) {
           const RECT rect{0, 0, 8, 2};
@@ -468,16 +502,22 @@ std::vector<Slip> CoreSlips(const std::vector<PlannedCall>& plan, PrinterLanguag
           return BandOut(handle(reach), &rect, &bitmap, nullptr, &rect, nullptr);
         }},
        before_pages},
-      // Language 3 takes such a band and prints it below the page: where bands beyond the page
-      // belong is for their layout to say, not for this test.
       {{"BandOut below the page",
         [=](const Reach& reach) {
           const RECT clip{0, 0, 8, 2};
           const int below = reach.records->job.src_paper_size.y + 10;
           const RECT band{0, below, 8, below + 2};
           return BandOut(handle(reach), &clip, &bitmap, nullptr, &band, nullptr);
-        }},
-       [=](size_t i) { return !language3 && i > 0; }},
+        },
+        0, false, true},
+       anywhere},
+      {{"BandOut after the page's end",
+        [=](const Reach& reach) {
+          const RECT rect{0, 0, 8, 2};
+          return BandOut(handle(reach), &rect, &bitmap, nullptr, &rect, nullptr);
+        },
+        0, false, true},
+       after_page},
       // Elsewhere the core narrows such a clip to its band, which then prints.
       {{"BandOut of a clip whose right lies left of its left",
         [=](const Reach& reach) {
@@ -507,10 +547,30 @@ std::vector<Slip> CoreSlips(const std::vector<PlannedCall>& plan, PrinterLanguag
       {{"TerminatePage before the first page",
         [=](const Reach& reach) { return TerminatePage(handle(reach)); }},
        before_pages},
+      {{"TerminatePage after the page's end",
+        [=](const Reach& reach) { return TerminatePage(handle(reach)); }, 0, false, true},
+       after_page},
+      // Ends the job with its page open, which the job's end must say, and the stream must close.
+      {{"DestroyJob on an open page", [](const Reach& reach) { return reach.core->End(); }, 0,
+        true},
+       in_page},
       {{"GetInkAmount without room for the amounts",
         [=](const Reach& reach) { return GetInkAmount(handle(reach), nullptr); }},
        anywhere},
   };
+  // The careful caller mends the records, and starts the page again.
+  const auto refused_page = [](const Reach& reach) {
+    HTSTRUCT3 page = reach.records->page;
+    if (reach.records->job.ex_option & KVCG_EX_CB) {
+      page.color_correction = 10;
+    } else {
+      page.halftone_type = 5;
+    }
+    return InitPage(reach.core->handle(), &page);
+  };
+  Slip refused{"InitPage refused for its colour correction or halftone type", refused_page};
+  refused.own = true;
+  kinds.push_back({std::move(refused), refusable});
   return Placed(kinds, plan.size());
 }
 
@@ -545,9 +605,7 @@ Mistake DrawMistake(const JobDraw& job, const std::vector<PlannedCall>& plan, si
     return {.write = WriteFault{static_cast<size_t>(write), refusal}};
   }
   if (job.language && kind == 5) return DrawSetup(job, random);
-  const std::vector<Slip> slips = job.language
-                                      ? CoreSlips(plan, *job.language, job.banner || job.page_gap)
-                                      : FrontEndSlips(plan);
+  const std::vector<Slip> slips = job.language ? CoreSlips(plan, job) : FrontEndSlips(plan);
   return {.slip = slips[random.Between(0, static_cast<int>(slips.size()) - 1)]};
 }
 
@@ -588,6 +646,13 @@ void CheckJob(const JobDraw& job, const Mistake& mistake, const Outcome& outcome
   EXPECT_TRUE(ReadsToItsEnd(stream, job.language.value_or(PrinterLanguage::kLanguage3)));
   EXPECT_TRUE(*outcome.job_end == 0 || *outcome.job_end == refusal)
       << "the job ended with " << *outcome.job_end << " after a refusal with " << refusal;
+  if (mistake.slip && mistake.slip->own) {
+    EXPECT_NE(refusal, 0) << "the call was taken";
+    EXPECT_EQ(*outcome.job_end, 0) << "the job took the call's refusal for its own";
+  }
+  if (mistake.slip && mistake.slip->ends_job) {
+    EXPECT_NE(*outcome.job_end, 0) << "the job ended on an open page";
+  }
   if (*outcome.job_end == 0) {
     EXPECT_TRUE(stream == whole) << "a refusal changed the print";
   }
