@@ -78,6 +78,16 @@ void CIntentX_QRSL3::SendPrintQuality(const HTSTRUCT3& page, uint8_t halftone) {
   m_setup.spooler->Flush();
 }
 
+ERR_CODE CIntentX_QRSL3::SendTablesAgain() {
+  if (const ERR_CODE error = OutputQRSL3SLUT()) {
+    return Logged(error, "CIntentX_QRSL3::SendTablesAgain()",
+                  "failed to CHalftone::OutputQRSL3SLUT()");
+  }
+  m_setup.spooler->SendData(m_setup.commands->pvGet_SetPrintingQuality());
+  m_setup.spooler->Flush();
+  return kOk;
+}
+
 // The engine's page is not started: it only counts, and goes on counting from page to page.
 ERR_CODE CIntentX_QRSL3::StartPage() {
   m_nFirstRow.reset();

@@ -20,6 +20,8 @@ class CIntentX_QRSL3 : public CIntentX_QRSL2 {
   // BandOut mirrors by itself.
   void GetFlipHBand(const tagBANDBMP*, const tagBANDBMP*, const RECT&, RECT&) override {}
   ERR_CODE StartPage() override;
+  // Sends "slut" and "qlty" again, as the printer needs them once more after a reset.
+  ERR_CODE SendTablesAgain();
   bool ResetPage(const tagHTINITSTRUCT& setup) override;
   ERR_CODE EmptyPageEndOut(bool bWholePage) override;
   ERR_CODE EmptyPageEndFlush(bool bSecond) override;

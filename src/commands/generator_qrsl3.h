@@ -19,6 +19,8 @@ class CMWCmd_QRSL3 : public CMWCmd {
   // Throws when the page's last rows cannot be coded.
   void SendEndPageCmd() override;
   void SendEndDocCmd() override;
+  // After an aborted page, whose reset left language 3, the next page switches back into it.
+  void ReenterLanguage3() { SendCom(m_encoder.StartQRSL3Mode()); }
 
  protected:
   void EnterLanguage3();

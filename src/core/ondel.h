@@ -68,7 +68,8 @@ class COndel {
     bool page_gap = false;
     bool full_page = false;  // blank paper gets ink too
     bool aborted = false;
-    bool page_ended = false;  // on an open sheet: its page has ended, and the next is awaited
+    bool page_ended = false;     // on an open sheet: its page has ended, and the next is awaited
+    bool left_language = false;  // an aborted page's reset left the page's language
     int page_count = 0;
     int64_t printed_length = 0;  // source lines
     int mark_position = 0;       // the frame of the last band
@@ -146,6 +147,7 @@ class COndel {
   ERR_CODE SendStartDocCmd();
   void ExtendSheet();
   void SendPageCommands(const HTSTRUCT3& page);
+  ERR_CODE ReenterLanguage();
   void AddCalibration(tagHTINITSTRUCT& setup);
   std::unique_ptr<CIntentX> CreateIntent(const tagHTINITSTRUCT& setup);
   ERR_CODE StartPageOrSheet(HTSTRUCT3& page);

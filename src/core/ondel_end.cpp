@@ -70,6 +70,7 @@ ERR_CODE COndel::ClosePage() {
   generator.m_full_page = m_document.full_page;
   generator.m_aborted = m_document.aborted;
   generator.SendEndPageCmd();
+  m_document.left_language = m_document.aborted && m_language == CommandLanguage::kQrsl3;
   m_PageStatus = ONDEL_STATUS_UNINITIALIZED;
   return m_result;
 }

@@ -2,6 +2,7 @@
 #include "band/intent_pr.h"
 #include "band/intent_qrsl2.h"
 #include "band/intent_qrsl3.h"
+#include "commands/generator_qrsl3.h"
 #include "commands/generator_qrslr.h"
 #include "core/ondel.h"
 #include "core/page_geometry.h"
@@ -165,6 +166,13 @@ void COndel::SendPageCommands(const HTSTRUCT3& page) {
                                  : static_cast<int>(page.page_option & HTSTRUCT3_NEXTPAGE));
 }
 
+// The reset that dropped an aborted page of language 3 also dropped the language and its tables.
+ERR_CODE COndel::ReenterLanguage() {
+  if (!std::exchange(m_document.left_language, false)) return kOk;
+  static_cast<CMWCmd_QRSL3&>(*m_parts->generator).ReenterLanguage3();
+  return static_cast<CIntentX_QRSL3&>(*m_parts->intent).SendTablesAgain();
+}
+
 // A page is better printed uncalibrated than not at all, so failures here are only logged. A lack
 // of memory is no fault of the data, and does fail the page.
 void COndel::AddCalibration(tagHTINITSTRUCT& setup) {
@@ -223,6 +231,7 @@ ERR_CODE COndel::StartPage(const HTSTRUCT3& page, bool& began) {
   if (const ERR_CODE code = PreparePage(page, setup)) return code;
   began = true;
 
+  if (const ERR_CODE code = ReenterLanguage()) return code;
   SendPageCommands(page);
   StreamIsWhole();
   std::ranges::fill(parts.page_dots, tagSMLDATA{});

@@ -206,3 +206,36 @@ TEST(PageLifecycle, AJobEndedOnAnOpenPageCancelsIt) {
 
 }  // namespace
 }  // namespace kvcg
+
+namespace kvcg {
+namespace {
+
+// The reset that drops an aborted page of language 3 leaves the language; the next page switches
+// back, with its table block and quality, and prints whole.
+TEST(PageLifecycle, APageAfterAnAbortedOneOfLanguage3Prints) {
+  const CoreRecords records = MakeCoreRecords(PrinterLanguage::kLanguage3, kArea);
+  SampleJob job(Resources());
+  ASSERT_EQ(job.Start(records.job), 0);
+  std::vector<Image> images;
+  for (int page = 0; page < 3; ++page) {
+    images.push_back(NoiseImage(kArea.x, 20, 3, page + 1));
+    Image& image = images.back();
+    ASSERT_EQ(job.StartPage(records.page), 0);
+    ASSERT_EQ(job.PrintBand(image.pixels, image.width, 0, image.height), 0);
+    ASSERT_EQ(job.EndPage(/*abort=*/page == 1), 0);
+  }
+  ASSERT_EQ(job.End(), 0);
+
+  const tools::Stream stream = job.stream();
+  for (const char* name : {"Q3", "slut", "qlty"}) EXPECT_EQ(stream.All(name).size(), 2u) << name;
+  const std::vector<tools::Page> pages = ReadPages(stream);
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_EQ(pages[1].end, tools::PageEnd::kAborted);
+  for (const int page : {0, 2}) {
+    EXPECT_EQ(pages[page].end, tools::PageEnd::kEjected);
+    EXPECT_TRUE(test::RenderAsFarAsItReaches(pages[page]) == images[page]) << page;
+  }
+}
+
+}  // namespace
+}  // namespace kvcg
