@@ -40,10 +40,16 @@ ERR_CODE COndel::EndPage() {
   });
 }
 
+// An aborted page keeps its place on the sheet, as blank paper: on language 2 and the page
+// language, whose rows follow on from each other, its blank rest still goes out.
 ERR_CODE COndel::LeaveSheetOpen() {
-  if (!m_document.aborted) {
+  const bool follow_on =
+      m_language == CommandLanguage::kQrsl2 || m_language == CommandLanguage::kPage;
+  if (!m_document.aborted || follow_on) {
     const ERR_CODE code = m_parts->intent->EmptyPageEndOut(true);
-    if (code != kOk) return Checked(code, kTerminatePage, "CIntentX::EmptyPageEndOut");
+    // An abort ends the page whatever became of its blank rest.
+    Checked(code, kTerminatePage, "CIntentX::EmptyPageEndOut");
+    if (code != kOk && !m_document.aborted) return code;
   }
   if (m_parts->encode_buffer) m_parts->encode_buffer->vBaseVPositionIncriment();
   m_parts->intent->vBaseVPositionIncriment();
@@ -150,7 +156,8 @@ ERR_CODE COndel::EndDocument() {
     if (PageUnderway()) {
       OndelLog(kErrIllegalCall, kDestroyJob, "illegal call: the page was never ended");
       m_document.aborted = true;
-      if (const ERR_CODE code = EndPage()) return code;
+      // A page that cannot end even so fails the job, whose document still ends.
+      if (const ERR_CODE code = EndPage(); code != kOk && m_result == kOk) m_result = code;
     }
     if (m_document.sheet_open && PageOpen()) {
       if (const ERR_CODE code = CloseSheet()) return code;

@@ -239,3 +239,57 @@ TEST(PageLifecycle, APageAfterAnAbortedOneOfLanguage3Prints) {
 
 }  // namespace
 }  // namespace kvcg
+
+namespace kvcg {
+namespace {
+
+constexpr int kLengthTag = 41;
+
+// An aborted page of a sheet keeps its place: the pages after it lie where they would if it had
+// been left blank, and the record counts its paper.
+TEST(PageLifecycle, AnAbortedPageOfASheetKeepsItsPlace) {
+  for (const PrinterLanguage language : kLanguages) {
+    for (const Sheet sheet : {Sheet::kBanner, Sheet::kPageGap}) {
+      const Kind kind{language, sheet, false};
+      SCOPED_TRACE(testing::Message() << kind);
+      CoreRecords records = MakeCoreRecords(language, kArea);
+      if (sheet == Sheet::kBanner) records.job.ex_option |= KVCG_EX_BR;
+      if (sheet == Sheet::kPageGap) records.job.ex_option2 |= KVCG_EX2_PAGE_GAP;
+      const auto print = [&](bool abort) {
+        SampleJob job(Resources());
+        EXPECT_EQ(job.Start(records.job), 0);
+        for (int page = 0; page < 3; ++page) {
+          // The middle page is white, and so leaves no ink whether it is aborted or not.
+          Image image =
+              page == 1 ? Image::Filled(kArea.x, 20, 3, 255) : NoiseImage(kArea.x, 20, 3, page + 1);
+          EXPECT_EQ(job.StartPage(records.page), 0);
+          EXPECT_EQ(job.PrintBand(image.pixels, image.width, 0, image.height), 0);
+          EXPECT_EQ(job.EndPage(/*abort=*/abort && page == 1), 0);
+        }
+        EXPECT_EQ(job.End(), 0);
+        return job.stream();
+      };
+      const tools::Stream blank = print(false);
+      const tools::Stream aborted = print(true);
+      EXPECT_EQ(JobRecord(aborted, kLengthTag), JobRecord(blank, kLengthTag));
+      if (language == PrinterLanguage::kLanguage2) {
+        const std::vector<tools::DotPage> sheets = ReadDotPages(aborted);
+        const std::vector<tools::DotPage> expected = ReadDotPages(blank);
+        ASSERT_EQ(sheets.size(), expected.size());
+        for (size_t i = 0; i < sheets.size(); ++i) {
+          EXPECT_TRUE(Render(sheets[i]) == Render(expected[i])) << i;
+        }
+      } else if (language != PrinterLanguage::kPage) {
+        const std::vector<tools::Page> sheets = ReadPages(aborted);
+        const std::vector<tools::Page> expected = ReadPages(blank);
+        ASSERT_EQ(sheets.size(), expected.size());
+        for (size_t i = 0; i < sheets.size(); ++i) {
+          EXPECT_TRUE(Render(sheets[i]) == Render(expected[i])) << i;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kvcg
