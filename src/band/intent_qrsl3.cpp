@@ -99,8 +99,11 @@ ERR_CODE CIntentX_QRSL3::StartPage() {
   return kOk;
 }
 
+// Each page is turned as it asks.
 bool CIntentX_QRSL3::ResetPage(const tagHTINITSTRUCT& setup) {
   m_lpPortraitBuf = std::vector<uint8_t>();
+  m_turn.rotate = setup.lpHTStruct->doRotation != 0;
+  m_bSkipLeadingBlank = LeavesOutLeadingBlankRows(m_setup, m_turn.rotate);
   return CIntentX_QRSL2::ResetPage(setup);
 }
 

@@ -136,6 +136,7 @@ class COndel {
   ERR_CODE ReadHeadByte(uint8_t& head_byte);
   ERR_CODE RequireUnit(const char* function);
   ERR_CODE RequireSourceFormat();
+  ERR_CODE RefuseRotation(const HTSTRUCT3& page);
   ERR_CODE CreateMWCmd();
 
   ResetStatus IsEnableInstanceCache(const PRTSTRUCT3& prt, const SourceLayout& source) const;

@@ -60,6 +60,7 @@ ERR_CODE COndel::StartPageOrSheet(HTSTRUCT3& page) {
     ApplyOverrides(info(), page);
     OndelLog(m_result, kInitPage, "halftone_type = %d, color_correction = %d", page.halftone_type,
              page.color_correction);
+    if (const ERR_CODE code = RefuseRotation(page)) return code;
     if (!m_document.started) {
       if (const ERR_CODE code = StartDocument(page)) return m_result = code;
     } else if (m_document.page_count == 0) {
@@ -272,14 +273,23 @@ ERR_CODE COndel::PreparePage(const HTSTRUCT3& page, tagHTINITSTRUCT& setup) {
     JobParts& parts = *m_parts;
     AddCalibration(setup);
     if (parts.intent && !parts.intent->ResetPage(setup)) parts.intent.reset();
-    if (!parts.intent) {
-      parts.intent = CreateIntent(setup);
-      parts.turned = m_language == CommandLanguage::kQrsl3 && setup.lpHTStruct->doRotation != 0;
-    }
+    if (!parts.intent) parts.intent = CreateIntent(setup);
+    parts.turned = setup.lpHTStruct->doRotation != 0;
     return kOk;
   });
   m_page_refused = code != kOk;
   return code;
+}
+
+// Only language 3 turns a page, and the pages of one sheet all lie one way: a rotation that the
+// page cannot have is refused before anything of it goes out, rather than printing the page cut.
+ERR_CODE COndel::RefuseRotation(const HTSTRUCT3& page) {
+  const bool rotate = page.doRotation != 0;
+  const bool language3 = m_language == CommandLanguage::kQrsl3;
+  if (language3 ? !PageOpen() || rotate == m_parts->turned : !rotate) return kOk;
+  m_page_refused = true;
+  return OndelLog(kErrIllegalParameter, kInitPage, "illegal parameter doRotation = %d",
+                  page.doRotation);
 }
 
 // A code that names no pixel format would be read as whatever the print mode wants. A negative

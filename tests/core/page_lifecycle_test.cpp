@@ -293,3 +293,57 @@ TEST(PageLifecycle, AnAbortedPageOfASheetKeepsItsPlace) {
 
 }  // namespace
 }  // namespace kvcg
+
+namespace kvcg {
+namespace {
+
+// Each page of language 3 is turned as it asks, whatever the page before it asked: it prints as it
+// does in a job of its own. The other languages cannot turn a page, and refuse to before it begins.
+TEST(PageLifecycle, EachPageIsTurnedAsItAsks) {
+  constexpr POINT kPortrait{30, 50};
+  const Image upright = NoiseImage(kPortrait.x, kPortrait.y, 3, 1);
+  const Image turned = NoiseImage(kPortrait.y, kPortrait.x, 3, 2);  // the caller's rows, turned
+  const auto print = [&](const std::vector<bool>& rotations) {
+    CoreRecords records = MakeCoreRecords(PrinterLanguage::kLanguage3, kPortrait);
+    SampleJob job(Resources());
+    EXPECT_EQ(job.Start(records.job), 0);
+    for (const bool rotate : rotations) {
+      records.page.doRotation = rotate;
+      Image image = rotate ? turned : upright;
+      EXPECT_EQ(job.StartPage(records.page), 0);
+      EXPECT_EQ(job.PrintBand(image.pixels, image.width, 0, image.height), 0);
+      EXPECT_EQ(job.EndPage(), 0);
+    }
+    EXPECT_EQ(job.End(), 0);
+    std::vector<Image> pages;
+    for (const tools::Page& page : ReadPages(job.stream())) pages.push_back(Render(page));
+    return pages;
+  };
+  const Image alone[2] = {print({false}).at(0), print({true}).at(0)};
+  for (const bool first : {false, true}) {
+    SCOPED_TRACE(first ? "rotated first" : "upright first");
+    const std::vector<Image> pages = print({first, !first});
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_TRUE(pages[0] == alone[first]);
+    EXPECT_TRUE(pages[1] == alone[!first]);
+  }
+
+  for (const PrinterLanguage language :
+       {PrinterLanguage::kLanguage2, PrinterLanguage::kRaster, PrinterLanguage::kPage}) {
+    SCOPED_TRACE(static_cast<uint32_t>(language));
+    CoreRecords records = MakeCoreRecords(language, kPortrait);
+    SampleJob job(Resources());
+    ASSERT_EQ(job.Start(records.job), 0);
+    records.page.doRotation = 1;
+    EXPECT_EQ(job.StartPage(records.page), 1003);
+    records.page.doRotation = 0;
+    Image image = upright;
+    EXPECT_EQ(job.StartPage(records.page), 0);
+    EXPECT_EQ(job.PrintBand(image.pixels, image.width, 0, image.height), 0);
+    EXPECT_EQ(job.EndPage(), 0);
+    EXPECT_EQ(job.End(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace kvcg
