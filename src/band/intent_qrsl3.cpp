@@ -56,6 +56,10 @@ CIntentX_QRSL3::CIntentX_QRSL3(const tagHTINITSTRUCT& setup, bool rotate, uint16
                                   setup.output_type, setup.prt_resolution)) {
     throw Logged(kErrIllegalParameter, kTitle, "failed to bInitEncodeBuffa()");
   }
+  // The page's rows, turned or not, are as wide as its print area.
+  if (int64_t{m_setup.print_width} > int64_t{m_encoder.MaxObjectWidth()}) {
+    throw Logged(kErrIllegalParameter, kTitle, "illegal parameter print width");
+  }
   if (const ERR_CODE error = OutputQRSL3SLUT()) {
     throw Logged(error, kTitle, "failed to CHalftone::OutputQRSL3SLUT()");
   }

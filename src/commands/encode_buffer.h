@@ -83,6 +83,8 @@ class CEncodeBuffer {
 
   // Otherwise grey rows must be handed in as four-byte pixels.
   virtual bool bCanInput8bitGray() const { return false; }
+  // The widest image object that the encoding can describe.
+  virtual uint32_t MaxObjectWidth() const;
 
  protected:
   enum class Piece : uint16_t { kMore, kLast };
@@ -90,8 +92,9 @@ class CEncodeBuffer {
   virtual const uint8_t* pvPixelToAddress(const uint8_t* base, int x, int y, int pixel_size,
                                           int bytes_per_row) const;
 
-  // Sends the bitmap's rectangle as one image object.
+  // Sends the bitmap's rectangle as image objects: one, unless it has more rows than one can carry.
   virtual bool bConvertAndSend(const Bitmap& bitmap, int bytes_per_row, const Target& target);
+  bool SendJpegObject(const Bitmap& bitmap, int bytes_per_row, const Target& target);
 
   // `caption` names the caller in the log.
   bool SetUpJpeg(const char* caption, uint32_t denominator, int format, bool twelve_bits);
@@ -179,6 +182,7 @@ class CEncodeRhv2Buffer : public CEncodeBuffer {
   bool bInitEncodeBuffa(uint32_t denominator, int sInputBitmapFormat, int output_type,
                         const tagPOINT& printer_resolution) override;
   bool bCanInput8bitGray() const override { return true; }
+  uint32_t MaxObjectWidth() const override { return UINT32_MAX; }
 
   // Releases the codec's buffers; the next rows allocate them again.
   void FreeRhv2();

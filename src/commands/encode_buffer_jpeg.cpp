@@ -49,8 +49,34 @@ bool CEncodeBuffer::SetUpJpeg(const char* caption, uint32_t denominator, int for
   return true;
 }
 
-bool CEncodeBuffer::bConvertAndSend(const Bitmap& bitmap, int bytes_per_row,
-                                    const Target& target) try {
+uint32_t CEncodeBuffer::MaxObjectWidth() const { return kJpegMaxSide; }
+
+// A frame is at most 65535 rows high, so taller rows go out as several objects, each of whole
+// strips and each placed where its rows lie. Those of them that show no row are left out.
+bool CEncodeBuffer::bConvertAndSend(const Bitmap& bitmap, int bytes_per_row, const Target& target) {
+  constexpr int kMostRows = kJpegMaxSide / kStripRows * kStripRows;
+  const tagRECT& rect = bitmap.rect;
+  if (rect.bottom - rect.top <= kMostRows) return SendJpegObject(bitmap, bytes_per_row, target);
+  const int64_t shown_end = int64_t{target.y} + target.height;
+  for (int top = rect.top; top < rect.bottom; top += kMostRows) {
+    Bitmap part = bitmap;
+    part.rect.top = top;
+    part.rect.bottom = std::min(rect.bottom, top + kMostRows);
+    Target placed = target;
+    placed.jpeg_position = target.jpeg_position + (top - rect.top);
+    const int64_t first = std::max<int64_t>(target.y, placed.jpeg_position);
+    const int64_t end =
+        std::min<int64_t>(shown_end, int64_t{placed.jpeg_position} + (part.rect.bottom - top));
+    if (first >= end) continue;
+    placed.y = static_cast<uint32_t>(first);
+    placed.height = static_cast<uint32_t>(end - first);
+    if (!SendJpegObject(part, bytes_per_row, placed)) return false;
+  }
+  return true;
+}
+
+bool CEncodeBuffer::SendJpegObject(const Bitmap& bitmap, int bytes_per_row,
+                                   const Target& target) try {
   const tagRECT& rect = bitmap.rect;
   m_output.resize(kChunkSize);
   const auto send = [this](Piece piece, size_t length) {

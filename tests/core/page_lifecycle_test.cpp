@@ -347,3 +347,48 @@ TEST(PageLifecycle, EachPageIsTurnedAsItAsks) {
 
 }  // namespace
 }  // namespace kvcg
+
+namespace kvcg {
+namespace {
+
+// A JPEG frame has 16-bit sides. A page wider than that is refused before it begins; a band taller
+// than that goes out as several objects, which together show all of its rows.
+TEST(PageLifecycle, JpegObjectsStayWithinWhatAFrameCanDescribe) {
+  for (const tools::StripEncoding encoding :
+       {tools::StripEncoding::kJpeg8, tools::StripEncoding::kJpeg12}) {
+    SCOPED_TRACE(static_cast<int>(encoding));
+    const tools::ResourceWriter resources = tools::SampleResources({.encoding = encoding});
+    {
+      const CoreRecords records = MakeCoreRecords(PrinterLanguage::kLanguage3, {65536, 9});
+      SampleJob job(resources);
+      ASSERT_EQ(job.Start(records.job), 0);
+      EXPECT_EQ(job.StartPage(records.page), 1003);
+      EXPECT_EQ(job.End(), 0);
+      EXPECT_TRUE(ReadPages(job.stream()).empty());
+    }
+    constexpr POINT kTall{8, 70000};
+    const CoreRecords records = MakeCoreRecords(PrinterLanguage::kLanguage3, kTall);
+    SampleJob job(resources);
+    ASSERT_EQ(job.Start(records.job), 0);
+    Image image = NoiseImage(kTall.x, kTall.y, 3);
+    // Smooth rows, which JPEG keeps well.
+    for (int y = 0; y < kTall.y; ++y) {
+      for (int x = 0; x < kTall.x * 3; ++x) image.Row(y)[x] = static_cast<uint8_t>(y / 64 + x);
+    }
+    const Image sent = image;
+    ASSERT_EQ(job.StartPage(records.page), 0);
+    ASSERT_EQ(job.PrintBand(image.pixels, image.width, 0, image.height), 0);
+    ASSERT_EQ(job.EndPage(), 0);
+    ASSERT_EQ(job.End(), 0);
+    const std::vector<tools::Page> pages = ReadPages(job.stream());
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_GE(pages[0].objects.size(), 2u);
+    for (const tools::ImageObject& object : pages[0].objects) {
+      EXPECT_LE(object.image.height, 65535);
+    }
+    EXPECT_LE(test::MaxError(Render(pages[0]), sent), 8);
+  }
+}
+
+}  // namespace
+}  // namespace kvcg

@@ -17,7 +17,6 @@ using Quality = SDataPattern::Quality;
 constexpr size_t kMinHeaderBuffer = 3072;
 constexpr size_t kMinChunk = 2048;
 constexpr size_t kMinCloseBuffer = 4096;
-constexpr int kMaxSide = 65535;
 
 struct SamplingRow {
   int across;
@@ -73,7 +72,7 @@ size_t CJpegAPI::Open(MutableBytes out, int width, int height, SDataPattern& pat
                       Bytes application_data) {
   pattern.dct = SDataPattern::Dct::kFloat;
   Require(out.size() >= kMinHeaderBuffer && out.size() >= application_data.size());
-  Require(width >= 1 && width <= kMaxSide && height >= 1 && height <= kMaxSide);
+  Require(width >= 1 && width <= kJpegMaxSide && height >= 1 && height <= kJpegMaxSide);
   Validate(pattern);
   m_pattern = pattern;
   m_comment = {};

@@ -14,6 +14,9 @@ namespace kvcg {
 //   send(Close(...));
 //
 // The printer reads in 16-byte units. Given a capacity of whole units, so is every piece.
+// A frame's width and height are 16-bit fields.
+inline constexpr int kJpegMaxSide = 65535;
+
 class CJpegAPI : public CJpegCoder {
  public:
   enum class Progress { kChunkFull = 0, kStripDone = 1, kNoInput = 3 };
