@@ -247,6 +247,8 @@ struct Mistake {
   const char* setup_name = nullptr;
   std::function<void(tools::CoreRecords&)> setup = {};
   std::optional<WriteFault> write = {};
+  // Not a mistake: the careful caller aborts this page, which then keeps its place.
+  std::optional<int> aborted_page = {};
 };
 
 struct Outcome {
@@ -322,7 +324,7 @@ class CarelessFilter {
           case CallKind::kLine:
             return kvcgRasterOut(picture.Row(planned.part).data(), picture.pitch(), 0);
           case CallKind::kEndPage:
-            return kvcgEndPage(0);
+            return kvcgEndPage(m_mistake->aborted_page == planned.page);
           case CallKind::kEndJob:
             return kvcgEndJob();
         }
@@ -374,7 +376,7 @@ class CarelessFilter {
             return core.PrintBand(band, page.picture.width, top, lines);
           }
           case CallKind::kEndPage:
-            return core.EndPage();
+            return core.EndPage(m_mistake->aborted_page == planned.page);
           case CallKind::kEndJob:
             return core.End();
         }
@@ -605,6 +607,7 @@ Mistake DrawMistake(const JobDraw& job, const std::vector<PlannedCall>& plan, si
     return {.write = WriteFault{static_cast<size_t>(write), refusal}};
   }
   if (job.language && kind == 5) return DrawSetup(job, random);
+  if (kind == 6) return {.aborted_page = random.Between(0, static_cast<int>(job.pages.size()) - 1)};
   const std::vector<Slip> slips = job.language ? CoreSlips(plan, job) : FrontEndSlips(plan);
   return {.slip = slips[random.Between(0, static_cast<int>(slips.size()) - 1)]};
 }
@@ -617,6 +620,7 @@ std::ostream& operator<<(std::ostream& out, const Mistake& mistake) {
                << kRefusals[static_cast<int>(mistake.write->refusal)];
   }
   if (mistake.setup) return out << "records with " << mistake.setup_name;
+  if (mistake.aborted_page) return out << "page " << *mistake.aborted_page << " aborted";
   return out << mistake.slip->name << " before call " << mistake.slip->at;
 }
 
@@ -638,6 +642,22 @@ void CheckJob(const JobDraw& job, const Mistake& mistake, const Outcome& outcome
       ASSERT_TRUE(g_stream.refused_at);
       EXPECT_EQ(stream.size(), *g_stream.refused_at) << "bytes after the hole";
     }
+    return;
+  }
+  if (mistake.aborted_page) {
+    // The job lacks nothing that the caller did not cancel, and the sheet keeps the page's paper.
+    // But on language 2 an abort ends the weave engine's job outside a sheet, and the pages after
+    // it are refused.
+    constexpr int kLengthTag = 41;
+    EXPECT_TRUE(ReadsToItsEnd(stream, job.language.value_or(PrinterLanguage::kLanguage3)));
+    const bool later = *mistake.aborted_page + 1 < std::ssize(job.pages);
+    if (job.language == PrinterLanguage::kLanguage2 && !job.banner && !job.page_gap && later) {
+      EXPECT_NE(*outcome.job_end, 0);
+      return;
+    }
+    EXPECT_EQ(*outcome.job_end, 0);
+    EXPECT_EQ(JobRecord(tools::Stream(stream), kLengthTag),
+              JobRecord(tools::Stream(whole), kLengthTag));
     return;
   }
   // A slip may also be taken, if it then changes nothing.
