@@ -328,6 +328,26 @@ TEST(PageLifecycle, EachPageIsTurnedAsItAsks) {
     EXPECT_TRUE(pages[1] == alone[!first]);
   }
 
+  // The pages of a sheet lie one way, the first page's.
+  {
+    CoreRecords records = MakeCoreRecords(PrinterLanguage::kLanguage3, kPortrait);
+    records.job.ex_option2 |= KVCG_EX2_PAGE_GAP;
+    SampleJob job(Resources());
+    ASSERT_EQ(job.Start(records.job), 0);
+    for (int page = 0; page < 2; ++page) {
+      Image image = upright;
+      if (page == 1) {
+        records.page.doRotation = 1;
+        EXPECT_EQ(job.StartPage(records.page), 1003);
+        records.page.doRotation = 0;
+      }
+      EXPECT_EQ(job.StartPage(records.page), 0);
+      EXPECT_EQ(job.PrintBand(image.pixels, image.width, 0, image.height), 0);
+      EXPECT_EQ(job.EndPage(), 0);
+    }
+    EXPECT_EQ(job.End(), 0);
+  }
+
   for (const PrinterLanguage language :
        {PrinterLanguage::kLanguage2, PrinterLanguage::kRaster, PrinterLanguage::kPage}) {
     SCOPED_TRACE(static_cast<uint32_t>(language));
