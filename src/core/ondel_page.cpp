@@ -60,7 +60,7 @@ ERR_CODE COndel::StartPageOrSheet(HTSTRUCT3& page) {
     ApplyOverrides(info(), page);
     OndelLog(m_result, kInitPage, "halftone_type = %d, color_correction = %d", page.halftone_type,
              page.color_correction);
-    if (const ERR_CODE code = RefuseRotation(page)) return code;
+    if (const ERR_CODE code = RefuseRotation(page)) return m_refusal = code;
     if (!m_document.started) {
       if (const ERR_CODE code = StartDocument(page)) return m_result = code;
     } else if (m_document.page_count == 0) {
@@ -277,7 +277,8 @@ ERR_CODE COndel::PreparePage(const HTSTRUCT3& page, tagHTINITSTRUCT& setup) {
     parts.turned = setup.lpHTStruct->doRotation != 0;
     return kOk;
   });
-  m_page_refused = code != kOk;
+  // Of what making the band processor refuses, only the halftone is the page's own.
+  m_page_refused = code == kErrPageSetup;
   return code;
 }
 

@@ -383,7 +383,7 @@ TEST(PageLifecycle, JpegObjectsStayWithinWhatAFrameCanDescribe) {
       SampleJob job(resources);
       ASSERT_EQ(job.Start(records.job), 0);
       EXPECT_EQ(job.StartPage(records.page), 1003);
-      EXPECT_EQ(job.End(), 0);
+      EXPECT_EQ(job.End(), 1003);  // the job prints none of its pages
       EXPECT_TRUE(ReadPages(job.stream()).empty());
     }
     constexpr POINT kTall{8, 70000};

@@ -40,7 +40,7 @@ const std::vector<Job> kJobs = {
      .choices = {{"MediaType", "M373_Quality"}, {"HighSpeed", "On"}, {"Mode", "Adobe"},
                  {"AutoCut", "DoubleCut"}, {"InkDensity", "70"}}},
     {.name = "SeveralPages", .checksum = 0x520A0E78, .pages = {kOdd, kA4Top, kPlain}},
-    {.name = "AbortedPage", .checksum = 0x17A468F8, .pages = {kAborted, kPlain}},
+    {.name = "AbortedPage", .checksum = 0x729AC7FC, .pages = {kAborted, kPlain}},
 
     // Language 3 through the core interface.
     {.name = "Language3Framed", .checksum = 0x6D1D601F, .language = kLanguage3,

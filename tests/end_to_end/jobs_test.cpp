@@ -160,6 +160,14 @@ size_t DocumentsOf(const Job& job) {
   return documents;
 }
 
+// Language 3 is left by the reset that drops an aborted page, and entered again for the next page.
+size_t SwitchesBackOf(const Job& job) {
+  if (LanguageOf(job) != PrinterLanguage::kLanguage3) return 0;
+  size_t switches = 0;
+  for (size_t i = 0; i + 1 < job.pages.size(); ++i) switches += job.pages[i].aborted;
+  return switches;
+}
+
 const char* CommandThatOpens(PrinterLanguage language) {
   using enum PrinterLanguage;
   static const std::map<PrinterLanguage, const char*> kOpeners = {
@@ -185,7 +193,8 @@ TEST_P(WholeJob, ComesBackAsItWasSent) {
   const Job& job = GetParam();
   const Stream stream(Print(job).stream);
   EXPECT_EQ(stream.framed(), (job.ex_option & KVCG_EX_PK) != 0);
-  EXPECT_EQ(stream.All(CommandThatOpens(LanguageOf(job))).size(), DocumentsOf(job));
+  EXPECT_EQ(stream.All(CommandThatOpens(LanguageOf(job))).size(),
+            DocumentsOf(job) + SwitchesBackOf(job));
   switch (LanguageOf(job)) {
     case PrinterLanguage::kLanguage2:
       return ExpectDotPages(job, stream);
