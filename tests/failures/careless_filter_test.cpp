@@ -656,6 +656,8 @@ void CheckJob(const JobDraw& job, const Mistake& mistake, const Outcome& outcome
       return;
     }
     EXPECT_EQ(*outcome.job_end, 0);
+    // The end of a sheet is that of its last page, and is aborted with it.
+    if ((job.banner || job.page_gap) && !later) return;
     EXPECT_EQ(JobRecord(tools::Stream(stream), kLengthTag),
               JobRecord(tools::Stream(whole), kLengthTag));
     return;
