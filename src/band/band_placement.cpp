@@ -31,11 +31,12 @@ BandPlacement PlaceBand(const RECT& clip, int64_t top, POINT size, const PageAre
   extent.right = Limit(extent.right, page.width);
   if (origin.x > 0) extent.left = Limit(extent.left, page.width);
 
-  // A band that reaches the lower frame ends with its clip. The page's first band keeps its blank
-  // rows, unless its clip reaches that far too. Without a frame, nothing is cut at the page's end.
+  // Nothing reaches past the page's end, into its lower frame or beyond, whatever the clip: there
+  // the next page of a sheet begins.
   const int64_t rows_on_page = page.length - placed.page_row;
-  if (page.frame.y > 0 && (image_row == 0 ? extent.bottom : placed.height) > rows_on_page) {
-    placed.height = extent.bottom = Limit(extent.bottom, rows_on_page);
+  if (placed.height > rows_on_page) {
+    placed.height = Limit(rows_on_page, placed.height);
+    extent.bottom = std::min<LONG>(extent.bottom, placed.height);
     extent.top = std::min(extent.top, extent.bottom);
   }
   return placed;

@@ -50,6 +50,9 @@ class CIntentX {
 
   // True when the processor can go on with the next page.
   virtual bool ResetPage(const tagHTINITSTRUCT& /*setup*/) { return true; }
+  // Whether blank paper of a page with this set-up gets ink. A processor that halftones keeps the
+  // engine of the job's first page, which decides for every page.
+  virtual bool InksBlankPaper(const tagHTINITSTRUCT& setup) const { return setup.halftone_blank; }
 
   // The blank rest of a page is first noted, then sent: a sheet's last page may not want it.
   virtual ERR_CODE EmptyPageEndOut(bool /*bWholePage*/) { return 0; }

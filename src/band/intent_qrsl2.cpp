@@ -86,9 +86,19 @@ ERR_CODE CIntentX_QRSL2::BandOut(const RECT& clip, const tagBANDBMP* lpInBmp,
   if (below_page > std::max(frame.y, 0)) {
     return RefusedOffPage(kBandOutTitle, "illegal parameter lpBandRect");
   }
+  if (below_page >= 0) {
+    m_nFrameX = frame.x;
+    m_nFrameY = frame.y;
+    return kOk;
+  }
+  // The weave output sends dots in page order and cannot go back up the page: a band that starts
+  // above the end of the last one is refused, so that it does not print below it.
+  if (m_setup.output && m_nLastBandBottom > 0 &&
+      PageRowAt(band.top, frame.y) < PageRowAfter(m_nLastBandBottom, frame.y)) {
+    return RefusedOffPage(kBandOutTitle, "illegal parameter lpBandRect");
+  }
   m_nFrameX = frame.x;
   m_nFrameY = frame.y;
-  if (below_page >= 0) return kOk;
   // Only a frame that has sides is cut away.
   const POINT cut = frame.x > 0 ? frame : POINT{};
   if (ERR_CODE error = SetRectPos(Place(clip, band.top, *size, cut), lpInBmp, lpAtBmp)) {

@@ -24,6 +24,7 @@ class CIntentX_QRSL2 : public CHalftone, public CIntentX {
   ULONG GetVPosFirst() const override { return static_cast<ULONG>(m_first_printed); }
   ULONG GetVPos() const override { return static_cast<ULONG>(m_VPos); }
   bool ResetPage(const tagHTINITSTRUCT& setup) override;
+  bool InksBlankPaper(const tagHTINITSTRUCT&) const override { return m_setup.halftone_blank; }
   ERR_CODE EmptyPageEndOut(bool bWholePage) override;
   ERR_CODE EmptyPageEndFlush(bool bSecond) override;
   ERR_CODE GetDotCount(std::span<tagSMLDATA> total, std::span<tagSMLDATA> page) override;

@@ -95,6 +95,7 @@ ERR_CODE CIntentX_QRSL3::SendTablesAgain() {
 // The engine's page is not started: it only counts, and goes on counting from page to page.
 ERR_CODE CIntentX_QRSL3::StartPage() {
   m_nFirstRow.reset();
+  m_covered.clear();
   try {
     m_setup.spooler->SendData(m_setup.commands->pvGet_MakePage());
   } catch (int) {
@@ -143,10 +144,10 @@ ERR_CODE CIntentX_QRSL3::TurnedBandOut(const RECT& clip, const tagBANDBMP* lpInB
   }
   PortraitBand portrait{*bitmap, *size, clip, band.top, turn.rotate ? band.left : 0};
   if (ERR_CODE error = PrepareBand(portrait, turn)) return error;
-  if (ERR_CODE error = CheckEmptyBand(band, turn)) {
-    return Logged(error, kBandOutTitle, "failed to CIntentX_QRSL3::CheckEmptyBand()");
-  }
-  if (ERR_CODE error = PortraitBandOut(portrait, turn)) return error;
+  const std::optional<BandPlacement> placement = SetRectPos(portrait, turn);
+  if (!placement) return RefusedOffPage(kBandOutTitle, "illegal parameter lpBandRect");
+  CheckEmptyBand(band, turn);
+  if (ERR_CODE error = PortraitBandOut(portrait, *placement)) return error;
   if (!m_setup.count_dots) return kOk;
   if (turn.rotate) {
     CountRotatedDots(*bitmap, *size, clip, band);
@@ -167,7 +168,7 @@ ERR_CODE CIntentX_QRSL3::TurnedBandOut(const RECT& clip, const tagBANDBMP* lpInB
 }
 
 // The engine is as wide as the page, not as the caller's rows: it counts what the page shows of
-// them, turned. Its page has no frame, and each band starts at its top.
+// them, turned. Its page has no frame, and each band starts at its top, below the gap.
 void CIntentX_QRSL3::CountRotatedDots(const BandBitmap& source, POINT size, const RECT& clip,
                                       const RECT& band) {
   const int frame = std::max(m_nFrameX, 0);
@@ -181,7 +182,9 @@ void CIntentX_QRSL3::CountRotatedDots(const BandBitmap& source, POINT size, cons
   if (part.left >= part.right || part.top >= part.bottom) return;
   TurnSource(source, size, part, m_turned_source);
 
-  const RECT turned_band{0, 0, part.right - part.left, part.bottom - part.top};
+  // The turned rows lie below the page's gap, as the upright ones do.
+  const LONG gap = m_setup.page_gap;
+  const RECT turned_band{0, gap, part.right - part.left, gap + part.bottom - part.top};
   const RECT turned_clip{within(size.y - clip.bottom - part.left, turned_band.right),
                          within(int64_t{clip.left} - part.top, turned_band.bottom),
                          within(size.y - clip.top - part.left, turned_band.right),
@@ -244,7 +247,8 @@ void CIntentX_QRSL3::GetFlipHVBand(PortraitBand& band, const Turn& turn) const {
   }
 }
 
-BandPlacement CIntentX_QRSL3::SetRectPos(const PortraitBand& band, const Turn& turn) {
+std::optional<BandPlacement> CIntentX_QRSL3::SetRectPos(const PortraitBand& band,
+                                                        const Turn& turn) {
   const int frame = std::max(m_nFrameX, 0);
   // The columns of a rotated band are the caller's rows, whose frame only the page's edges cut.
   BandPlacement placed =
@@ -261,18 +265,25 @@ BandPlacement CIntentX_QRSL3::SetRectPos(const PortraitBand& band, const Turn& t
     return placed;
   }
   if (shows_rows && (!m_nFirstRow || placed.page_row + extent.top < *m_nFirstRow)) {
-    const int blank = std::exchange(extent.top, 0);
-    extent.bottom -= blank;
-    placed.origin.y += blank;
-    placed.height -= blank;
-    m_nFirstRow = placed.page_row += blank;
+    // Rows above the start move those below it down, as long as none of them has been sent.
+    const int64_t start = placed.page_row + extent.top;
+    if (m_nFirstRow && !m_encoder.MovePageDown(static_cast<uint32_t>(*m_nFirstRow - start))) {
+      return std::nullopt;
+    }
+    m_nFirstRow = start;
   }
-  placed.page_row = std::max<int64_t>(placed.page_row - *m_nFirstRow, 0);
+  // Rows above the start are left out, of this band as of the one that fixed it.
+  const int above =
+      static_cast<int>(std::clamp<int64_t>(*m_nFirstRow - placed.page_row, 0, placed.height));
+  extent.top = std::max(extent.top - above, 0);
+  extent.bottom = std::max(extent.bottom - above, extent.top);
+  placed.origin.y += above;
+  placed.height -= above;
+  placed.page_row = std::max<int64_t>(placed.page_row + above - *m_nFirstRow, 0);
   return placed;
 }
 
-ERR_CODE CIntentX_QRSL3::PortraitBandOut(const PortraitBand& band, const Turn& turn) {
-  const BandPlacement placed = SetRectPos(band, turn);
+ERR_CODE CIntentX_QRSL3::PortraitBandOut(const PortraitBand& band, const BandPlacement& placed) {
   if (!ReachesEncoder(placed)) return kOk;
   const RECT& extent = placed.extent;
   const size_t pitch = band.bitmap.pitch();
@@ -295,20 +306,37 @@ ERR_CODE CIntentX_QRSL3::PortraitBandOut(const PortraitBand& band, const Turn& t
 
 // ---- Blank rows between and after the bands ----
 
-ERR_CODE CIntentX_QRSL3::CheckEmptyBand(const RECT& band, const Turn& turn) {
-  const int frame = std::max(m_nFrameX, 0);
-  int64_t start = PageRowAfter(m_nLastBandBottom, frame);
-  const int64_t end = std::min<int64_t>(PageRowAt(band.top, frame), m_setup.page_length);
-  // Turned over below the gap, which stays where it is.
-  if (turn.flip_v) start = std::max<int64_t>(start, m_setup.page_gap);
-  const int64_t page_row = turn.flip_v ? m_setup.page_length + m_setup.page_gap - end : start;
+// Bands may come in any order, so the rows that none of them covers are known only at the page's
+// end: white sent for them earlier could land on a band that came later. Bands that follow on from
+// the last one extend its rows, so that a page sent top-down keeps one run for each gap.
+void CIntentX_QRSL3::CheckEmptyBand(const RECT& band, const Turn& turn) {
   // The caller's rows between the bands of a rotated page are its columns, not its rows.
-  const int64_t rows = turn.rotate ? 0 : end - start;
-  if (ERR_CODE error = EmptyBandOut(page_row, rows)) {
-    return Logged(error, "CIntentX_QRSL3_Portrait::CheckEmptyBand()", kEmptyBandFailed);
+  if (m_setup.halftone_blank && !turn.rotate) {
+    const int frame = std::max(m_nFrameX, 0);
+    const int64_t top = PageRowAt(band.top, frame);
+    const int64_t end = std::min<int64_t>(PageRowAt(band.bottom, frame), m_setup.page_length);
+    if (!m_covered.empty() && m_covered.back().first <= top && top <= m_covered.back().second) {
+      m_covered.back().second = std::max(m_covered.back().second, end);
+    } else if (top < end) {
+      m_covered.emplace_back(top, end);
+    }
   }
-  m_nLastBandBottom = band.bottom;
-  return kOk;
+  m_nLastBandBottom = std::max(m_nLastBandBottom, static_cast<int>(band.bottom));
+}
+
+// The rows from `start` to `end` that no band of the page covered.
+ERR_CODE CIntentX_QRSL3::FillBetweenBands(int64_t start, int64_t end) {
+  std::ranges::sort(m_covered);
+  const auto fill = [&](int64_t from, int64_t to) {
+    // Turned over below the gap, which stays where it is.
+    const int64_t page_row = m_turn.flip_v ? m_setup.page_length + m_setup.page_gap - to : from;
+    return from < to ? EmptyBandOut(page_row, to - from) : kOk;
+  };
+  for (const auto& [top, bottom] : m_covered) {
+    if (ERR_CODE error = fill(start, std::min(top, end))) return error;
+    start = std::max(start, bottom);
+  }
+  return fill(start, end);
 }
 
 // Every strip carries its own position, so blank paper needs sending only if it is to get ink.
@@ -342,6 +370,16 @@ ERR_CODE CIntentX_QRSL3::EmptyPageEndOut(bool bWholePage) {
   int64_t rows = BlankPageEnd(bWholePage, frame);
   // Each band of a rotated page spans its length already.
   if (m_turn.rotate && m_nLastBandBottom > 0) rows = 0;
+  if (!m_turn.rotate && m_nLastBandBottom > 0) {
+    const int64_t start = m_turn.flip_v ? m_setup.page_gap : 0;
+    const int64_t end =
+        std::min<int64_t>(PageRowAfter(m_nLastBandBottom, frame), m_setup.page_length);
+    if (ERR_CODE error = FillBetweenBands(start, end)) {
+      return Logged(error, "CIntentX_QRSL3::EmptyPageEndOut()", kEmptyBandFailed);
+    }
+  }
+  m_covered.clear();
+
   if (m_turn.flip_v && m_nLastBandBottom > 0) {
     // On a page that is upside down these rows are its top, which cannot be left out.
     if (ERR_CODE error = EmptyBandOut(m_setup.page_gap, std::exchange(rows, 0))) {

@@ -38,10 +38,12 @@ class CIntentX_QRSL3 : public CIntentX_QRSL2 {
   void SendPrintQuality(const HTSTRUCT3& page, uint8_t halftone);
   ERR_CODE PrepareBand(PortraitBand& band, const Turn& turn);
   void GetFlipHVBand(PortraitBand& band, const Turn& turn) const;
-  BandPlacement SetRectPos(const PortraitBand& band, const Turn& turn);
-  ERR_CODE PortraitBandOut(const PortraitBand& band, const Turn& turn);
+  // Nothing for a band that would move rows that have been sent already.
+  std::optional<BandPlacement> SetRectPos(const PortraitBand& band, const Turn& turn);
+  ERR_CODE PortraitBandOut(const PortraitBand& band, const BandPlacement& placed);
   void CountRotatedDots(const BandBitmap& source, POINT size, const RECT& clip, const RECT& band);
-  ERR_CODE CheckEmptyBand(const RECT& band, const Turn& turn);
+  void CheckEmptyBand(const RECT& band, const Turn& turn);
+  ERR_CODE FillBetweenBands(int64_t start, int64_t end);
   ERR_CODE EmptyBandOut(int64_t page_row, int64_t rows);
   ERR_CODE ExecEmptyBandOut(int64_t page_row, int64_t rows);
   bool WidensGray() const;
@@ -64,6 +66,7 @@ class CIntentX_QRSL3 : public CIntentX_QRSL2 {
 
   std::optional<int64_t> m_nFirstRow;  // with data, on a page that leaves out the rows above it
   int64_t m_nPageEndPos = 0;           // the sheet row at which the owed blank rows begin
+  std::vector<std::pair<int64_t, int64_t>> m_covered;  // page rows that the page's bands cover
 };
 
 }  // namespace kvcg

@@ -39,7 +39,7 @@ bool CEncodeBuffer::bWriteENCODEBuff(Bitmap& bitmap, int bytes_per_row, Target& 
   if (!buffered) return bConvertAndSend(bitmap, bytes_per_row, target);
 
   if (ContinuesStrip(bitmap, target, reached)) {
-    FillStrip(bitmap, bytes_per_row, target);
+    FillStrip(bitmap, bytes_per_row, target, reached);
     if (m_strip.rows < kStripRows) return true;
   }
   if (!bFlushENCODEBuff()) return false;
@@ -55,23 +55,46 @@ std::pair<int, int> CEncodeBuffer::ShownStripRows() const {
   return {first, end};
 }
 
+// Gap rows that another band may show part the strip into images of their own, so that they stay
+// paper to it rather than white over that band's rows.
 bool CEncodeBuffer::bFlushENCODEBuff() {
   if (m_strip.rows == 0) return true;
   const auto [first, end] = ShownStripRows();
-  if (first < end) {
-    const Bitmap bitmap{
-        m_strip.bytes.data(), m_strip.bytes.size(), {m_strip.left, 0, m_strip.right, end}};
-    const auto rows = static_cast<uint32_t>(end);
-    const Target target{m_strip.x, m_strip.y + first, m_strip.width, rows - first, m_strip.y, rows};
-    if (!bConvertAndSend(bitmap, m_strip.pitch, target)) return false;
+  const auto covered = [&](int row) { return (m_strip.covered >> row & 1) != 0; };
+  for (int start = first; start < end;) {
+    int stop = start;
+    while (stop < end && !covered(stop)) ++stop;
+    if (!SendStripRows(start, stop)) return false;
+    for (start = stop; start < end && covered(start);) ++start;
   }
   m_strip.rows = 0;
   return true;
 }
 
+bool CEncodeBuffer::SendStripRows(int first, int end) {
+  const auto filler = [&](int row) { return (m_strip.filler >> row & 1) != 0; };
+  while (first < end && filler(first)) ++first;
+  while (end > first && filler(end - 1)) --end;
+  if (first == end) return true;
+  const Bitmap bitmap{
+      m_strip.bytes.data(), m_strip.bytes.size(), {m_strip.left, 0, m_strip.right, end}};
+  const auto rows = static_cast<uint32_t>(end);
+  const Target target{m_strip.x, m_strip.y + first, m_strip.width, rows - first, m_strip.y, rows};
+  return bConvertAndSend(bitmap, m_strip.pitch, target);
+}
+
 void CEncodeBuffer::ForgetPage() {
   m_strip.rows = 0;
   m_next_raster = m_furthest_raster = m_page_write_end = 0;
+  m_page_sent = false;
+}
+
+bool CEncodeBuffer::MovePageDown(uint32_t rows) {
+  if (m_page_sent) return false;
+  m_strip.y += rows;
+  if (m_next_raster > 0) m_next_raster += rows;
+  if (m_furthest_raster > 0) m_furthest_raster += rows;
+  return true;
 }
 
 uint32_t CEncodeBuffer::ulGetLastWritePos() const {
@@ -132,16 +155,16 @@ bool CEncodeBuffer::ContinuesStrip(const Bitmap& bitmap, const Target& target,
   return true;
 }
 
-void CEncodeBuffer::FillStrip(Bitmap& bitmap, int bytes_per_row, Target& target) {
+void CEncodeBuffer::FillStrip(Bitmap& bitmap, int bytes_per_row, Target& target, uint32_t reached) {
   if (bytes_per_row > m_strip.pitch) SetStripPitch(bytes_per_row);
   int at = static_cast<int>(target.jpeg_position - m_strip.y);
-  while (m_strip.rows < at) PutInStrip(m_strip.rows, {});
+  while (m_strip.rows < at) PutInStrip(m_strip.rows, {}, reached);
 
   // The strip shows all its rows, so a row above the band's clip is paper there.
   for (; at < kStripRows && bitmap.rect.top < bitmap.rect.bottom; ++at) {
     const Bytes row = WholeRow(bitmap, bytes_per_row, bitmap.rect.top++);
     const bool shown = target.y == target.jpeg_position && target.height > 0;
-    PutInStrip(at, bitmap, shown ? row : Bytes{});
+    PutInStrip(at, bitmap, shown ? row : Bytes{}, reached);
     if (shown) {
       ++target.y;
       --target.height;
@@ -169,11 +192,13 @@ void CEncodeBuffer::HoldBackTail(Bitmap& bitmap, int bytes_per_row, Target& targ
 
   SetStripPitch(bytes_per_row);
   rect.bottom -= tail;
-  m_strip.filler = 0;
+  m_strip.filler = m_strip.covered = 0;
   const uint32_t tail_top = target.jpeg_position + target.rows_left - tail;
+  m_strip.y = tail_top;
   for (int i = 0; i < tail; ++i) {
     const bool shown = tail_top + i >= target.y && tail_top + i < target.y + target.height;
-    PutInStrip(i, bitmap, shown ? WholeRow(bitmap, bytes_per_row, rect.bottom + i) : Bytes{});
+    PutInStrip(i, bitmap, shown ? WholeRow(bitmap, bytes_per_row, rect.bottom + i) : Bytes{},
+               reached);
   }
   target.rows_left -= tail;
   target.height -= std::min<uint32_t>(target.height, tail);
@@ -199,8 +224,8 @@ void CEncodeBuffer::SetStripPitch(int pitch) {
 }
 
 // The strip's columns may widen to those of another band, which the row must not show.
-void CEncodeBuffer::PutInStrip(int at, const Bitmap& bitmap, Bytes row) {
-  PutInStrip(at, row);
+void CEncodeBuffer::PutInStrip(int at, const Bitmap& bitmap, Bytes row, uint32_t reached) {
+  PutInStrip(at, row, reached);
   if (row.empty()) return;
   const MutableBytes place =
       MutableBytes(m_strip.bytes).subspan(at * size_t{1} * m_strip.pitch, row.size());
@@ -210,12 +235,14 @@ void CEncodeBuffer::PutInStrip(int at, const Bitmap& bitmap, Bytes row) {
   std::fill(place.begin() + right, place.end(), m_blank);
 }
 
-void CEncodeBuffer::PutInStrip(int at, Bytes row) {
+void CEncodeBuffer::PutInStrip(int at, Bytes row, uint32_t reached) {
   const size_t pitch = m_strip.pitch;
   const MutableBytes place = MutableBytes(m_strip.bytes).subspan(at * pitch, pitch);
   std::fill(std::copy(row.begin(), row.end(), place.begin()), place.end(), m_blank);
   const auto bit = static_cast<uint8_t>(1u << at);
   m_strip.filler = row.empty() ? m_strip.filler | bit : m_strip.filler & ~bit;
+  const bool covered = row.empty() && reached > m_strip.y + at;
+  m_strip.covered = covered ? m_strip.covered | bit : m_strip.covered & ~bit;
   m_strip.rows = std::max(m_strip.rows, at + 1);
 }
 
@@ -237,6 +264,7 @@ Bytes CEncodeBuffer::RowsAt(const Bitmap& bitmap, int bytes_per_row, int top, in
 }
 
 void CEncodeBuffer::StartObject(const Target& target) {
+  m_page_sent = true;
   m_page_write_end = std::max(m_page_write_end, target.y + target.height);
   m_last_write_position = m_page_write_end;
   m_commands.vSetmkimObjectNumber(0);

@@ -79,6 +79,11 @@ class CEncodeBuffer {
   // raster.
   void ForgetPage();
 
+  // Moves the rows that the page has handed in down by `rows`, which is possible only while none
+  // of them has been sent: a page that leaves out its leading blank rows learns of a row above its
+  // first one. False, and nothing moved, once the page has sent an image.
+  bool MovePageDown(uint32_t rows);
+
   virtual void ResetPageHeight(uint32_t page_height) { m_page_height = page_height; }
 
   // Otherwise grey rows must be handed in as four-byte pixels.
@@ -119,7 +124,10 @@ class CEncodeBuffer {
     uint32_t x = 0;  // their place on the page
     uint32_t width = 0;
     uint32_t y = 0;
-    uint8_t filler = 0;   // a bit for each row that only fills a gap, which a later band may take
+    uint8_t filler = 0;  // a bit for each row that only fills a gap, which a later band may take
+    // Of those, the rows that some band had reached when they were filled: another band may show
+    // them, so they are never sent between rows that the strip shows.
+    uint8_t covered = 0;
     bool shared = false;  // other bands have been on its rows, in columns of their own
   };
 
@@ -130,14 +138,17 @@ class CEncodeBuffer {
   uint32_t PageWriteEnd() const;
   // `reached` is the lowest row end handed in before this band.
   bool ContinuesStrip(const Bitmap& bitmap, const Target& target, uint32_t reached) const;
-  void FillStrip(Bitmap& bitmap, int bytes_per_row, Target& target);
+  void FillStrip(Bitmap& bitmap, int bytes_per_row, Target& target, uint32_t reached);
   void WidenStrip(const Bitmap& bitmap, const Target& target);
   void HoldBackTail(Bitmap& bitmap, int bytes_per_row, Target& target, uint32_t reached);
+  // Sends the strip's rows from `first` to `end` as one image, without the gaps at either end.
+  bool SendStripRows(int first, int end);
   void SetStripPitch(int pitch);
-  // Puts `row` at strip row `at`, which is the next one or one that fills a gap.
-  void PutInStrip(int at, Bytes row);
+  // Puts `row` at strip row `at`, which is the next one or one that fills a gap; an empty row is
+  // such a gap, which rows that a band had reached before, up to `reached`, may cover.
+  void PutInStrip(int at, Bytes row, uint32_t reached = 0);
   // The same with paper outside the bitmap's columns.
-  void PutInStrip(int at, const Bitmap& bitmap, Bytes row);
+  void PutInStrip(int at, const Bitmap& bitmap, Bytes row, uint32_t reached);
   Bytes WholeRow(const Bitmap& bitmap, int bytes_per_row, int y) const;
 
   COndelSpooler& m_spooler;
@@ -152,6 +163,7 @@ class CEncodeBuffer {
   uint32_t m_page_height;
   uint32_t m_last_write_position = 0;
   uint32_t m_page_write_end = 0;  // below the lowest object that the page has sent
+  bool m_page_sent = false;
   uint32_t m_next_raster = 0;
   uint32_t m_furthest_raster = 0;  // the lowest row end handed in
 };

@@ -236,7 +236,7 @@ ERR_CODE COndel::StartPage(const HTSTRUCT3& page, bool& began) {
   SendPageCommands(page);
   StreamIsWhole();
   std::ranges::fill(parts.page_dots, tagSMLDATA{});
-  m_document.full_page = setup.halftone_blank;
+  m_document.full_page = parts.intent->InksBlankPaper(setup);
   _TEST_MESSAGE_X("%s\t%d\t%d\t%d\t%02XH\t%02XH\t%d\t",
                   m_language == CommandLanguage::kQrsl3 ? "QRSL3" : "QRSL2", prt().media_type,
                   prt().src_resolution.x, prt().src_resolution.y, info().PackedUnit(),

@@ -244,7 +244,7 @@ TEST(Language2, RowsPairUpAcrossCopiesAndBlankRunsGoThroughTheEngine) {
   job.setup.layout_offset.y = 2;
   job.intent().StartPage();
   ASSERT_EQ(job.Send(Solid(), 1, 3), 0);
-  ASSERT_EQ(job.Send(Solid(), 2, 3), 0);  // a band that starts too high just follows on
+  ASSERT_EQ(job.Send(Solid(), 3, 4), 0);
   EXPECT_THAT(job.calls(), ElementsAre("2@6", "1@8", "2@9", "2@11", "2@13", "2@15", "1@17"));
 }
 
@@ -262,26 +262,48 @@ TEST(Language2, OnlyCompositeBlackNeverGivesOneLineTwice) {
   }
 }
 
-TEST(Language2, FramesMoveThePosition) {
+// A frame above the page moves the band up, and the page's end cuts it, with or without a frame.
+TEST(Language2, FramesMoveThePositionAndThePageEndsIt) {
   const struct {
     tagOSDEP3 frame;
+    int rows;
     int clip_bottom;
     ULONG position;
-  } cases[] = {{{0, 64, 0, 0, 0, 3}, 45, 51},  // without sides, nothing is cut
-               {{0, 64, 0, 0, 0, 3}, 51, 51},  // not even a clip that reaches below the page
-               {{}, 51, 51},                   // nor without any frame
-               {{0, 64, 0, 1, 2, 2}, 48, 48},
-               {{0, 0, 0, 3, 9, 9}, 48, 48},  // the first band keeps its blank end
-               {{0, 0, 0, 3, 9, 9}, 51, 45}};
-  for (const auto& [frame, clip_bottom, position] : cases) {
+  } cases[] = {{{0, 64, 0, 0, 0, 3}, 51, 45, 45},  // without sides, the frame is not cut
+               {{0, 64, 0, 0, 0, 3}, 40, 30, 40},  // and blank rows below the clip are kept
+               {{0, 64, 0, 0, 0, 3}, 51, 51, 45}, {{}, 51, 51, 45},
+               {{0, 64, 0, 1, 2, 4}, 40, 38, 35}, {{0, 0, 0, 3, 9, 9}, 40, 30, 37},
+               {{0, 0, 0, 3, 9, 9}, 51, 48, 45},  {{0, 0, 0, 3, 9, 9}, 51, 51, 45}};
+  for (const auto& [frame, rows, clip_bottom, position] : cases) {
+    SCOPED_TRACE(&frame - &cases[0].frame);
     Job job({1, 2});
     job.output.dots = Image::Filled(kSize.x, 2 * 51, 4, 0);  // room for rows below the page
-    SourceBand source(Picture({27, 51}), 0, 51, job.setup);
+    SourceBand source(Picture({27, rows}), 0, rows, job.setup);
     job.intent().StartPage();
     ASSERT_EQ(
         job.intent().BandOut({0, 0, 27, clip_bottom}, &source.bitmap, nullptr, source.band, &frame),
         0);
     EXPECT_EQ(job.intent().GetVPos(), 2 * position);
+  }
+}
+
+// The dots go out in page order: a band that starts above the end of the last one is refused, as
+// one that takes no row of the page, and the rest of the page prints where it belongs.
+TEST(Language2, ABandAboveTheLastOneIsRefusedAndTheRestStaysInPlace) {
+  for (const int halftone : {DQM_HT_DITHER, DQM_HT_HYBRID}) {
+    SCOPED_TRACE(halftone);
+    Job job;
+    job.page.halftone_type = halftone;
+    const Image picture = Picture();
+    job.intent().StartPage();
+    ASSERT_EQ(job.Send(picture, 20, 40), 0);
+    EXPECT_EQ(job.Send(picture, 0, 20), kErrBandOffPage);
+    EXPECT_EQ(job.Send(picture, 30, 32), kErrBandOffPage);
+    ASSERT_EQ(job.Send(picture, 40, 45), 0);
+    ASSERT_EQ(job.intent().EndPage(), 0);
+    EXPECT_EQ(job.output.dots, Remap(picture, kSize, [](int x, int y) {
+                return y >= 20 ? POINT{x, y} : POINT{-1, -1};
+              }));
   }
 }
 
@@ -401,7 +423,7 @@ TEST(Language2, RefusesBadBandsAndPassesFailuresOn) {
   job.output.status = [](int) { return -27215; };
   EXPECT_EQ(send(&source.bitmap, source.band), -27215);
   job.status = [](std::string_view, int, int) { return 702; };
-  EXPECT_EQ(send(&source.bitmap, source.band), -30702);
+  EXPECT_EQ(send(&source.bitmap, {0, 2, 21, 4}), -30702);
   // An engine that cannot end its page fails the page's end, its code folded like the others.
   job.status = [](std::string_view call, int, int) { return call == "end" ? 10100 : 0; };
   EXPECT_EQ(job.intent().EndPage(), -2800);

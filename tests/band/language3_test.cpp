@@ -124,8 +124,15 @@ TEST(Language3, EveryWayOfCuttingAndPlacingGivesThePage) {
     });
     EXPECT_EQ(job.Print(picture, cutting), Encoded(page, setup));
     EXPECT_EQ(job.instances.front().calls.empty(), !setup.count_dots);
-    if (setup.halftone_blank) {
-      EXPECT_THAT(std::span(job.encoder.times_sent).first(kSize.y), testing::Each(1));
+    // Every row is sent; a row sent twice is one that no band brought, which is white each time.
+    for (int y = 0; setup.halftone_blank && y < kSize.y; ++y) {
+      const int times = job.encoder.times_sent[y];
+      EXPECT_GE(times, 1) << y;
+      if (times > 1) {
+        EXPECT_TRUE(std::ranges::all_of(job.encoder.sheet.Row(y), [](uint8_t ink) {
+          return ink == 0;
+        })) << y;
+      }
     }
   }
 }

@@ -14,17 +14,34 @@ using tools::PrinterLanguage;
 
 using Bands = std::vector<std::pair<int, int>>;  // top and rows, in the order sent
 
-// Sends rows of `image` as bands, each with the frame `frame`.
-ERR_CODE SendBands(SampleJob& job, Image image, const Bands& bands, int frame) {
-  for (const auto& [top, rows] : bands) {
-    const RECT clip{0, 0, image.width, rows};
+// A band with the part of its rows that it shows, in its own coordinates; all of them when empty.
+struct ClippedBand {
+  int top;
+  int rows;
+  RECT clip{};
+};
+
+// Sends rows of `image` as bands, each with the frame `frame`; the codes that they return.
+std::vector<ERR_CODE> SendClippedBands(SampleJob& job, Image image,
+                                       const std::vector<ClippedBand>& bands, int frame = 0) {
+  std::vector<ERR_CODE> codes;
+  for (const auto& [top, rows, shown] : bands) {
+    const RECT clip = shown.right > 0 ? shown : RECT{0, 0, image.width, rows};
     const RECT band{0, top, image.width, top + rows};
     const BANDBMP bitmap{static_cast<uint32_t>(image.pitch()), image.Row(top).data(), nullptr};
     OSDEP3 os_dep{};
     os_dep.ImageFrameSize = frame;
-    if (ERR_CODE code = BandOut(job.handle(), &clip, &bitmap, nullptr, &band, &os_dep)) {
-      return code;
-    }
+    codes.push_back(BandOut(job.handle(), &clip, &bitmap, nullptr, &band, &os_dep));
+  }
+  return codes;
+}
+
+// Sends rows of `image` as bands, each with the frame `frame`.
+ERR_CODE SendBands(SampleJob& job, Image image, const Bands& bands, int frame) {
+  std::vector<ClippedBand> clipped;
+  for (const auto& [top, rows] : bands) clipped.push_back({top, rows});
+  for (const ERR_CODE code : SendClippedBands(job, std::move(image), clipped, frame)) {
+    if (code != 0) return code;
   }
   return 0;
 }
@@ -211,6 +228,222 @@ TEST(SheetLayout, BandsOffThePageFailOnlyTheirOwnCall) {
           return BandOut(job.handle(), &clip, &bitmap, nullptr, &band, nullptr);
         },
         -203);
+  }
+}
+
+// A highlight point puts ink on blank paper, which then goes out as white.
+const MGZT_PARAMS* Highlight() {
+  static const MGZT_PARAMS highlight = [] {
+    MGZT_PARAMS params{};
+    params.highlight_point = 1;
+    return params;
+  }();
+  return &highlight;
+}
+
+Image Rows(const Image& image, int top, int end) {
+  Image rows = Image::Filled(image.width, end - top, image.channels, 0);
+  for (int y = top; y < end; ++y) std::ranges::copy(image.Row(y), rows.Row(y - top).begin());
+  return rows;
+}
+
+// Each sheet of a language-3 job, drawn as far as it reaches.
+std::vector<Image> Sheets(const tools::Stream& stream) {
+  std::vector<Image> sheets;
+  for (const tools::Page& page : ReadPages(stream))
+    sheets.push_back(test::RenderAsFarAsItReaches(page));
+  return sheets;
+}
+
+// Where a page leaves out its leading blank rows, a band above the first that has come moves the
+// rows below it down, while none of them has been sent; after that it is refused, and the rest of
+// the page stays where it is. Where blank paper gets ink, white goes only to rows that no band
+// covered, in whatever order the bands came.
+TEST(SheetLayout, BandsInAnyOrderKeepTheirRowsWhereBlankRowsAreLeftOutOrInked) {
+  constexpr int kWidth = 20;
+  const Image shades = Shades(kWidth, 12);
+  Image gap = shades;
+  for (int y = 3; y < 8; ++y) std::ranges::fill(gap.Row(y), 255);
+  struct Case {
+    const char* name;
+    bool inked;
+    const Image& image;
+    std::vector<ClippedBand> bands;
+    std::vector<ERR_CODE> codes;
+    Image sheet;
+  };
+  const Case cases[] = {
+      {"saving paper", false, shades, {{6, 6}, {0, 6}}, {0, 0}, shades},
+      {"saving paper, blank top",
+       false,
+       shades,
+       {{6, 6}, {0, 6, {0, 3, kWidth, 6}}},
+       {0, 0},
+       Rows(shades, 3, 12)},
+      // Eight rows make an image at once, and so does a waiting strip that a band above it ends:
+      // that fixes where the page starts.
+      {"saving paper, sent", false, shades, {{4, 8}, {0, 4}}, {0, -203}, Rows(shades, 4, 12)},
+      {"saving paper, sent by a band",
+       false,
+       shades,
+       {{9, 3}, {5, 2}, {0, 5}, {7, 2}},
+       {0, 0, -203, 0},
+       Rows(shades, 5, 12)},
+      {"inking blank paper", true, shades, {{6, 6}, {0, 6}}, {0, 0}, shades},
+      {"inking blank paper, gap", true, gap, {{8, 4}, {0, 3}}, {0, 0}, gap},
+  };
+  for (const auto encoding : {tools::StripEncoding::kRhv2, tools::StripEncoding::kJpeg12}) {
+    const bool lossless = encoding == tools::StripEncoding::kRhv2;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (lossless ? "" : ", JPEG"));
+      SampleJob job(tools::SampleResources({.encoding = encoding, .count_dots = true}));
+      CoreRecords records = MakeCoreRecords(PrinterLanguage::kLanguage3, {kWidth, 12});
+      if (!c.inked) records.job.ex_option |= KVCG_EX_SP;
+      if (c.inked) records.page.lpMGZT_params = Highlight();
+      ASSERT_EQ(job.Start(records.job), 0);
+      ASSERT_EQ(job.StartPage(records.page), 0);
+      EXPECT_EQ(SendClippedBands(job, c.image, c.bands), c.codes);
+      ASSERT_EQ(job.EndPage(), 0);
+      ASSERT_EQ(job.End(), 0);
+      const std::vector<Image> sheets = Sheets(job.stream());
+      ASSERT_EQ(sheets.size(), 1u);
+      EXPECT_EQ(sheets[0].height, c.sheet.height);
+      EXPECT_LE(test::MaxError(sheets[0], c.sheet), lossless ? 0 : 8);
+    }
+  }
+}
+
+// The rows above a band's clip belong to no band: they stay paper to it, and show the rows that
+// another band printed there, before it or after it.
+TEST(SheetLayout, AClipHidesItsRowsWithoutWhitingThoseOfOtherBands) {
+  struct Case {
+    POINT area;
+    std::vector<ClippedBand> bands;
+  };
+  const Case cases[] = {
+      {{4, 6}, {{2, 2}, {0, 2}, {2, 4, {0, 2, 4, 4}}}},
+      {{4, 5}, {{0, 4}, {1, 2}, {3, 2, {0, 1, 4, 2}}}},
+      {{4, 9}, {{0, 3}, {3, 4, {0, 2, 4, 4}}, {3, 2}, {7, 2}}},
+  };
+  for (const auto encoding : {tools::StripEncoding::kRhv2, tools::StripEncoding::kJpeg12}) {
+    const bool lossless = encoding == tools::StripEncoding::kRhv2;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.area.y);
+      SampleJob job(tools::SampleResources({.encoding = encoding}));
+      const CoreRecords records = MakeCoreRecords(PrinterLanguage::kLanguage3, c.area);
+      const Image shades = Shades(c.area.x, c.area.y);
+      ASSERT_EQ(job.Start(records.job), 0);
+      ASSERT_EQ(job.StartPage(records.page), 0);
+      for (const ERR_CODE code : SendClippedBands(job, shades, c.bands)) EXPECT_EQ(code, 0);
+      ASSERT_EQ(job.EndPage(), 0);
+      ASSERT_EQ(job.End(), 0);
+      const std::vector<Image> sheets = Sheets(job.stream());
+      ASSERT_EQ(sheets.size(), 1u);
+      EXPECT_EQ(sheets[0].height, c.area.y);
+      EXPECT_LE(test::MaxError(sheets[0], shades), lossless ? 0 : 8);
+    }
+  }
+}
+
+// A page ends with its own length: one whose blank paper still gets ink from the job's first page
+// sends the white of its rows that no band brought, though it names no highlight itself.
+TEST(SheetLayout, EveryPageOfAJobThatInksBlankPaperEndsWithItsLength) {
+  constexpr POINT kArea{20, 30};
+  SampleJob job;
+  CoreRecords records = MakeCoreRecords(PrinterLanguage::kLanguage3, kArea);
+  ASSERT_EQ(job.Start(records.job), 0);
+  for (int page = 0; page < 2; ++page) {
+    records.page.lpMGZT_params = page == 0 ? Highlight() : nullptr;
+    ASSERT_EQ(job.StartPage(records.page), 0);
+    ASSERT_EQ(SendBands(job, Shades(kArea.x, kArea.y), {{0, 20}}, 0), 0);
+    ASSERT_EQ(job.EndPage(), 0);
+  }
+  ASSERT_EQ(job.End(), 0);
+  const std::vector<Image> sheets = Sheets(job.stream());
+  ASSERT_EQ(sheets.size(), 2u);
+  EXPECT_EQ(sheets[0].height, kArea.y);
+  EXPECT_EQ(sheets[1].height, kArea.y);
+}
+
+// Without a frame as with one, a picture taller than its page is cut at the page's end: it does
+// not reach into the next page of a banner, nor grow a page of its own. Such a job prints as the
+// same job of pictures as tall as their pages.
+TEST(SheetLayout, APictureTallerThanItsPageIsCutAtItsEnd) {
+  constexpr POINT kArea{20, 30};
+  for (const PrinterLanguage language :
+       {PrinterLanguage::kLanguage3, PrinterLanguage::kRaster, PrinterLanguage::kLanguage2}) {
+    for (const bool banner : {false, true}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(language)) + (banner ? ", banner" : ""));
+      const auto print = [&](int rows) {
+        CoreRecords records = MakeCoreRecords(language, kArea);
+        if (banner) records.job.ex_option |= KVCG_EX_BR;
+        SampleJob job;
+        EXPECT_EQ(job.Start(records.job), 0);
+        // The second page leaves its top blank.
+        const Image pictures[] = {Shades(kArea.x, rows), Image::Filled(kArea.x, kArea.y, 3, 90)};
+        const Bands bands[] = {{{0, rows}}, {{10, kArea.y - 10}}};
+        for (int page = 0; page < 2; ++page) {
+          EXPECT_EQ(job.StartPage(records.page), 0);
+          EXPECT_EQ(SendBands(job, pictures[page], bands[page], 0), 0);
+          EXPECT_EQ(job.EndPage(), 0);
+        }
+        EXPECT_EQ(job.End(), 0);
+        return job.stream();
+      };
+      const tools::Stream tall = print(kArea.y + 10);
+      const tools::Stream fitting = print(kArea.y);
+      if (language == PrinterLanguage::kLanguage2) {
+        const std::vector<tools::DotPage> pages = ReadDotPages(tall);
+        const std::vector<tools::DotPage> plain = ReadDotPages(fitting);
+        ASSERT_EQ(pages.size(), plain.size());
+        for (size_t i = 0; i < pages.size(); ++i) {
+          for (const tools::DotBlock& block : plain[i].blocks) {
+            EXPECT_TRUE(DotPlane(pages[i], block.color) == DotPlane(plain[i], block.color));
+          }
+        }
+        continue;
+      }
+      const std::vector<Image> sheets = Sheets(tall);
+      ASSERT_EQ(sheets.size(), banner ? 1u : 2u);
+      EXPECT_EQ(sheets[0].height, banner ? 2 * kArea.y : kArea.y);
+      EXPECT_TRUE(sheets == Sheets(fitting));
+    }
+  }
+}
+
+// The ink of a page is what lies on it, however it is turned and wherever its sheet puts it.
+TEST(SheetLayout, InkAmountsCountThePageWhereverItLies) {
+  constexpr POINT kArea{1000, 800};
+  constexpr int kInkedRows = 50;
+  const auto amounts = [&](bool rotate, int sheet) {
+    CoreRecords records = MakeCoreRecords(PrinterLanguage::kLanguage3, kArea);
+    if (sheet > 0) records.job.ex_option2 |= KVCG_EX2_PAGE_GAP;
+    if (sheet > 1) records.job.ex_option |= KVCG_EX_AC;
+    records.page.doRotation = rotate;
+    SampleJob job(
+        tools::SampleResources({.encoding = tools::StripEncoding::kRhv2, .count_dots = true}));
+    EXPECT_EQ(job.Start(records.job), 0);
+    // Ink in the page's top rows only: the first columns of the caller's rows, when it is turned.
+    const POINT sent = rotate ? POINT{kArea.y, kArea.x} : kArea;
+    Image image = Image::Filled(sent.x, sent.y, 3, 255);
+    for (int y = 0; y < sent.y; ++y) {
+      const int inked = rotate ? kInkedRows : (y < kInkedRows ? sent.x : 0);
+      std::fill_n(image.Row(y).begin(), 3 * inked, 40);
+    }
+    EXPECT_EQ(job.StartPage(records.page), 0);
+    EXPECT_EQ(SendBands(job, image, Cut(sent.y, 128), 0), 0);
+    EXPECT_EQ(job.EndPage(), 0);
+    std::array<uint32_t, 16> amounts{};
+    EXPECT_EQ(GetInkAmount(job.handle(), amounts.data()), 0);
+    EXPECT_EQ(job.End(), 0);
+    return amounts;
+  };
+  const std::array<uint32_t, 16> alone = amounts(false, 0);
+  EXPECT_GT(alone[0], 0u);
+  for (const int sheet : {0, 1, 2}) {
+    for (const bool rotate : {false, true}) {
+      EXPECT_EQ(amounts(rotate, sheet), alone) << "sheet " << sheet << ", rotated " << rotate;
+    }
   }
 }
 

@@ -1,9 +1,9 @@
 // Random jobs, each held to a model of its sheets that follows from how pages are laid out alone:
 // where each page's picture lands, as far as the clips show it, how long each sheet is, where the
-// gaps and the closing mark lie, and the length that the job reports. Language 3 in RHV2 and the
-// raster language must give the model's samples exactly; language 3 in JPEG must come near them,
-// and give what the same job of plain pixels gives. Language 2 must lay the dots that the model's
-// sheet gives when it is printed as one plain page.
+// gaps and the closing mark lie, which bands are refused, and the length that the job reports.
+// Language 3 in RHV2 and the raster language must give the model's samples exactly; language 3 in
+// JPEG must come near them, and give what the same job of plain pixels gives. Language 2 must lay
+// the dots that the model's sheet gives when it is printed as one plain page.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,15 +52,23 @@ struct Job {
   Sheet sheet = Sheet::kPages;
   bool save_paper = false;  // leaves out leading blank rows
   bool monochrome = false;  // black ink alone
-  bool blank_ink = false;   // blank paper gets ink too, and so is sent
+  bool blank_ink = false;   // blank paper gets ink too, and so is sent, as the first page asks
   bool jpeg = false;        // language 3's strips, in place of RHV2
   int halftone_type = 3;
   bool count_dots = false;
-  POINT area{};               // of each page on paper
-  std::vector<Image> images;  // what the caller sends of each page, frame included
-  std::vector<Bands> bands;   // of each page
-  std::vector<Clips> clips;   // of each band of each page
+  POINT area{};                          // of each page on paper
+  std::vector<Image> images;             // what the caller sends of each page, frame included
+  std::vector<Bands> bands;              // of each page
+  std::vector<Clips> clips;              // of each band of each page
+  std::vector<bool> highlights;          // each page's own ask for ink on blank paper
+  std::vector<std::vector<bool>> taken;  // of each band of each page, once it has been printed
 };
+
+// The page's rows, frame included, that the caller sends.
+POINT SentSize(const Job& job) {
+  const POINT sent = job.rotate ? POINT{job.area.y, job.area.x} : job.area;
+  return {sent.x + 2 * job.frame, sent.y + 2 * job.frame};
+}
 
 bool IsBanner(Sheet sheet) { return sheet == Sheet::kBanner || sheet == Sheet::kPageGap; }
 
@@ -101,6 +109,7 @@ std::string Describe(const Job& job) {
 
 // ---- The jobs ----
 
+// A partition of the rows, and sometimes bands that overlap it; in order, top-down.
 Bands CutIntoBands(Random& random, int rows, bool in_order) {
   Bands bands;
   const int most = std::max(1, rows / 2 + random.Between(0, 3));
@@ -109,6 +118,11 @@ Bands CutIntoBands(Random& random, int rows, bool in_order) {
     bands.push_back({top, lines});
     top += lines;
   }
+  for (int extra = random.OneIn(2) && rows > 0 ? random.Between(1, 3) : 0; extra > 0; --extra) {
+    const int top = random.Between(0, rows - 1);
+    bands.push_back({top, random.Between(1, std::min(most, rows - top))});
+  }
+  std::ranges::stable_sort(bands, {}, &std::pair<int, int>::first);
   if (in_order) return bands;
   if (random.OneIn(2)) {
     std::ranges::reverse(bands);
@@ -120,6 +134,10 @@ Bands CutIntoBands(Random& random, int rows, bool in_order) {
   return bands;
 }
 
+// Left out of the draw: a rotation chosen for each page, since the processor of a job's first page
+// serves all its pages and is turned as that page asks; and the ink counts, whose dots follow where
+// the dither lies, so that only an upright, unmirrored page in one band would count as the plain
+// page of the model does (the sheet layout tests hold the counts of pages turned and moved).
 Job RandomJob(Random& random) {
   Job job;
   const PrinterLanguage languages[] = {PrinterLanguage::kLanguage3, PrinterLanguage::kLanguage3,
@@ -145,6 +163,8 @@ Job RandomJob(Random& random) {
   job.save_paper = random.OneIn(3);
   job.monochrome = job.language != PrinterLanguage::kRaster && random.OneIn(5);
   job.blank_ink = language3 && !IsInks(job.src_format) && random.OneIn(4);
+  // Later pages may ask otherwise; the engine of the first page serves them all.
+  const bool may_ink = language3 && !IsInks(job.src_format);
   // The printer of language 3 halftones by itself, with dither.
   job.halftone_type = job.language == PrinterLanguage::kLanguage2 && random.OneIn(3) ? 6 : 3;
   job.count_dots = language3 && random.OneIn(2);
@@ -153,20 +173,24 @@ Job RandomJob(Random& random) {
   job.area = {random.Between(language3 && job.sheet == Sheet::kBanner ? 8 : 3, 40),
               random.Between(job.language == PrinterLanguage::kLanguage2 ? 30 : 2, 40)};
 
-  // Language 2 sends its dots in page order, so its bands come top-down; so do those of a page that
-  // leaves out its leading blank rows, which are known only once the first band has come.
-  // So do those of a page whose blank paper gets ink on language 3: white that goes out for a gap
-  // would overlap a later band in it.
-  const bool in_order =
-      job.language == PrinterLanguage::kLanguage2 || job.save_paper || job.blank_ink;
-  // A rotated page's rows are the caller's columns.
-  const POINT sent = job.rotate ? POINT{job.area.y, job.area.x} : job.area;
+  // Bands come in any order, or top-down, and may overlap. Language 2 sends its dots in page order
+  // and refuses a band above the last one; a page that leaves out its leading blank rows refuses
+  // one above its first row once that has been sent.
+  const bool in_order = random.OneIn(2);
+  const POINT framed = SentSize(job);
   for (int page = random.Between(1, 3); page > 0; --page) {
-    Image image = Image::Filled(sent.x + 2 * job.frame, sent.y + 2 * job.frame, 3, kFrameColour);
-    const Image picture = PatchworkPicture(random, sent.x, sent.y, 3);
-    for (int y = 0; y < sent.y; ++y) {
+    // A picture may be longer than its page, below the frame: what lies past the page's end is not
+    // printed.
+    const int longer = random.OneIn(4) ? random.Between(1, 10) : 0;
+    const POINT size =
+        job.rotate ? POINT{framed.x + longer, framed.y} : POINT{framed.x, framed.y + longer};
+    Image image = Image::Filled(size.x, size.y, 3, kFrameColour);
+    const Image picture =
+        PatchworkPicture(random, size.x - 2 * job.frame, size.y - 2 * job.frame, 3);
+    for (int y = 0; y < picture.height; ++y) {
       std::ranges::copy(picture.Row(y), image.Row(y + job.frame).begin() + 3 * job.frame);
     }
+    job.highlights.push_back(job.highlights.empty() ? job.blank_ink : may_ink && random.OneIn(3));
     // The caller may send no band for the last rows of a page, or none at all: they are blank
     // paper, which a page that follows on the sheet must not move. (Language 2 is not held to
     // this: its dots after such rows differ from those of the plain page.)
@@ -174,10 +198,11 @@ Job RandomJob(Random& random) {
     const int sent =
         may_stop && random.OneIn(3) ? random.Between(0, image.height - 1) : image.height;
     job.bands.push_back(CutIntoBands(random, sent, in_order));
-    // Language 3 shows a part of a band alone. Where blank paper gets ink, an upright band goes
-    // out whole, and a rotated one as far as its clip.
+    // Language 3 shows a part of a band alone, on any side. Where blank paper gets ink, an upright
+    // band goes out whole, and a rotated one as far as its clip. (Language 2 prints a pair of rows
+    // that the clip only touches whole, and the raster language is not drawn with clips here.)
     Clips& clips = job.clips.emplace_back();
-    const bool partial = language3 && !job.blank_ink && random.OneIn(3);
+    const bool partial = language3 && !job.blank_ink && random.OneIn(2);
     for (const auto& [top, rows] : job.bands.back()) {
       RECT& clip = clips.emplace_back(RECT{0, 0, image.width, rows});
       if (!partial || random.OneIn(2)) continue;
@@ -204,7 +229,7 @@ const std::string& ResourcePath(const Job& job) {
   return files[2 * job.jpeg + job.count_dots].path();
 }
 
-tools::CoreRecords Records(const Job& job, POINT area) {
+tools::CoreRecords Records(const Job& job, POINT area, bool highlight) {
   tools::CoreRecords records = tools::MakeCoreRecords(job.language, area);
   if (job.monochrome) tools::MakeMonochrome(records);
   records.job.src_format = job.src_format;
@@ -234,25 +259,90 @@ tools::CoreRecords Records(const Job& job, POINT area) {
     highlight.highlight_point = 1;
     return highlight;
   }();
-  if (job.blank_ink) records.page.lpMGZT_params = &kHighlight;
+  if (highlight) records.page.lpMGZT_params = &kHighlight;
   return records;
 }
 
-// Prints the job; false when a call fails.
-bool Print(const Job& job, std::vector<uint8_t>& stream) {
+// The first page row that a band shows, where a page leaves out its leading blank rows.
+std::optional<int> FirstShownRow(const Job& job, int page, size_t band) {
+  const int f = job.frame;
+  const auto& [top, rows] = job.bands[page][band];
+  const RECT& clip = job.clips[page][band];
+  if (std::max<int>(clip.left, f) >= std::min<int>(clip.right, f + job.area.x)) return {};
+  const int first = std::max<int>(top + clip.top, f);
+  if (first >= std::min<int>(top + clip.bottom, f + job.area.y)) return {};
+  return first - f;
+}
+
+// Which bands the job takes, in the order sent.
+class Placing {
+ public:
+  Placing(const Job& job, int page) : m_job(job), m_page(page) {}
+
+  // `image_sent`: an image of the page has gone out before the band.
+  bool Takes(size_t band, bool image_sent) {
+    const Job& job = m_job;
+    const int f = job.frame;
+    const auto& [top, rows] = job.bands[m_page][band];
+    const int length = job.rotate ? job.area.x : job.area.y;
+    // Below the frame under the page: every language refuses such a band.
+    if (top > length + 2 * f) return false;
+    if (job.language == PrinterLanguage::kLanguage2) {
+      if (top - f >= length) return true;
+      if (m_bottom > 0 && std::max(top - f, 0) < std::max(m_bottom - f, 0)) return false;
+      m_bottom = top + rows;
+      return true;
+    }
+    if (!LeavesOutTop(job)) return true;
+    const std::optional<int> first = FirstShownRow(job, m_page, band);
+    if (!first) return true;
+    if (m_first >= 0 && *first < m_first && image_sent) return false;
+    m_first = m_first >= 0 ? std::min(*first, m_first) : *first;
+    return true;
+  }
+
+  static bool LeavesOutTop(const Job& job) {
+    return job.save_paper && !IsBanner(job.sheet) && job.language == PrinterLanguage::kLanguage3 &&
+           !job.turn_over && !job.rotate && !job.blank_ink;
+  }
+
+ private:
+  const Job& m_job;
+  int m_page;
+  int m_bottom = 0;  // of the last band that language 2 took
+  int m_first = -1;  // of the rows shown, where the page leaves out those above it
+};
+
+// Whether the stream holds an image object ("mkim") from `from` on.
+bool SendsImage(const std::vector<uint8_t>& stream, size_t from) {
+  static constexpr uint8_t kName[] = {'m', 'k', 'i', 'm'};
+  for (size_t i = from; i + 8 <= stream.size(); ++i) {
+    if (stream[i] == 0x1B && stream[i + 1] == 'o' && std::equal(kName, kName + 4, &stream[i + 4])) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Prints the job, and notes which bands it took; false when a call does not do as the model says.
+// With `taken_only`, sends only the bands that it took before.
+bool Print(Job& job, std::vector<uint8_t>& stream, bool taken_only = false) {
   tools::CoreJob core(ResourcePath(job), [&](Bytes bytes) {
     stream.insert(stream.end(), bytes.begin(), bytes.end());
     return true;
   });
-  const tools::CoreRecords records = Records(job, job.area);
-  const auto ok = [](const char* call, ERR_CODE code) {
-    EXPECT_EQ(code, 0) << call;
-    return code == 0;
+  const auto ok = [](const char* call, ERR_CODE code, ERR_CODE expected = 0) {
+    EXPECT_EQ(code, expected) << call;
+    return code == expected;
   };
-  if (!ok("InitJob", core.Start(records.job))) return false;
+  if (!ok("InitJob", core.Start(Records(job, job.area, false).job))) return false;
+  if (!taken_only) job.taken.assign(job.images.size(), {});
   for (size_t page = 0; page < job.images.size(); ++page) {
+    const size_t page_start = stream.size();
+    const tools::CoreRecords records = Records(job, job.area, job.highlights[page]);
     if (!ok("InitPage", core.StartPage(records.page))) return false;
     const Image& image = job.images[page];
+    Placing placing(job, static_cast<int>(page));
     for (size_t i = 0; i < job.bands[page].size(); ++i) {
       const auto& [top, rows] = job.bands[page][i];
       const Band band(image, job.src_format, top, rows);
@@ -260,8 +350,11 @@ bool Print(const Job& job, std::vector<uint8_t>& stream) {
       const RECT rect{0, top, image.width, top + rows};
       OSDEP3 frame{};
       frame.ImageFrameSize = job.frame;
+      const bool takes = placing.Takes(i, SendsImage(stream, page_start));
+      if (taken_only && !job.taken[page][i]) continue;
+      if (!taken_only) job.taken[page].push_back(takes);
       const ERR_CODE code = BandOut(core.handle(), &clip, &band.bitmap, nullptr, &rect, &frame);
-      if (!ok("BandOut", code)) return false;
+      if (!ok(("BandOut " + std::to_string(i)).c_str(), code, takes ? 0 : -203)) return false;
     }
     if (!ok("TerminatePageEx", core.EndPage())) return false;
   }
@@ -281,7 +374,8 @@ void Append(Image& sheet, const Image& rows) {
 // language turns over nothing.
 Image PageOf(const Job& job, int page, const Image& image) {
   const int f = job.frame;
-  Image picture = Image::Filled(image.width - 2 * f, image.height - 2 * f, 3, 0);
+  const POINT framed = SentSize(job);
+  Image picture = Image::Filled(framed.x - 2 * f, framed.y - 2 * f, 3, 0);
   for (int y = 0; y < picture.height; ++y) {
     Bytes from = image.Row(y + f).subspan(3 * f, picture.pitch());
     std::ranges::copy(from, picture.Row(y).begin());
@@ -316,7 +410,9 @@ Image PageOf(const Job& job, int page, const Image& image) {
   };
   if (job.turn_over && job.language == PrinterLanguage::kLanguage3) turn_over(0, shown.height);
   if (job.turn_over && job.language == PrinterLanguage::kLanguage2) {
-    for (const auto& [top, rows] : job.bands[page]) {
+    for (size_t i = 0; i < job.bands[page].size(); ++i) {
+      const auto& [top, rows] = job.bands[page][i];
+      if (!job.taken[page][i]) continue;
       turn_over(std::clamp(top - f, 0, shown.height), std::clamp(top + rows - f, 0, shown.height));
     }
   }
@@ -330,6 +426,7 @@ Image Shown(const Job& job, int page, bool mask) {
   Image shown = mask ? Image::Filled(image.width, image.height, 3, 0) : image;
   if (!mask) std::ranges::fill(shown.pixels, 255);
   for (size_t i = 0; i < job.bands[page].size(); ++i) {
+    if (!job.taken[page][i]) continue;
     const int top = job.bands[page][i].first;
     const RECT& clip = job.clips[page][i];
     for (int y = top + clip.top; y < top + clip.bottom; ++y) {
@@ -390,9 +487,9 @@ std::vector<Image> ModelSheets(const Job& job) {
   // Where the leading blank rows are left out, the gap above a page is among them. Language 3
   // keeps those of a page that is turned, whose top does not come first.
   const bool language3 = job.language == PrinterLanguage::kLanguage3;
-  const bool leaves_out_top = job.save_paper && !IsBanner(job.sheet) &&
-                              (job.language == PrinterLanguage::kLanguage2 ||
-                               (language3 && !job.turn_over && !job.rotate && !job.blank_ink));
+  const bool leaves_out_top =
+      job.save_paper && !IsBanner(job.sheet) &&
+      (job.language == PrinterLanguage::kLanguage2 || Placing::LeavesOutTop(job));
   // A caller who saves paper by himself wants no mark: the sheet then ends at its last row.
   const bool marked = job.sheet == Sheet::kPageGap && !job.save_paper;
   std::vector<Image> sheets;
@@ -435,6 +532,7 @@ std::vector<Image> ModelSheets(const Job& job) {
       // band, and the white still owed below it is not sent. A rotated page brings its blank
       // columns with its bands, which span its length; a page turned over brings its blank top
       // at once.
+      // The white owed below the page's lowest band, in whatever order its bands came.
       const Bands& bands = job.bands[page];
       const bool ends_with_band = IsBanner(job.sheet) && job.save_paper;
       int end = sheet.height;
@@ -443,7 +541,8 @@ std::vector<Image> ModelSheets(const Job& job) {
       } else if (job.rotate) {
         end = 0;  // as far as the page shows
       } else if (!job.turn_over && ends_with_band) {
-        const int bottom = bands.back().first + bands.back().second - job.frame;
+        int bottom = 0;
+        for (const auto& [top, rows] : bands) bottom = std::max(bottom, top + rows - job.frame);
         end = first + std::clamp(bottom, 0, mask.height);
       }
       reach.back() = std::max(reach.back(), end);
@@ -566,13 +665,14 @@ std::vector<uint8_t> PlainPrint(const Job& job, const std::vector<Image>& sheets
   plain.monochrome = job.monochrome;
   plain.src_format = IsInks(job.src_format) ? kInks : kRgb;
   const int length = std::ranges::max(sheets, {}, &Image::height).height;
-  tools::CoreRecords records = Records(plain, {job.area.x, length});
+  tools::CoreRecords records = Records(plain, {job.area.x, length}, false);
   // A blank top is fed past, unless the page has a gap above it, and that changes the dots.
   if (job.sheet == Sheet::kPageGap || job.sheet == Sheet::kCutPageGap) {
     records.job.ex_option2 |= KVCG_EX2_NO_TOP_SKIP;
   }
   EXPECT_EQ(core.Start(records.job), 0);
-  for (const Image& sheet : sheets) {
+  for (size_t i = 0; i < sheets.size(); ++i) {
+    const Image& sheet = sheets[i];
     EXPECT_EQ(core.StartPage(records.page), 0);
     const Band band(sheet, plain.src_format, 0, sheet.height);
     const RECT clip{0, 0, sheet.width, sheet.height};
@@ -628,7 +728,7 @@ std::vector<Image> PlainSheets(const Job& job) {
 
 TEST(SheetExplorer, EveryPageLandsWhereTheLayoutPutsIt) {
   Explore(1600, [](uint32_t, Random& random) {
-    const Job job = RandomJob(random);
+    Job job = RandomJob(random);
     SCOPED_TRACE(Describe(job));
     std::vector<uint8_t> stream;
     if (!Print(job, stream)) return;
@@ -672,6 +772,17 @@ TEST(SheetExplorer, EveryPageLandsWhereTheLayoutPutsIt) {
     // Saving paper, language 2 feeds the blank top past as far as its first dot, where the page's
     // length allows.
     const auto dots = Dots(stream, job.save_paper);
+    // Rows that refused bands leave unsent above others move the dots below them, as any rows of
+    // a page that are not sent do, so such a job is held to itself without the refused bands: a
+    // refusal changes nothing else.
+    const bool refused = std::ranges::any_of(
+        job.taken, [](const std::vector<bool>& taken) { return std::ranges::count(taken, false); });
+    if (refused) {
+      std::vector<uint8_t> taken;
+      ASSERT_TRUE(Print(job, taken, /*taken_only=*/true));
+      EXPECT_EQ(DifferentDots(Dots(stream, job.save_paper), Dots(taken, job.save_paper)), 0);
+      return;
+    }
     const auto expected = Dots(PlainPrint(job, model), job.save_paper);
     // Error diffusion carries its error and its random numbers over a gap, where the plain page
     // runs them through white rows; that moves a few dots.
