@@ -313,6 +313,28 @@ TEST(SheetLayout, BandsInAnyOrderKeepTheirRowsWhereBlankRowsAreLeftOutOrInked) {
   }
 }
 
+// A caller who saves paper ends his banner with its last band, but the white between the bands of
+// its last page, where blank paper gets ink, is still sent.
+TEST(SheetLayout, ABannerThatSavesPaperStillInksTheGapsBetweenItsLastBands) {
+  constexpr POINT kArea{20, 12};
+  SampleJob job;
+  CoreRecords records = MakeCoreRecords(PrinterLanguage::kLanguage3, kArea);
+  records.job.ex_option |= KVCG_EX_BR | KVCG_EX_SP;
+  records.page.lpMGZT_params = Highlight();
+  ASSERT_EQ(job.Start(records.job), 0);
+  ASSERT_EQ(job.StartPage(records.page), 0);
+  ASSERT_EQ(SendBands(job, Shades(kArea.x, kArea.y), {{8, 2}, {0, 3}}, 0), 0);
+  ASSERT_EQ(job.EndPage(), 0);
+  ASSERT_EQ(job.End(), 0);
+  const std::vector<tools::Page> pages = ReadPages(job.stream());
+  ASSERT_EQ(pages.size(), 1u);
+  std::vector<int> times_sent(kArea.y);
+  for (const tools::ImageObject& object : pages[0].objects) {
+    for (int64_t y = object.y; y < object.y + object.image.height; ++y) ++times_sent.at(y);
+  }
+  EXPECT_EQ(times_sent, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0}));
+}
+
 // The rows above a band's clip belong to no band: they stay paper to it, and show the rows that
 // another band printed there, before it or after it.
 TEST(SheetLayout, AClipHidesItsRowsWithoutWhitingThoseOfOtherBands) {
