@@ -280,6 +280,13 @@ TEST(SheetLayout, BandsInAnyOrderKeepTheirRowsWhereBlankRowsAreLeftOutOrInked) {
        {{6, 6}, {0, 6, {0, 3, kWidth, 6}}},
        {0, 0},
        Rows(shades, 3, 12)},
+      // A band that starts above the first row shown, showing none above it, lies at its rows.
+      {"saving paper, hidden top",
+       false,
+       shades,
+       {{6, 6}, {4, 6, {0, 2, kWidth, 6}}},
+       {0, 0},
+       Rows(shades, 6, 12)},
       // Eight rows make an image at once, and so does a waiting strip that a band above it ends:
       // that fixes where the page starts.
       {"saving paper, sent", false, shades, {{4, 8}, {0, 4}}, {0, -203}, Rows(shades, 4, 12)},
