@@ -28,7 +28,9 @@ typedef struct KVF_COMMON {
   /* Hands printer bytes on. The low byte of the result is 0 when they were not taken. */
   int (*send)(void* context, const uint8_t* bytes, uint32_t count, int flush);
   void* send_context;
-  /* A private copy of a resource, or null. The weave resource must come unpacked. */
+  /* A private copy of a resource, or null. The interface passes no length: the weave resource must
+   * come unpacked and is read no further than the 9 + S bytes that its header states, and the
+   * direct-mode resource, which states no size, must hold all 12 + 2 x n bytes of its n inks. */
   void* (*get_resource)(void* handle, int32_t id);
   void* resource_handle; /* goes with IRACD_RESOURCE_WEAVE */
   void (*free_resource)(void* handle, void* copy);

@@ -9,6 +9,7 @@
 #include "commands/spooler.h"
 #include "platform/memory.h"
 #include "printmode/resolution_buffer.h"
+#include "resource/resource_cache.h"
 
 namespace kvcg {
 namespace {
@@ -61,13 +62,15 @@ ERR_CODE CHalftone::GetDQMHandle(const Intents& intents) {
   return kOk;
 }
 
-// A lack of memory must lead neither to another document type nor to an instance without one of its
-// optional blocks: either would print other colours.
+// A lack of memory, or a block that is present but damaged, must lead neither to another document
+// type nor to an instance without one of its optional blocks: either would print other colours.
 int CHalftone::CreateInstance(DQM_HANDLE& handle, const EngineRecords& records, int flags) {
   const MemoryWatch memory;
+  const DamageWatch damage;
   const int status = m_engine.DQM_CreateInstance(&handle, records.image, records.halftone,
                                                  records.option, m_setup.m_lpResourceData, flags);
   memory.Check();
+  damage.Check();
   return status;
 }
 

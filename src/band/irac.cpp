@@ -7,15 +7,21 @@
 #include "band/band_errors.h"
 #include "band/intent.h"
 #include "band/irac_dll.h"
+#include "commands/command_encoder.h"
 #include "platform/arithmetic.h"
 #include "printmode/print_info.h"
 #include "printmode/resolution_buffer.h"
 #include "resource/packed_stream.h"
+#include "weave/container.h"
 
 namespace kvcg {
 namespace {
 
 constexpr ERR_CODE kEngineCodeBase = -20000;
+// The engine's codes for an image that is not packed and for a resource that does not hold what
+// it says.
+constexpr uint32_t kErrSizeOfUnpacked = 7118;
+constexpr uint32_t kErrMalformedWeaveResource = 2039;
 constexpr int kFirstWideUnitVersion = 14;  // 1.4
 constexpr size_t kPixelShiftPrefix = 3;
 constexpr size_t kPixelShiftDigits = 2;
@@ -54,6 +60,34 @@ KVF_COMMON PlatformOf(const tagIRACINITSTRUCT& init) {
 }
 
 }  // namespace
+
+ERR_CODE CheckStoredWeaveResource(Bytes stored) {
+  constexpr char kTitle[] = "CheckStoredWeaveResource()";
+  constexpr uint8_t kSignature[] = {0xAB, 0xB0, 0xA0};
+  if (stored.size() > CPCommandConv::kLongestIracRsc) {
+    return Logged(kErrLinkResource, kTitle, "the weave resource is too long to send");
+  }
+  const auto size = static_cast<uint32_t>(stored.size());
+  uint32_t image_size = 0;
+  uint32_t code = IRAC_GetResourceDataSize(stored.data(), size, &image_size);
+  if (code == 0 && !IsPlausibleUnpackedSize(image_size, size)) {
+    code = kErrMalformedWeaveResource;
+  } else if (code == 0) {
+    MemBlock image(image_size);
+    if (!image) throw kErrOutOfMemory;
+    const KVF_COMMON platform = PlatformOf({});
+    code =
+        IRAC_DecompressResource(stored.data(), size, image.data(), image_size, nullptr, &platform);
+  } else if (code == kErrSizeOfUnpacked) {
+    // Not packed: the header's size must be the resource's own.
+    const Bytes content = stored.subspan(weave::kContainerHeaderSize);
+    const bool whole = weave::ContainerContentSize(stored.data()) == content.size() &&
+                       content.size() >= sizeof kSignature &&
+                       std::ranges::equal(content.first(sizeof kSignature), kSignature);
+    code = whole ? 0 : kErrMalformedWeaveResource;
+  }
+  return Checked(code, kTitle, "the weave resource is damaged");
+}
 
 void* IRAC_KVF_GetResource(void* resources, int32_t id) {
   if (resources == nullptr) return nullptr;

@@ -16,6 +16,10 @@ class COndelBuffer;
 class COndelSpooler;
 
 // What the job object knows about a job's weaving. Lengths are in source pixels.
+// Whether the weave resource can go to the printer as the file stores it: its container is whole
+// and one command can carry it. 0, or the code that refuses the job.
+ERR_CODE CheckStoredWeaveResource(Bytes stored);
+
 struct tagIRACINITSTRUCT {
   int print_width = 0;
   int page_length = 0;

@@ -319,7 +319,8 @@ Bytes CPCommandConv::SetHDdata(Bytes text, uint8_t type) { return Remote("HD", 0
 Bytes CPCommandConv::SetJXCommand(Bytes records) { return Remote("JX", 0, 0, records); }
 Bytes CPCommandConv::SetIracRscComHeader(size_t size) {
   constexpr size_t kOwnBytes = 6;
-  Require(size <= 0xFFFF - kOwnBytes);
+  static_assert(kLongestIracRsc + kOwnBytes == 0xFFFF);
+  Require(size <= kLongestIracRsc);
   return Write("EX"sv, Le16(size + kOwnBytes), Subcommand(0x37), 0);
 }
 

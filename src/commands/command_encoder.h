@@ -140,7 +140,8 @@ class CPCommandConv {
   Bytes JobHostName(Bytes name, uint8_t name_type, uint32_t job_id);
   Bytes SetHDdata(Bytes text, uint8_t type);
   Bytes SetJXCommand(Bytes records);
-  // Only the header: the resource's `size` bytes follow it.
+  // Only the header: the resource's `size` bytes follow it, at most this many.
+  static constexpr size_t kLongestIracRsc = 0xFFFF - 6;
   Bytes SetIracRscComHeader(size_t size);
 
   // The raster language.

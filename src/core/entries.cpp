@@ -106,8 +106,16 @@ std::unique_ptr<COndel> StartJob(const PRTSTRUCT3* lpPRT, const ONDELOPT* lpOPT,
   LogRecord(log, {kInitJob.caption, ""});
   records.Upgrade([&](const RecordText& record) { LogRecord(log, record); });
 
-  // A file that cannot be read shows as a missing link table.
-  kvs_resLoadFile(lpOPT->lppszRsc_File[0]);
+  // A file that cannot be opened shows as a missing link table. One that is damaged is refused
+  // here, since the entries it lost might be any of the job's.
+  switch (kvs_resLoadFile(lpOPT->lppszRsc_File[0])) {
+    case kResourceFileLowMemory:
+      throw kErrOutOfMemory;
+    case kResourceFileDamaged:
+      throw kErrLinkResource;
+    default:
+      break;
+  }
 
   auto job =
       std::make_unique<COndel>(records.source().b16BitColorMode, records.source().bPlanarFormat);

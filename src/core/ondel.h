@@ -133,6 +133,7 @@ class COndel {
   ERR_CODE InitJob_QRSL2(const ONDELOPT& option);
   ERR_CODE InitJob_QPAGE() { return m_result = CreateMWCmd(); }
   ERR_CODE InitJob_QRSLR() { return m_result = CreateMWCmd(); }
+  ERR_CODE CheckWeaveResource();
   ERR_CODE ReadHeadByte(uint8_t& head_byte);
   ERR_CODE RequireUnit(const char* function);
   ERR_CODE RequireSourceFormat();

@@ -1,4 +1,5 @@
 // A job's start: the parts that every job has, then those of its command language.
+#include "band/irac.h"
 #include "commands/generator_qpage.h"
 #include "commands/generator_qrsl2.h"
 #include "commands/generator_qrsl3.h"
@@ -8,6 +9,7 @@
 #include "core/page_geometry.h"
 #include "core/setup_records.h"
 #include "platform/memory.h"
+#include "resource/resource_access.h"
 
 namespace kvcg {
 namespace {
@@ -136,6 +138,7 @@ ERR_CODE COndel::InitJob(const PRTSTRUCT3& prt, const ONDELOPT& option) {
 
     if (const ERR_CODE code = KeepRecords(prt, option)) return code;
     if (const ERR_CODE code = InitLanguage(option)) return code;
+    if (const ERR_CODE code = CheckWeaveResource()) return code;
     m_JobStatus = ONDEL_STATUS_INITIALIZED;
     return m_result;
   });
@@ -246,6 +249,18 @@ ERR_CODE COndel::InitJob_QRSL2(const ONDELOPT& option) {
     m_parts->weave = std::make_unique<CMWOutput>(setup);
     return Checked(m_parts->weave->irac().StartJob(), kInitQrsl2, "CMWOutput::StartJob");
   });
+}
+
+// The prologue sends the weave resource as it is stored, so whatever the printer would get must
+// be sound before the document starts.
+ERR_CODE COndel::CheckWeaveResource() {
+  if (m_language == CommandLanguage::kRaster) return kOk;
+  const Resource stored = m_parts->links->GetResource(kWeaveModesResource, kWeaveResourceType);
+  if (!stored) return kOk;
+  if (const ERR_CODE code = CheckStoredWeaveResource(stored.bytes())) {
+    return OndelLog(code, kInitJob, "the weave resource cannot be sent");
+  }
+  return kOk;
 }
 
 ERR_CODE COndel::ReadHeadByte(uint8_t& head_byte) {

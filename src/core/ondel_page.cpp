@@ -12,6 +12,7 @@
 #include "platform/memory.h"
 #include "resource/ink_code.h"
 #include "resource/page_codes.h"
+#include "resource/resource_cache.h"
 
 namespace kvcg {
 namespace {
@@ -118,9 +119,11 @@ ERR_CODE COndel::SetBRS() {
   if (parts.brs || parts.raster_calibration.empty()) return m_result;
   return Catching(kSetBrs, "failed to COndel::SetBRS()", kErrInternal, [&] {
     const MemoryWatch memory;
+    const DamageWatch damage;
     Checked(parts.cdg->GenerateRasterCalib(parts.raster_calibration), kSetBrs,
             "GenerateRasterCalib");
     memory.Check();
+    damage.Check();
     tagBRSINITSTRUCT setup = BandingSetup(parts);
     setup.table = parts.cdg->raster_calib_table();
     if (setup.table.empty()) return m_result;
@@ -181,6 +184,7 @@ void COndel::AddCalibration(tagHTINITSTRUCT& setup) {
     if (code != kOk) OndelLog(code, kInitPage, "%s", step);
   };
   const MemoryWatch memory;
+  const DamageWatch damage;
   JobParts& parts = *m_parts;
   CCDG& cdg = *parts.cdg;
   setup.cid_data = parts.calibration_files.OpenCidFile();
@@ -199,6 +203,7 @@ void COndel::AddCalibration(tagHTINITSTRUCT& setup) {
     setup.ims_table = cdg.ims_calib_table();
   }
   memory.Check();
+  damage.Check();
 }
 
 std::unique_ptr<CIntentX> COndel::CreateIntent(const tagHTINITSTRUCT& setup) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/error_codes.h"
 #include "resource/packed_block.h"
 
 namespace kvcg {
@@ -15,6 +16,10 @@ std::optional<Vector<uint8_t>> DQMDeComp(Bytes block, PackedStreamDecoder& decod
   return Vector<uint8_t>(block.begin(), block.end(), heap);
 } catch (int) {
   return std::nullopt;
+}
+
+void DamageWatch::Check() const {
+  if (SawDamage()) throw kErrLinkResource;
 }
 
 ResourceCache::ResourceCache(ResourceCallbacks caller, Heap& heap)
@@ -31,7 +36,10 @@ std::optional<Bytes> ResourceCache::Get(int32_t number, int32_t kind) {
   if (fetched == nullptr) return std::nullopt;
 
   auto content = DQMDeComp({static_cast<const uint8_t*>(fetched.get()), size}, *m_decoder, heap());
-  if (!content) return std::nullopt;
+  if (!content) {
+    DamageWatch::NoteDamage();
+    return std::nullopt;
+  }
   m_entries.push_back({number, std::move(*content)});
   return m_entries.back().content;
 }

@@ -22,11 +22,29 @@ struct ResourceCallbacks {
   void* context;
 };
 
+// An engine reports a block that is present but does not unpack as it reports a missing one. This
+// tells its caller which it was, so that the damage cannot pass for an absent optional block or
+// lead to another one in its place.
+class DamageWatch {
+ public:
+  static void NoteDamage() { ++s_damaged; }
+
+  // Whether this thread met a damaged block since the watch was made.
+  bool SawDamage() const { return s_damaged != m_earlier; }
+  // Throws kErrLinkResource if so.
+  void Check() const;
+
+ private:
+  static inline thread_local unsigned s_damaged = 0;
+  const unsigned m_earlier = s_damaged;
+};
+
 class ResourceCache {
  public:
   ResourceCache(ResourceCallbacks caller, Heap& heap);
 
-  // Nothing for a resource that is missing or does not unpack. The bytes last as long as the cache.
+  // Nothing for a resource that is missing or does not unpack; the latter is noted for DamageWatch.
+  // The bytes last as long as the cache.
   // The kind is only a hint for the caller: a number means one resource. Throws std::bad_alloc.
   std::optional<Bytes> Get(int32_t number, int32_t kind);
 

@@ -30,11 +30,16 @@ struct ResourceIndex {
 
 ResourceIndex _KVS_gResInfo;
 
-void IndexEntries(const File& file) {
+// Whether the entries tile the file. One that a cut or a wrong size leaves partial loses the
+// entries behind it, so the file is refused rather than read without them.
+bool IndexEntries(const File& file) {
+  const uint64_t file_size = file.Size();
   // The file opens with an empty entry.
+  if (file_size < kHeaderSize) return false;
   uint64_t offset = kHeaderSize;
   std::array<uint8_t, kHeaderSize> header;
-  while (kvs_FileRead(file, offset, header) == kHeaderSize) {
+  while (offset < file_size) {
+    if (kvs_FileRead(file, offset, header) != kHeaderSize) return false;
     ByteReader in(header);
     const uint32_t data_size = in.U32();
     const uint32_t header_size = in.U32();
@@ -43,11 +48,14 @@ void IndexEntries(const File& file) {
     const bool has_name = in.U16() != 0;
     const uint16_t id = in.U16();
     offset += kHeaderSize;
+    if (data_size > file_size - offset) return false;
     // Of two entries with the same numbers, the first counts.
     if (has_type && has_name) _KVS_gResInfo.entries.insert({{id, type}, {offset, data_size}});
     const uint32_t fill = -(header_size + data_size) & 3;
+    // The last entry's fill may be missing.
     offset += uint64_t{data_size} + fill;
   }
+  return true;
 }
 
 void ReportShortRead(uint16_t id, uint16_t type, uint32_t wanted, uint64_t found) {
@@ -86,7 +94,11 @@ int kvs_resLoadFile(const char* path) {
     return kResourceFileUnreadable;
   }
   try {
-    IndexEntries(file);
+    if (!IndexEntries(file)) {
+      err_msg("RES MGR : Damaged Res File %s\n", path);
+      kvs_resUnLoadFile();
+      return kResourceFileDamaged;
+    }
   } catch (const std::bad_alloc&) {
     err_msg("RES MGR : Low Mem...Bailing out");
     kvs_resUnLoadFile();

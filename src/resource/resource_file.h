@@ -20,8 +20,11 @@ inline constexpr uint16_t kEngineResourceIdBase = 100;
 
 inline constexpr int kResourceFileUnreadable = -1;
 inline constexpr int kResourceFileLowMemory = -2;
+// An entry's header or data passes the end of the file.
+inline constexpr int kResourceFileDamaged = -3;
 
-// Indexes a file in place of the last one. Returns 0 or one of the two codes above.
+// Indexes a file in place of the last one. Returns 0 or one of the codes above; after a failure
+// the index is empty.
 int kvs_resLoadFile(const char* path);
 int kvs_resUnLoadFile();
 

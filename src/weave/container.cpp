@@ -3,6 +3,7 @@
 
 #include "platform/guard.h"
 #include "resource/packed_stream.h"
+#include "weave/container.h"
 #include "weave/platform.h"
 
 namespace kvcg::weave {
@@ -22,20 +23,14 @@ constexpr int kErrNoStream = 7115;
 constexpr int kErrSizeOfNull = 7117;
 constexpr int kErrSizeOfUnpacked = 7118;
 
-constexpr uint32_t kHeaderSize = 9;
+constexpr uint32_t kHeaderSize = kContainerHeaderSize;
 constexpr size_t kPackedFlagAt = 4;
 constexpr uint8_t kPacked = 1;
 constexpr uint8_t kSignature[] = {0xAB, 0xB0, 0xA0};
 
-// The bytes of the size stand in an order of their own.
-uint64_t ContentSize(const uint8_t* header) {
-  const uint8_t ordered[] = {header[6], header[8], header[5], header[7]};
-  return LoadLe<uint32_t>(ordered);
-}
-
 void Decompress(Bytes image, MutableBytes destination, Platform& platform) {
   if (image.size() <= kHeaderSize) throw kErrNoStream;
-  const uint64_t size = ContentSize(image.data());
+  const uint64_t size = ContainerContentSize(image.data());
   if (size < sizeof(kSignature)) throw kErrSizeTooSmall;
   if (kHeaderSize + size > destination.size()) throw kErrNoRoom;
   if (image[kPackedFlagAt] != kPacked) throw kErrNotPacked;
@@ -62,7 +57,7 @@ uint32_t IRAC_GetResourceDataSize(const uint8_t* image, uint32_t image_size, uin
   if (image == nullptr || size == nullptr) return kErrSizeOfNull;
   if (image_size <= kHeaderSize) return kErrNoStream;
   if (image[kPackedFlagAt] != kPacked) return kErrSizeOfUnpacked;
-  const uint64_t total = kHeaderSize + ContentSize(image);
+  const uint64_t total = kHeaderSize + ContainerContentSize(image);
   if (total > UINT32_MAX) return kErrNoRoom;
   *size = static_cast<uint32_t>(total);
   return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/block_length.h"
+#include "weave/container.h"
 
 namespace kvcg::weave {
 
@@ -29,12 +30,20 @@ FetchedResource::FetchedResource(const Platform& platform, int id, int missing_c
     : m_table(platform.table()),
       m_handle(id == IRACD_RESOURCE_DIRECT ? m_table.direct_resource_handle
                                            : m_table.resource_handle),
-      m_copy(m_table.get_resource(m_handle, id)) {
+      m_copy(m_table.get_resource(m_handle, id)),
+      m_states_size(id != IRACD_RESOURCE_DIRECT) {
   if (m_copy == nullptr) throw missing_code;
 }
 
 FetchedResource::~FetchedResource() { m_table.free_resource(m_handle, m_copy); }
 
-Bytes FetchedResource::bytes() const { return LentBlock(m_copy); }
+Bytes FetchedResource::bytes() const {
+  const Bytes lent = LentBlock(m_copy);
+  if (!m_states_size || lent.size() < kContainerHeaderSize) return lent;
+  // A foreign caller's copy is taken to be as long as its header says, and a copy of known length
+  // is read no further than either.
+  const uint64_t stated = kContainerHeaderSize + ContainerContentSize(lent.data());
+  return lent.first(std::min<uint64_t>(stated, lent.size()));
+}
 
 }  // namespace kvcg::weave

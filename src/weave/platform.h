@@ -30,7 +30,8 @@ class Platform final : public TableHeap {
 // A resource, held for as long as it is being read.
 class FetchedResource {
  public:
-  // Throws `missing_code` when the platform has no such resource.
+  // Throws `missing_code` when the platform has no such resource. The weave resource is read no
+  // further than the size its header states; the direct-mode resource states none.
   FetchedResource(const Platform& platform, int id, int missing_code);
   ~FetchedResource();
   FetchedResource(const FetchedResource&) = delete;
@@ -42,6 +43,7 @@ class FetchedResource {
   const KVF_COMMON& m_table;
   void* m_handle;
   void* m_copy;
+  bool m_states_size;
 };
 
 // Nearly every allocation of the engine fails with a code of its own.

@@ -133,9 +133,9 @@ TEST_P(FailingNeighbour, Memory) {
   if (!GetParam().language) {
     return RefuseEachRequest(job, Service::kMemory, AnyOf(0, KVCG_ERR_MEMORY, KVCG_ERR_FAILED));
   }
-  // Out of memory, internal, not ended, pixels not widened, a missing link table (as an index that
-  // cannot be built shows), or a band's code.
-  const auto own = AnyOf(1002, -10, kNotEnded, -4, 1004, Within(-207, -200));
+  // Out of memory, internal, not ended, pixels not widened, or a band's code. An index of the
+  // resource file that cannot be built is a lack of memory too, not a missing link table.
+  const auto own = AnyOf(1002, -10, kNotEnded, -4, Within(-207, -200));
   const auto engines = AnyOf(Within(-5999, -5000), Within(-39999, -20000), Within(601, 603));
   RefuseEachRequest(job, Service::kMemory, AnyOf(0, own, engines));
 }

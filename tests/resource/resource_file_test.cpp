@@ -1,10 +1,14 @@
 #include "resource/resource_file.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+#include <sys/resource.h>
+
+#include <filesystem>
 
 #include "platform/block_length.h"
 #include "resource/resource_access.h"
 #include "tests/support/data.h"
+#include "tests/support/explore.h"
 #include "tests/support/scratch.h"
 #include "tools/resource/resource_writer.h"
 
@@ -36,20 +40,62 @@ TEST(ResourceFile, FindsEntriesByTypeAndId) {
   EXPECT_EQ(AsText(Resource(101, 2000).bytes()), "other");
 }
 
+// A cut, or a size that passes the end, would lose the entries after it: such a file is refused,
+// and only one whose entries tile it, but for the last one's fill, is indexed.
+TEST(ResourceFile, RefusesAFileThatEndsInsideAnEntry) {
+  const ScratchDirectory files;
+  tools::ResourceWriter writer;
+  writer.Add(2000, 100, Hex("'12345'"));
+  writer.Add(2000, 101, Hex("'abcde'"));
+  const tools::Block file = writer.Finish();
+  ASSERT_EQ(file.size(), 32u + 2 * (32 + 5 + 3));
+  std::vector<size_t> indexed;
+  testing::internal::CaptureStderr();
+  for (size_t length = 0; length <= file.size(); ++length) {
+    const tools::Block cut(file.begin(), file.begin() + length);
+    if (kvs_resLoadFile(files.Write("cut.res", cut).c_str()) == 0) indexed.push_back(length);
+  }
+  testing::internal::GetCapturedStderr();
+  EXPECT_THAT(indexed, testing::ElementsAre(32, 69, 70, 71, 72, 109, 110, 111, 112));
+
+  tools::Block grown = writer.Finish();
+  StoreLe<uint32_t>(&grown[32], 0x80000000);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(kvs_resLoadFile(files.Write("a.res", grown).c_str()), -3);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "RES MGR : Damaged Res File " + files.path().string() + "/a.res\n");
+  EXPECT_FALSE(Resource(101, 2000));
+}
+
+// A file that changed after it was indexed is read no further than it goes, and a size that it
+// cannot hold is refused before anything is allocated for it.
 TEST(ResourceFile, ReportsWhatItCannotRead) {
   const ScratchDirectory files;
   tools::ResourceWriter writer;
   writer.Add(2000, 100, Hex("'12345678'"));
   tools::Block file = writer.Finish();
-  StoreLe<uint32_t>(&file[32], 2000000000);
+  StoreLe<uint32_t>(&file[32], 0x7FFFFFF0);
+  const std::string path = files.Write("a.res", file);
+  std::filesystem::resize_file(path, 64 + uint64_t{0x7FFFFFF0});
+  ASSERT_EQ(kvs_resLoadFile(path.c_str()), 0);
+  std::filesystem::resize_file(path, 72);
 
+  // Under a limit of 1 GiB no block of the claimed size can be had, so the refusal must come first.
+  // A sanitizer reserves more than that for itself.
+  if (kExploreShare == 1) {
+    const auto read_under_limit = [] {
+      const rlimit limit{1u << 30, 1u << 30};
+      setrlimit(RLIMIT_AS, &limit);
+      std::_Exit(Resource(100, 2000) ? 1 : 0);
+    };
+    EXPECT_EXIT(read_under_limit(), testing::ExitedWithCode(0), "Could not read 2147483632 bytes");
+  }
   testing::internal::CaptureStderr();
-  EXPECT_EQ(kvs_resLoadFile(files.Write("a.res", file).c_str()), 0);
   EXPECT_FALSE(Resource(100, 2000));
   EXPECT_EQ(kvs_resLoadFile("/missing"), -1);
   EXPECT_FALSE(Resource(100, 2000));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "RES MGR : FR - Could not read 2000000000 bytes (8 bytes read) [2000], [100]\n"
+            "RES MGR : FR - Could not read 2147483632 bytes (8 bytes read) [2000], [100]\n"
             "RES MGR : Failed to open Res File /missing\n"
             "RES MGR : FR - Failed to open /missing\n");
 }

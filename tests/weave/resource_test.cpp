@@ -109,7 +109,7 @@ TEST(WeaveResource, LoadsEveryPartInEveryVersion) {
 TEST(WeaveResource, LoadsTheOldestLayoutFromItsBytes) {
   TestPlatform callbacks;
   callbacks.weave_resource =
-      Hex("0100 0100 00 00000000 ABB0A0 00000000"
+      Hex("0100 0100 00 00060001 ABB0A0 00000000"
           "6801 00000000 0100 0000 0200 0300 0000 000000000000000000000000 0700"  // the model
           "0100 05 42  00000000"
           "0100 09 70000000"  // one unit, on sources 0 and 2
@@ -176,6 +176,37 @@ TEST(WeaveResource, FailsCleanlyAtEveryByteAndEveryAllocation) {
   while (callbacks.weave_resource->size() > 1) {
     callbacks.weave_resource->pop_back();
     ASSERT_EQ(LoadCode(callbacks), 2039) << callbacks.weave_resource->size();
+  }
+}
+
+// However long the block, nothing past the size that the header states is read: a foreign
+// caller's copy gives no other bound.
+TEST(WeaveResource, ReadsNoFurtherThanItsHeaderSays) {
+  for (const bool notes_lengths : {true, false}) {
+    TestPlatform callbacks(FullModel(7));
+    callbacks.notes_lengths = notes_lengths;
+    const Block whole = *callbacks.weave_resource;
+    const auto state = [&](size_t content) {
+      Block& resource = *callbacks.weave_resource;
+      resource = whole;
+      for (const size_t at : {6, 8, 5, 7})
+        resource[at] = std::exchange(content, content >> 8) & 0xFF;
+    };
+    std::vector<size_t> accepted;
+    for (size_t content = 0; content < whole.size() - 9; ++content) {
+      state(content);
+      if (LoadCode(callbacks) != 2039) accepted.push_back(content);
+    }
+    EXPECT_THAT(accepted, testing::IsEmpty()) << notes_lengths;
+    state(whole.size() - 9);
+    EXPECT_EQ(LoadCode(callbacks), 0);
+    // Both drivers read it the same way.
+    state(whole.size() - 10);
+    WeaveJob direct(callbacks);
+    EXPECT_EQ(direct.Start(), 2039u);
+    WeaveJob host(callbacks);
+    host.option.instruction = IRACD_INSTRUCTION_SCHEDULE;
+    EXPECT_EQ(host.Start(), 2039u);
   }
 }
 

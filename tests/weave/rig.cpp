@@ -47,7 +47,7 @@ void* GetResource(void* handle, int32_t) {
   if (!resource) return nullptr;
   auto* copy = static_cast<uint8_t*>(std::malloc(resource->size()));
   std::ranges::copy(*resource, copy);
-  NoteBlockLength({copy, resource->size()});
+  if (g_platforms[kSlot]->notes_lengths) NoteBlockLength({copy, resource->size()});
   ++g_platforms[kSlot]->held;
   return copy;
 }

@@ -25,6 +25,8 @@ class TestPlatform {
   std::optional<tools::Block> weave_resource;
   std::optional<tools::Block> direct_resource;
   // The call of that number fails, counted from 1.
+  // A caller from outside the library notes no lengths: the engine must find them itself.
+  bool notes_lengths = true;
   int failing_allocation = 0;
   int failing_send = 0;
 
