@@ -1,0 +1,94 @@
+// A damaged resource file, or a damaged block in it, ends the job before anything prints from it.
+#include <gmock/gmock.h>
+
+#include "tests/support/sample_job.h"
+
+namespace kvcg {
+namespace {
+
+using test::SampleJob;
+using tools::Block;
+using tools::PrinterLanguage;
+using tools::ResourceWriter;
+
+constexpr POINT kArea = {64, 48};
+constexpr PrinterLanguage kLanguages[] = {PrinterLanguage::kLanguage2, PrinterLanguage::kLanguage3,
+                                          PrinterLanguage::kPage};
+
+Block Cut(Block block, size_t length) {
+  block.resize(length);
+  return block;
+}
+
+// The code of the first call of a one-page job that failed, or 0.
+ERR_CODE FirstFailure(const ResourceWriter& resources, PrinterLanguage language) {
+  const tools::CoreRecords records = tools::MakeCoreRecords(language, kArea);
+  SampleJob job(resources);
+  if (const ERR_CODE code = job.Start(records.job)) return code;
+  if (const ERR_CODE code = job.StartPage(records.page)) return code;
+  tools::Image image = test::NoiseImage(kArea.x, kArea.y, 3);
+  if (const ERR_CODE code = job.PrintBand(image.pixels, image.width, 0, image.height)) return code;
+  if (const ERR_CODE code = job.EndPage()) return code;
+  return job.End();
+}
+
+const Block& Entry(const ResourceWriter& resources, uint16_t type, uint16_t id) {
+  return resources.entries().at({type, id});
+}
+
+TEST(DamagedResource, AWeaveResourceThatCannotBeSentEndsTheJobAtItsStart) {
+  const ResourceWriter sample = tools::SampleResources(test::kLosslessSample);
+  const Block& weave = Entry(sample, ResourceWriter::kWeaveType, 256);
+  for (const PrinterLanguage language : kLanguages) {
+    SCOPED_TRACE(static_cast<int>(language));
+    ASSERT_EQ(FirstFailure(sample, language), 0);
+    // Cut short, or too long for the command that carries it.
+    for (const Block& damaged : {Cut(weave, 100), Cut(weave, weave.size() - 1), Cut(weave, 10)}) {
+      ResourceWriter resources = sample;
+      resources.Add(ResourceWriter::kWeaveType, 256, damaged);
+      SampleJob job(resources);
+      EXPECT_NE(job.Start(tools::MakeCoreRecords(language, kArea).job), 0) << damaged.size();
+      EXPECT_TRUE(job.output.empty());
+    }
+    ResourceWriter resources = sample;
+    Block grown = weave;
+    grown.resize(1000000);
+    resources.Add(ResourceWriter::kWeaveType, 256, grown);
+    SampleJob job(resources);
+    EXPECT_EQ(job.Start(tools::MakeCoreRecords(language, kArea).job), 1004);
+    EXPECT_TRUE(job.output.empty());
+  }
+}
+
+// Only a block that is absent lets the job fall back to another document type.
+TEST(DamagedResource, APresentBlockThatDoesNotUnpackIsNoMissingOne) {
+  const ResourceWriter sample = tools::SampleResources(test::kLosslessSample);
+  const Block& lut = Entry(sample, ResourceWriter::kEngineType, 110);
+  for (const PrinterLanguage language :
+       {PrinterLanguage::kLanguage2, PrinterLanguage::kLanguage3}) {
+    SCOPED_TRACE(static_cast<int>(language));
+    for (const size_t length : {lut.size() / 2, lut.size() - 1}) {
+      ResourceWriter resources = sample;
+      resources.AddEngineBlock(10, Cut(lut, length));
+      EXPECT_EQ(FirstFailure(resources, language), 1004) << length;
+    }
+  }
+}
+
+TEST(DamagedResource, AFileThatEndsInsideAnEntryIsRefusedOnEveryLanguage) {
+  const ResourceWriter sample = tools::SampleResources(test::kLosslessSample);
+  const Block file = sample.Finish();
+  test::ScratchDirectory directory;
+  for (const PrinterLanguage language : {PrinterLanguage::kLanguage2, PrinterLanguage::kLanguage3,
+                                         PrinterLanguage::kPage, PrinterLanguage::kRaster}) {
+    for (const size_t length : {file.size() - 5, file.size() / 2}) {
+      tools::CoreJob job(directory.Write("cut.res", Cut(file, length)), [](auto) { return true; });
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(job.Start(tools::MakeCoreRecords(language, kArea).job), 1004) << length;
+      testing::internal::GetCapturedStderr();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kvcg
