@@ -37,12 +37,14 @@ class ResourceManager {
   // or finds no memory.
   std::optional<Bytes> CDGGetResource(ResourceKey key);
 
-  // Throws `missing_code`, or the code after it for a resource that `parse` refuses.
+  // Throws `missing_code`, or the code after it for a resource that `parse` refuses. That one is
+  // damaged, and DamageWatch hears of it.
   template <class Parser>
   auto Load(ResourceKey key, int missing_code, Parser&& parse) {
     const std::optional<Bytes> block = CDGGetResource(key);
     if (!block) throw missing_code;
-    return FailingAs(missing_code + 1, [&] { return parse(*block); });
+    return FailingAs(missing_code + 1,
+                     [&] { return ParsePresentBlock([&] { return parse(*block); }); });
   }
 
   // The host's id of an ink's own dot-size resource.

@@ -10,6 +10,7 @@
 #include "core/setup_records.h"
 #include "platform/memory.h"
 #include "resource/resource_access.h"
+#include "resource/resource_cache.h"
 
 namespace kvcg {
 namespace {
@@ -129,6 +130,8 @@ ERR_CODE COndel::InitJob(const PRTSTRUCT3& prt, const ONDELOPT& option) {
     return OndelLog(kErrIllegalParameter, kInitJob, "illegal parameter lpPRT (size or resolution)");
   }
   return Catching(kInitJob, "failed to COndel::InitJob", kErrInternal, [&] {
+    // A link table that is cut short reads as a missing one, which may have a default.
+    const DamageWatch damage;
     m_language = LanguageOf(prt.mw_type);
     m_source.format = prt.src_format;
     m_parts = std::make_unique<JobParts>();
@@ -139,6 +142,7 @@ ERR_CODE COndel::InitJob(const PRTSTRUCT3& prt, const ONDELOPT& option) {
     if (const ERR_CODE code = KeepRecords(prt, option)) return code;
     if (const ERR_CODE code = InitLanguage(option)) return code;
     if (const ERR_CODE code = CheckWeaveResource()) return code;
+    damage.Check();
     m_JobStatus = ONDEL_STATUS_INITIALIZED;
     return m_result;
   });

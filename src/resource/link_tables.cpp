@@ -6,6 +6,7 @@
 #include "platform/byte_reader.h"
 #include "platform/debug_log.h"
 #include "platform/error_codes.h"
+#include "resource/resource_cache.h"
 
 namespace kvcg {
 namespace {
@@ -26,7 +27,8 @@ void LogMissing(const char* caption, uint16_t name) {
   _DEBUG_MESSAGE_X(caption, "failed to \nrscName = %d", name);
 }
 
-// What `parse` makes of a table; nothing when that is missing or cut short.
+// What `parse` makes of a table; nothing when that is missing or cut short. The latter is noted
+// for DamageWatch: the job must not print a default in place of the values that the table lost.
 template <class Parser>
 auto ParseTable(const CRscDLL& access, uint16_t name, const char* caption, Parser parse)
     -> std::optional<decltype(parse(ByteReader()))> {
@@ -35,6 +37,7 @@ auto ParseTable(const CRscDLL& access, uint16_t name, const char* caption, Parse
       return parse(ByteReader(table.bytes()));
     }
   } catch (const Truncated&) {
+    DamageWatch::NoteDamage();
   }
   LogMissing(caption, name);
   return std::nullopt;

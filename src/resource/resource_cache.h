@@ -39,6 +39,17 @@ class DamageWatch {
   const unsigned m_earlier = s_damaged;
 };
 
+// Runs the parser of a block that is present. Its refusal is damage, which DamageWatch hears of.
+template <class Parse>
+decltype(auto) ParsePresentBlock(Parse&& parse) {
+  try {
+    return parse();
+  } catch (...) {
+    DamageWatch::NoteDamage();
+    throw;
+  }
+}
+
 class ResourceCache {
  public:
   ResourceCache(ResourceCallbacks caller, Heap& heap);

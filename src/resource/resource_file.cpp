@@ -94,8 +94,8 @@ int kvs_resLoadFile(const char* path) {
     return kResourceFileUnreadable;
   }
   try {
+    // The job's start names the damage; a filter's one line of error stays its own.
     if (!IndexEntries(file)) {
-      err_msg("RES MGR : Damaged Res File %s\n", path);
       kvs_resUnLoadFile();
       return kResourceFileDamaged;
     }

@@ -1,6 +1,7 @@
 // A damaged resource file, or a damaged block in it, ends the job before anything prints from it.
 #include <gmock/gmock.h>
 
+#include "tests/support/explore.h"
 #include "tests/support/sample_job.h"
 
 namespace kvcg {
@@ -20,16 +21,32 @@ Block Cut(Block block, size_t length) {
   return block;
 }
 
-// The code of the first call of a one-page job that failed, or 0.
-ERR_CODE FirstFailure(const ResourceWriter& resources, PrinterLanguage language) {
+// The code of the first call of a one-page job that failed, or 0, and what it printed.
+ERR_CODE FirstFailure(const std::string& path, PrinterLanguage language,
+                      std::vector<uint8_t>* printed = nullptr) {
   const tools::CoreRecords records = tools::MakeCoreRecords(language, kArea);
-  SampleJob job(resources);
-  if (const ERR_CODE code = job.Start(records.job)) return code;
-  if (const ERR_CODE code = job.StartPage(records.page)) return code;
-  tools::Image image = test::NoiseImage(kArea.x, kArea.y, 3);
-  if (const ERR_CODE code = job.PrintBand(image.pixels, image.width, 0, image.height)) return code;
-  if (const ERR_CODE code = job.EndPage()) return code;
-  return job.End();
+  std::vector<uint8_t> output;
+  tools::CoreJob job(path, [&](Bytes bytes) {
+    output.insert(output.end(), bytes.begin(), bytes.end());
+    return true;
+  });
+  const ERR_CODE code = [&] {
+    if (const ERR_CODE code = job.Start(records.job)) return code;
+    if (const ERR_CODE code = job.StartPage(records.page)) return code;
+    tools::Image image = test::NoiseImage(kArea.x, kArea.y, 3);
+    if (const ERR_CODE code = job.PrintBand(image.pixels, image.width, 0, image.height)) {
+      return code;
+    }
+    if (const ERR_CODE code = job.EndPage()) return code;
+    return job.End();
+  }();
+  if (printed != nullptr) *printed = std::move(output);
+  return code;
+}
+
+ERR_CODE FirstFailure(const ResourceWriter& resources, PrinterLanguage language) {
+  const test::SampleFile file(resources);
+  return FirstFailure(file.path(), language);
 }
 
 const Block& Entry(const ResourceWriter& resources, uint16_t type, uint16_t id) {

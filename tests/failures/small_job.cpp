@@ -19,8 +19,11 @@ constexpr size_t kMostCalls = 1 << 16;  // and writes
 }  // namespace
 
 SmallJob::SmallJob(const JobKind& kind, POINT page_size)
+    : SmallJob(kind, page_size, tools::SampleResources(kind.sample).Finish()) {}
+
+SmallJob::SmallJob(const JobKind& kind, POINT page_size, Bytes resource_file)
     : m_kind(kind),
-      m_resources(tools::SampleResources(kind.sample)),
+      m_resources(resource_file),
       m_picture(NoiseImage(page_size.x, page_size.y, kind.gray ? 1 : 3)),
       m_band(m_picture.pitch() * kBandLines) {
   m_stream.reserve(kLongestStream);

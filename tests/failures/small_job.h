@@ -41,6 +41,8 @@ struct Outcome {
 class SmallJob {
  public:
   SmallJob(const JobKind& kind, POINT page_size);
+  // On that resource file in place of the kind's sample.
+  SmallJob(const JobKind& kind, POINT page_size, Bytes resource_file);
   ~SmallJob();
 
   // Whatever fails, the job is ended and released.

@@ -50,20 +50,15 @@ TEST(ResourceFile, RefusesAFileThatEndsInsideAnEntry) {
   const tools::Block file = writer.Finish();
   ASSERT_EQ(file.size(), 32u + 2 * (32 + 5 + 3));
   std::vector<size_t> indexed;
-  testing::internal::CaptureStderr();
   for (size_t length = 0; length <= file.size(); ++length) {
     const tools::Block cut(file.begin(), file.begin() + length);
     if (kvs_resLoadFile(files.Write("cut.res", cut).c_str()) == 0) indexed.push_back(length);
   }
-  testing::internal::GetCapturedStderr();
   EXPECT_THAT(indexed, testing::ElementsAre(32, 69, 70, 71, 72, 109, 110, 111, 112));
 
   tools::Block grown = writer.Finish();
   StoreLe<uint32_t>(&grown[32], 0x80000000);
-  testing::internal::CaptureStderr();
   EXPECT_EQ(kvs_resLoadFile(files.Write("a.res", grown).c_str()), -3);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "RES MGR : Damaged Res File " + files.path().string() + "/a.res\n");
   EXPECT_FALSE(Resource(101, 2000));
 }
 

@@ -16,8 +16,8 @@ inline constexpr tools::SampleOptions kLosslessSample{.encoding = tools::StripEn
 
 class SampleFile {
  public:
-  explicit SampleFile(const tools::ResourceWriter& resources)
-      : m_path(m_directory.Write("sample.res", resources.Finish())) {}
+  explicit SampleFile(const tools::ResourceWriter& resources) : SampleFile(resources.Finish()) {}
+  explicit SampleFile(Bytes file) : m_path(m_directory.Write("sample.res", file)) {}
 
   const std::string& path() const { return m_path; }
 

@@ -70,7 +70,7 @@ template <class Parse>
 auto Read(ResMgr& resources, int number, ResourceKind kind, int missing, Parse parse) {
   const std::optional<Bytes> block = DQMGetResource(resources, number, kind);
   Require(block.has_value(), missing);
-  return FailingAs(missing + 1, [&] { return parse(*block); });
+  return FailingAs(missing + 1, [&] { return ParsePresentBlock([&] { return parse(*block); }); });
 }
 
 void ReadIntent(ResMgr& resources, IntentResources& intent, int no_second_sml) {
@@ -175,7 +175,9 @@ void DQMReadAllResource(ResReadController& reader, const ClrMgr& colors) {
     ReadIntent(resources, reader.intents[1], kErrNoSml);
   }
   if (const auto block = DQMGetResource(resources, kConfigNumber, ResourceKind::kConfig)) {
-    reader.config = FailingAs(kErrBadConfig, [&] { return DQMCreateCfgResParser(*block); });
+    reader.config = FailingAs(kErrBadConfig, [&] {
+      return ParsePresentBlock([&] { return DQMCreateCfgResParser(*block); });
+    });
   }
 }
 

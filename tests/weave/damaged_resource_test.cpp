@@ -1,0 +1,85 @@
+// A weave resource with one structural damage, from a caller that notes its lengths or from one
+// outside the library that does not: the job is refused, or it runs, and nothing crashes or leaks.
+#include <gtest/gtest.h>
+
+#include "tests/support/explore.h"
+#include "tests/weave/host_job.h"
+#include "tests/weave/modes.h"
+
+namespace kvcg::test {
+namespace {
+
+using tools::Block;
+
+constexpr size_t kContainerHeader = 9;
+constexpr size_t kResourceHeader = 16;
+
+// The header's size of what follows it, in the order that the container keeps.
+void StateSize(Block& resource) {
+  size_t content = resource.size() - kContainerHeader;
+  for (const size_t at : {6, 8, 5, 7}) resource[at] = std::exchange(content, content >> 8) & 0xFF;
+}
+
+// Drawn: a model of the test modes, a host-side or direct job, a caller that notes lengths or
+// not, and the resource cut (its header restating the size for a caller that notes none, which
+// vouches for what its header says), a 16-bit or 32-bit field past the header set to any value, or
+// bits flipped. Changed values may print otherwise, so only a cut is held to a refusal; the rest
+// must neither crash, overrun nor leak, which the sanitized build watches.
+TEST(DamagedWeaveResource, IsRefusedOrReadWithinItsBounds) {
+  const std::vector<NamedModel> models = AllModels();
+  int refused = 0;
+  Explore(300, [&](uint32_t, Random& random) {
+    const NamedModel& drawn = models[random.Between(0, models.size() - 1)];
+    HostJob job(drawn.model, drawn.shortest_page + random.Between(0, 20));
+    job.platform.notes_lengths = random.OneIn(2);
+    if (random.OneIn(3)) job.option.instruction = IRACD_INSTRUCTION_DIRECT;
+    Block& resource = *job.platform.weave_resource;
+    const int damage = random.Between(0, 2);
+    switch (damage) {
+      case 0:
+        resource.resize(random.Between(0, resource.size() - 1));
+        if (!job.platform.notes_lengths && resource.size() >= kContainerHeader) StateSize(resource);
+        break;
+      case 1: {
+        const size_t at = random.Between(kResourceHeader, resource.size() - 4);
+        const uint32_t low = random.Between(0, 0xFFFF);
+        const uint32_t value =
+            random.OneIn(2) ? low : low | uint32_t(random.Between(0, 0xFFFF)) << 16;
+        if (random.OneIn(2)) {
+          StoreLe<uint16_t>(&resource[at], static_cast<uint16_t>(value));
+        } else {
+          StoreLe<uint32_t>(&resource[at], value);
+        }
+        break;
+      }
+      default:
+        for (int flips = random.Between(1, 3); flips > 0; --flips) {
+          resource[random.Between(kResourceHeader, resource.size() - 1)] ^= 1
+                                                                            << random.Between(0, 7);
+        }
+        break;
+    }
+    SCOPED_TRACE(testing::Message()
+                 << drawn.name << ", damage " << damage << ", " << resource.size()
+                 << " bytes, lengths noted " << job.platform.notes_lengths);
+    const uint32_t code = job.Start();
+    if (damage == 0) {
+      EXPECT_NE(code, 0u);
+    }
+    if (code != 0 || job.StartPage() != 0) {
+      ++refused;
+      return;
+    }
+    // A changed value may still show as a mode that cannot print once its passes are drawn.
+    const Lines lines = job.RandomLines(random, job.print_data.length);
+    for (size_t raster = 0, count = 0; raster < lines.size(); raster += count) {
+      count = std::min<size_t>(random.Between(1, 20), lines.size() - raster);
+      if (job.Draw(raster, std::span(lines).subspan(raster, count)) != 0) return;
+    }
+    job.EndPage();
+  });
+  RecordProperty("refused", refused);
+}
+
+}  // namespace
+}  // namespace kvcg::test
