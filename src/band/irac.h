@@ -15,11 +15,11 @@ class CMWCmd;
 class COndelBuffer;
 class COndelSpooler;
 
-// What the job object knows about a job's weaving. Lengths are in source pixels.
 // Whether the weave resource can go to the printer as the file stores it: its container is whole
 // and one command can carry it. 0, or the code that refuses the job.
 ERR_CODE CheckStoredWeaveResource(Bytes stored);
 
+// What the job object knows about a job's weaving. Lengths are in source pixels.
 struct tagIRACINITSTRUCT {
   int print_width = 0;
   int page_length = 0;

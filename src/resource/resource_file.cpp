@@ -94,7 +94,7 @@ int kvs_resLoadFile(const char* path) {
     return kResourceFileUnreadable;
   }
   try {
-    // The job's start names the damage; a filter's one line of error stays its own.
+    // With no message of its own: the job start names the damage, and a filter keeps its one line.
     if (!IndexEntries(file)) {
       kvs_resUnLoadFile();
       return kResourceFileDamaged;

@@ -3,6 +3,8 @@
 
 #include "tests/support/explore.h"
 #include "tests/support/sample_job.h"
+#include "tools/resource/sample_weave.h"
+#include "tools/resource/weave_blocks.h"
 
 namespace kvcg {
 namespace {
@@ -56,11 +58,19 @@ const Block& Entry(const ResourceWriter& resources, uint16_t type, uint16_t id) 
 TEST(DamagedResource, AWeaveResourceThatCannotBeSentEndsTheJobAtItsStart) {
   const ResourceWriter sample = tools::SampleResources(test::kLosslessSample);
   const Block& weave = Entry(sample, ResourceWriter::kWeaveType, 256);
+  // Stored plain, it may be cut after any byte, or state another size than its own.
+  const Block plain = tools::WriteWeaveResource(tools::SampleWeaveModel());
+  Block misstated = plain;
+  misstated[6] ^= 1;
   for (const PrinterLanguage language : kLanguages) {
     SCOPED_TRACE(static_cast<int>(language));
     ASSERT_EQ(FirstFailure(sample, language), 0);
+    ResourceWriter unpacked = sample;
+    unpacked.Add(ResourceWriter::kWeaveType, 256, plain);
+    ASSERT_EQ(FirstFailure(unpacked, language), 0);
     // Cut short, or too long for the command that carries it.
-    for (const Block& damaged : {Cut(weave, 100), Cut(weave, weave.size() - 1), Cut(weave, 10)}) {
+    for (const Block& damaged : {Cut(weave, 100), Cut(weave, weave.size() - 1), Cut(weave, 10),
+                                 Cut(plain, plain.size() - 1), Cut(plain, 12), misstated}) {
       ResourceWriter resources = sample;
       resources.Add(ResourceWriter::kWeaveType, 256, damaged);
       SampleJob job(resources);

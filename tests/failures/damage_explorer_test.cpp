@@ -1,12 +1,13 @@
 // A resource file with one structural damage, then one job of any kind: the job is refused at its
 // start or its first page's with a code, or prints just what the undamaged file prints, and
 // nothing crashes or leaks.
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <algorithm>
 #include <map>
 #include <tuple>
 
+#include "resource/packed_block.h"
 #include "tests/failures/small_job.h"
 #include "tests/support/explore.h"
 #include "tools/resource/resource_writer.h"
@@ -20,6 +21,12 @@ using tools::ResourceWriter;
 
 constexpr POINT kPageSize{64, 24};
 constexpr size_t kHeaderSize = 32;
+constexpr uint16_t kWeaveResource = 256;
+// A packed block's magic, stream length and size; the weave resource's container header, whose
+// fifth byte says whether it is packed.
+constexpr int kPackedHeaderSize = 16;
+constexpr int kContainerSize = 9;
+constexpr int kPackedFlagAt = 4;
 
 // Every road to the resource file: the front end, the four languages of the core, colour and
 // grey, calibrated, hybrid halftoning.
@@ -62,12 +69,64 @@ bool IsStart(std::string_view call) {
          call == "kvcgStartJob" || call == "kvcgStartPage";
 }
 
-// Drawn: the file cut, one entry cut (the file rewritten around it), an entry's size made larger
-// (up to past the end of the file) or smaller, a count, size or offset field inside a packed block
-// changed, and bits of a packed body flipped (which may print other values with success, as no
-// format can tell a flipped literal from the one it replaced). Left out: a cut where an entry or
-// its fill ends, which no format can tell from a file with fewer entries; changed value bytes,
-// which no format can check; and the weave engine's own interface, which the weave tests damage.
+// A present block that its parser or its unpacker refuses is no missing one: the job neither falls
+// back nor prints without the block's calibration or its link values.
+TEST(DamagedResourceFile, ABlockThatIsPresentButDamagedEndsTheJob) {
+  const QuietErrors quiet;
+  struct Case {
+    JobKind kind;
+    uint16_t type;
+    uint16_t id;
+  };
+  const JobKind language3{.name = "Language3", .language = kLanguage3, .calibrated = true};
+  const JobKind language2{.name = "Language2", .language = kLanguage2, .calibrated = true};
+  const Case cases[] = {
+      {language3, ResourceWriter::kEngineType, 2100},  // the raster calibration's index, packed
+      {language3, ResourceWriter::kEngineType, 3100},  // the IMS calibration's index, packed
+      {language3, ResourceWriter::kEngineType, 3091},  // the raster calibration's micro table
+      {language2, ResourceWriter::kEngineType, 3091},
+      {language2, ResourceWriter::kEngineType, 110},  // a LUT, packed
+  };
+  for (const Case& c : cases) {
+    const ResourceWriter sample = tools::SampleResources(c.kind.sample);
+    ASSERT_EQ(SmallJob(c.kind, kPageSize).Print().code, 0);
+    const Block& data = sample.entries().at({c.type, c.id});
+    for (const size_t length : {data.size() / 2, data.size() - 1}) {
+      ResourceWriter resources = sample;
+      resources.Add(c.type, c.id, Block(data.begin(), data.begin() + length));
+      const Outcome outcome = SmallJob(c.kind, kPageSize, resources.Finish()).Print();
+      EXPECT_EQ(outcome.code, 1004) << c.kind.name << " " << c.id << " cut to " << length;
+    }
+  }
+  // A link node cut short, which reads as a missing one: where the job reads it, it ends.
+  const ResourceWriter sample = tools::SampleResources(language2.sample);
+  SmallJob undamaged(language2, kPageSize);
+  ASSERT_EQ(undamaged.Print().code, 0);
+  int refused = 0;
+  for (const auto& [key, data] : sample.entries()) {
+    if (key.first != ResourceWriter::kLinkType || data.size() != 6) continue;
+    ResourceWriter resources = sample;
+    resources.Add(key.first, key.second, Block(data.begin(), data.begin() + 4));
+    SmallJob job(language2, kPageSize, resources.Finish());
+    const Outcome outcome = job.Print();
+    if (outcome.code == 1004) {
+      ++refused;
+    } else {
+      EXPECT_EQ(outcome.code, 0) << key.second;
+      EXPECT_TRUE(job.stream() == undamaged.stream()) << key.second;
+    }
+  }
+  EXPECT_GT(refused, 0);
+}
+
+// Drawn: every kind of job above on each encoding, with and without dot counts; the file cut, one
+// entry cut (the file rewritten around it), an entry's size made larger (up to past the end of the
+// file, but not to where a later entry ends) or smaller, a byte of the magic, length or size of a
+// packed block or of the weave resource's container changed, and bits of a packed body flipped
+// (which may print other values with success, as no format can tell a flipped literal from the one
+// it replaced). Left out: a cut where an entry or its fill ends, which no format can tell from a
+// file with fewer entries; changed value bytes (versions among them), which no format can check;
+// and the weave engine's own interface, which the weave tests damage.
 TEST(DamagedResourceFile, NothingPrintsFromDamageButWhatTheFileSays) {
   const QuietErrors quiet;
   int refused = 0;
@@ -109,25 +168,40 @@ TEST(DamagedResourceFile, NothingPrintsFromDamageButWhatTheFileSays) {
         file = resources.Finish();
         break;
       }
-      case 2:
-        StoreLe<uint32_t>(&file[entry.header],
-                          random.OneIn(2) ? 0x80000000u : entry.size + random.Between(1, 4096));
+      case 2: {
+        // Not so that the entry ends where a later one does: that file would read as one without
+        // the entries in between, which no format can tell.
+        const uint32_t grown = random.OneIn(2) ? 0x80000000u : entry.size + random.Between(1, 4096);
+        const size_t end = entry.header + kHeaderSize + ((grown + 3) & ~size_t{3});
+        if (std::ranges::any_of(entries, [&](const Placed& e) { return e.fill_end == end; })) {
+          return;
+        }
+        StoreLe<uint32_t>(&file[entry.header], grown);
         break;
+      }
       case 3:
         StoreLe<uint32_t>(&file[entry.header], random.Between(0, std::max<int>(entry.size, 1) - 1));
         break;
       default: {
-        // A field of a packed block's header, or bits of its body.
+        // A size or signature field of a packed block, or of the weave resource's container, or
+        // bits of a packed body. Of the weave resource only the container is drawn: its version
+        // and the rest are values.
+        const bool weave = entry.key == std::pair{ResourceWriter::kWeaveType, kWeaveResource};
+        const Bytes stored = Bytes(file).subspan(entry.header + kHeaderSize, entry.size);
+        if (!weave && !IsPackedBlock(stored)) return;
+        const auto [fields_at, fields_end] =
+            weave ? std::pair{kPackedFlagAt, kContainerSize + 3} : std::pair{0, kPackedHeaderSize};
+        const bool packed = weave ? stored[kPackedFlagAt] == 1 : true;
+        const size_t body = weave ? kContainerSize : kPackedHeaderSize;
         const size_t data_at = entry.header + kHeaderSize;
-        if (entry.size < 16) return;
-        if (random.OneIn(2)) {
-          const size_t at = data_at + random.Between(0, 15);
+        if (!packed || random.OneIn(2)) {
+          const size_t at = data_at + random.Between(fields_at, fields_end - 1);
           file[at] = static_cast<uint8_t>(random.Between(0, 255));
           detail = "byte " + std::to_string(at - data_at);
         } else {
           flipped = true;
           for (int flips = random.Between(1, 3); flips > 0; --flips) {
-            file[data_at + random.Between(16, entry.size - 1)] ^= 1 << random.Between(0, 7);
+            file[data_at + random.Between(body, entry.size - 1)] ^= 1 << random.Between(0, 7);
           }
         }
         break;

@@ -20,25 +20,46 @@ void StateSize(Block& resource) {
   for (const size_t at : {6, 8, 5, 7}) resource[at] = std::exchange(content, content >> 8) & 0xFF;
 }
 
-// Drawn: a model of the test modes, a host-side or direct job, a caller that notes lengths or
-// not, and the resource cut (its header restating the size for a caller that notes none, which
-// vouches for what its header says), a 16-bit or 32-bit field past the header set to any value, or
-// bits flipped. Changed values may print otherwise, so only a cut is held to a refusal; the rest
-// must neither crash, overrun nor leak, which the sanitized build watches.
+// Drawn: a model of the test modes, a host-side or direct job, a caller that notes lengths or not,
+// and the direct-mode resource cut or its ink count changed, or the weave resource cut (its header
+// restating the size for a caller that notes none, which vouches for what its header says), a 16-
+// or 32-bit field past the header set to any value, or bits flipped. Changed values may print
+// otherwise, so only a cut is held to a refusal; the rest must neither crash, overrun nor leak,
+// which the sanitized build watches.
 TEST(DamagedWeaveResource, IsRefusedOrReadWithinItsBounds) {
   const std::vector<NamedModel> models = AllModels();
   int refused = 0;
-  Explore(300, [&](uint32_t, Random& random) {
+  Explore(1000, [&](uint32_t, Random& random) {
     const NamedModel& drawn = models[random.Between(0, models.size() - 1)];
     HostJob job(drawn.model, drawn.shortest_page + random.Between(0, 20));
     job.platform.notes_lengths = random.OneIn(2);
-    if (random.OneIn(3)) job.option.instruction = IRACD_INSTRUCTION_DIRECT;
+    const bool direct = random.OneIn(3);
+    if (direct) job.option.instruction = IRACD_INSTRUCTION_DIRECT;
+    if (direct && random.OneIn(3)) {
+      // The direct-mode resource states no size, so only a copy of noted length is bounded.
+      job.platform.notes_lengths = true;
+      Block& table = *job.platform.direct_resource;
+      const bool cut = random.OneIn(2);
+      if (cut) {
+        table.resize(random.Between(0, table.size() - 1));
+      } else {
+        StoreLe<uint16_t>(&table[10], static_cast<uint16_t>(random.Between(0, 0xFFFF)));
+      }
+      const uint32_t code = job.Start();
+      if (cut) {
+        EXPECT_NE(code, 0u) << table.size();
+      }
+      if (code != 0) ++refused;
+      return;
+    }
     Block& resource = *job.platform.weave_resource;
     const int damage = random.Between(0, 2);
     switch (damage) {
       case 0:
-        resource.resize(random.Between(0, resource.size() - 1));
-        if (!job.platform.notes_lengths && resource.size() >= kContainerHeader) StateSize(resource);
+        // A caller that notes no length vouches for the header at least.
+        resource.resize(
+            random.Between(job.platform.notes_lengths ? 0 : kContainerHeader, resource.size() - 1));
+        if (!job.platform.notes_lengths) StateSize(resource);
         break;
       case 1: {
         const size_t at = random.Between(kResourceHeader, resource.size() - 4);
