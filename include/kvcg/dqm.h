@@ -250,8 +250,10 @@ typedef struct _DQM_RH_LUT_DATA {
 /* Fills in the default options. 101: null. */
 int DQM_GetDefaultValue(DQM_OPTION_INFO* option);
 
-/* Replaces the per-ink duties by one factor, 128 to 8192, that scales the LUT. 2201: null; 2203:
- * out of range. */
+/* Replaces the per-ink duties by one factor, 128 to 8192, that scales the LUT. Only a
+ * three-component LUT or a four-component grid is scaled: monochrome photos and direct ink input
+ * have neither, so there the factor does nothing and the per-ink duties no longer apply either.
+ * 2201: null; 2203: out of range. */
 int DQM_SetDutyFactorValue(DQM_OPTION_INFO* option, int32_t value);
 
 /* Creates an instance without reading a resource; null options mean the defaults. 20001: null
@@ -304,7 +306,9 @@ int DQM_ResetSwitchingPos(DQM_HANDLE handle, const int32_t* switching_positions)
 /* Converts and halftones `count` pixels from `start` of one or two lines, the first being line `y`
  * of the page. Source and dot lines are indexed [line * components or inks + k]; `intent_lines` is
  * read when intent_offset is not 0; `dots_written`, if given, tells whether any dot was placed.
- * 701, 702. */
+ * Ink planes (DQM_INPUT_INKS + N) are read in the LUT's ink order, that of DQM_ConvertColor's ink
+ * lines, while dot lines come out in output order, that of DQM_GetOutputColorOrder; the two differ
+ * in most ink sets, so planes passed in output order print on the wrong inks. 701, 702. */
 int DQM_Halftone(DQM_HANDLE handle, uint8_t* const* dot_lines, int32_t* dots_written,
                  const void* const* source_lines, const uint8_t* const* intent_lines, int32_t count,
                  int32_t start, int32_t lines, int32_t y);

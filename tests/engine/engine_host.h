@@ -194,8 +194,8 @@ inline std::vector<tools::DotSizeInk> ThreeDotSizes(const Ints& codes = kCmyk) {
   return inks;
 }
 
-// A calibration table that prints one ink at `percent` of each level.
-inline Block CalibrationTable(int ink, int percent, int tables = 1) {
+// A calibration table that prints one ink at `percent` of each level, and level 0 at `floor`.
+inline Block CalibrationTable(int ink, int percent, int tables = 1, int floor = 0) {
   Block table(128 + 512 * tables);
   for (const auto& [offset, value] :
        std::map<int, int>{{0, table.size()}, {8, 400}, {16, 256}, {20, 12}, {24, tables}}) {
@@ -206,7 +206,8 @@ inline Block CalibrationTable(int ink, int percent, int tables = 1) {
     StoreLe<uint32_t>(&table[32 + 8 * i], 128 + 512 * i);
     StoreLe<uint32_t>(&table[36 + 8 * i], ink + i);
     for (int level = 0; level < 256; ++level) {
-      StoreLe<uint16_t>(&table[128 + 512 * i + 2 * level], 16 * level * percent / 100);
+      StoreLe<uint16_t>(&table[128 + 512 * i + 2 * level],
+                        16 * (level == 0 ? floor : level * percent / 100));
     }
   }
   return table;

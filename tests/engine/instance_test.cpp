@@ -101,6 +101,15 @@ TEST(Instance, NamesTheStepThatFailedAndItsCause) {
           LutWith({tools::ColorLutChunk(3, inks, tools::EvenGrid(points), blank)}, double_gamma);
     };
   };
+  const auto diffusion = [](int element_size, int type) {
+    return [=](EngineHost& host) {
+      tools::IndexMode mode = EngineHost::Mode();
+      mode.halftone = type;
+      host.SetModes({mode});
+      host.image = {104, element_size, 1, 0, EngineHost::kWidth};
+      host.halftone.ht_type = type;
+    };
+  };
   const struct {
     Change change;
     int code;
@@ -179,6 +188,10 @@ TEST(Instance, NamesTheStepThatFailedAndItsCause) {
                                  }; }), 20207,
        6852},
       {[](EngineHost& h) { h.image.input_type = 104, h.flags = 3; }, 20208, 0},
+      // Diffusion takes 8-bit inks only, so 16-bit ones are refused before the first band.
+      {diffusion(2, DQM_HT_ERROR_DIFFUSION), 20211, 0},
+      {diffusion(2, DQM_HT_HYBRID), 20211, 0},
+      {diffusion(1, DQM_HT_HYBRID), 0, 0},
       {[](EngineHost& h) { h.halftone.h_expansion = DQM_EXPANSION_HALF, h.flags = 0; }, 20218, 0},
   };
   for (const auto& expected : cases) {
@@ -325,13 +338,15 @@ TEST(Instance, ServesEveryKindOfInput) {
   EXPECT_EQ(host.Convert({90, 90, 90}, 4, 1), host.Convert({90, 90, 90}, 4, 0));
 }
 
-// Halftones a flat square of one quantity on the first of six ink planes of a direct photo, and
-// returns that ink's small, medium and large dots.
-std::vector<uint64_t> PrintDirectPhoto(int element_size, int quantity) {
+// Halftones a flat square of one quantity on the first of six ink planes of direct input, a photo
+// or plain inks, and returns that ink's small, medium and large dots. A calibration curve may lift
+// level 0 of every ink to `floor`.
+std::vector<uint64_t> PrintDirect(int intent, int element_size, int quantity, int floor = 0) {
   EngineHost host;
+  const Block calibration = CalibrationTable(0, 100, 6, floor);
+  if (floor != 0) host.option.calib_table = calibration.data();
   host.image = {DQM_INPUT_INKS + 6, element_size, 1, 0, EngineHost::kWidth};
-  host.halftone = {
-      3, 1, DQM_INTENT_MGZT, tools::kSampleSixInkSubType, DQM_HT_DITHER, 600, 600, 2, 0, 1, 1};
+  host.halftone = {3, 1, intent, tools::kSampleSixInkSubType, DQM_HT_DITHER, 600, 600, 2, 0, 1, 1};
   EXPECT_EQ(host.Start(), 0);
   std::vector<std::vector<uint8_t>> planes(6, std::vector<uint8_t>(2 * EngineHost::kWidth));
   for (int x = 0; x < EngineHost::kWidth; ++x) {
@@ -355,17 +370,43 @@ std::vector<uint64_t> PrintDirectPhoto(int element_size, int quantity) {
   return {counts.begin(), counts.begin() + 3};
 }
 
+std::vector<uint64_t> PrintDirectPhoto(int element_size, int quantity, int floor = 0) {
+  return PrintDirect(DQM_INTENT_MGZT, element_size, quantity, floor);
+}
+
 // The dot-size tables of a direct photo are widened to 16-bit quantities. Those above the darkest
-// level print as it does, full ink, and an 8-bit quantity q as the 16-bit q << 8.
+// level print as it does, full ink, and an 8-bit quantity q as the 16-bit q << 8, also where
+// calibration puts ink at 0.
 TEST(Instance, DirectPhotosPrintEveryQuantityOnTheTablesScale) {
   const std::vector<uint64_t> darkest = PrintDirectPhoto(2, 255 << 8);
   EXPECT_THAT(darkest, ElementsAre(0, 0, EngineHost::kWidth * EngineHost::kWidth));
   for (const int quantity : {(255 << 8) + 1, 65534, 65535}) {
     EXPECT_EQ(PrintDirectPhoto(2, quantity), darkest) << quantity;
   }
-  for (const int quantity : {0, 1, 64, 200, 255}) {
-    EXPECT_EQ(PrintDirectPhoto(1, quantity), PrintDirectPhoto(2, quantity << 8)) << quantity;
+  for (const int floor : {0, 30}) {
+    for (const int quantity : {0, 1, 64, 200, 255}) {
+      EXPECT_EQ(PrintDirectPhoto(1, quantity, floor), PrintDirectPhoto(2, quantity << 8, floor))
+          << quantity << ", floor " << floor;
+    }
   }
+  const std::vector<uint64_t> lifted = PrintDirectPhoto(2, 0, 30);
+  EXPECT_GT(lifted[0] + lifted[1] + lifted[2], 0u);
+}
+
+// Plain 16-bit inks are read on their own scale: each quantity prints as the 8-bit quantity of its
+// upper byte, so that 254 << 8 is not full ink and 1 to 255 print as 0, even where calibration puts
+// ink at 0.
+TEST(Instance, DirectInksPrintEveryQuantityOnItsOwnScale) {
+  for (const int floor : {0, 30}) {
+    for (const int quantity : {0, 1, 64, 128, 200, 254, 255}) {
+      const std::vector<uint64_t> bytes = PrintDirect(0, 1, quantity, floor);
+      EXPECT_EQ(PrintDirect(0, 2, quantity << 8, floor), bytes) << quantity << ", floor " << floor;
+      EXPECT_EQ(PrintDirect(0, 2, quantity << 8 | 0xFF, floor), bytes) << quantity;
+    }
+  }
+  const std::vector<uint64_t> half = PrintDirect(0, 2, 32768);
+  EXPECT_GT(half[0], 0u);
+  EXPECT_LT(half[2], EngineHost::kWidth * EngineHost::kWidth / 2);
 }
 
 TEST(Instance, SwitchesInkPlanesOffByTheClearFlag) {

@@ -41,6 +41,7 @@ struct DitherModel {
   std::span<const uint32_t> levels;
   int bits;
   bool skips_blank_groups;
+  int row_shift = 0;  // a quantity's row is the quantity shifted right by this much
 
   // Adds the dots to counts[code]. Whole bytes are dithered: their pixels outside the range count
   // where they get no dot.
@@ -53,12 +54,14 @@ struct DitherModel {
     const int x0 = start - start % per_byte;
     const int x_end = (end + per_byte - 1) / per_byte * per_byte;
     for (int x = x0; x < x_end; ++x) {
-      const Quantity* group = inks + x / 4 * 4;
-      const bool blank = skips_blank_groups && !(group[0] || group[1] || group[2] || group[3]);
+      const auto row_of = [&](int at) { return static_cast<size_t>(inks[at]) >> row_shift; };
+      const int group = x / 4 * 4;
+      const bool blank = skips_blank_groups && !(row_of(group) || row_of(group + 1) ||
+                                                 row_of(group + 2) || row_of(group + 3));
       int code = 0;
       if (!blank) {
         const uint32_t threshold = matrix.At(x0, x, y);
-        const size_t row = std::min<size_t>(inks[x], last_row);
+        const size_t row = std::min(row_of(x), last_row);
         for (size_t size = 0; size < sizes; ++size) code += levels[row * sizes + size] > threshold;
       }
       const bool inside = x >= start && x < end;

@@ -22,7 +22,7 @@ void Binarize(const BinarizeDither& dither, const LinePass& pass, const uint16_t
 }
 
 template <class Quantity>
-void ExpectModel(ColorCvtMode mode, int bits, bool skips_blank_groups) {
+void ExpectModel(ColorCvtMode mode, int bits, bool skips_blank_groups, int row_shift = 0) {
   const BinarizeDither dither = DQMCreateBinarizeDither(mode, sizeof(Quantity), bits);
   Random random(bits);
   for (int round = 0; round < 300; ++round) {
@@ -32,8 +32,9 @@ void ExpectModel(ColorCvtMode mode, int bits, bool skips_blank_groups) {
     const PlainMatrix plain = RandomMatrix(random);
     const DthMatrix matrix = plain.Stored();
     // Some quantities lie beyond the last row.
-    const int largest = sizeof(Quantity) == 1 ? 255 : 600;
-    const auto levels = RandomLevels(random, bits, largest - random.Between(-1, 9));
+    const int last_row = sizeof(Quantity) == 1 || row_shift != 0 ? 255 : 600;
+    const auto levels = RandomLevels(random, bits, last_row - random.Between(-1, 9));
+    const int largest = row_shift != 0 ? 0xFFFF : last_row;
     const auto inks = RandomInks<Quantity>(random, (width + 7) / 8 * 8, largest);
     const auto [start, end] = RandomRange(random, width);
     const int y = random.Between(0, 1 << 30);
@@ -42,8 +43,8 @@ void ExpectModel(ColorCvtMode mode, int bits, bool skips_blank_groups) {
     const std::vector<uint8_t> before = random.Noise(line_bytes + 1);
     std::vector<uint8_t> expected = before;
     DotCounts expected_counts{};
-    DitherModel{plain, levels, bits, skips_blank_groups}.Run(inks.data(), start, end, y, expected,
-                                                             expected_counts.data());
+    DitherModel{plain, levels, bits, skips_blank_groups, row_shift}.Run(
+        inks.data(), start, end, y, expected, expected_counts.data());
 
     std::vector<uint8_t> dots[2] = {before, before};
     DotCounts counts[2] = {};
@@ -66,8 +67,10 @@ TEST(Dither, EqualsTheFormula) {
   for (const int bits : {1, 2}) {
     ExpectModel<uint8_t>(ColorCvtMode::kLut3D, bits, true);
     ExpectModel<uint8_t>(ColorCvtMode::kMGZT, bits, false);
-    ExpectModel<uint16_t>(ColorCvtMode::kDirect, bits, true);
-    ExpectModel<uint16_t>(ColorCvtMode::kDirectMGZT, bits, true);
+    // Plain 16-bit inks are read by their upper byte; a direct photo's tables have a row for each
+    // 16-bit quantity, and like the 8-bit photo kernels these dither blank groups too.
+    ExpectModel<uint16_t>(ColorCvtMode::kDirect, bits, true, 8);
+    ExpectModel<uint16_t>(ColorCvtMode::kDirectMGZT, bits, false);
   }
 }
 

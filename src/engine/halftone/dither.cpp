@@ -13,8 +13,12 @@ namespace kvcg {
 namespace {
 
 // What becomes of an aligned group of four pixels without ink. In a monochrome photo quantity 0 is
-// black, not blank.
+// black, not blank, and a direct photo's row 0 is where calibration may have put ink of its own.
 enum class Blank { kSkipped, kDithered };
+
+// Direct 16-bit inks are read on their own scale against tables of a row per 8-bit step: a row is
+// the quantity shifted right by this much. A direct photo's tables have a row per 16-bit step.
+inline constexpr int kToByteRows = 8;
 
 // Clears the given fields of a byte and takes their dots off the counts.
 template <int kBits>
@@ -44,7 +48,7 @@ constexpr auto DQMBinarizeFraction1Bit = MergeEdges<1>;
 constexpr auto DQMBinarizeFraction2Bit = MergeEdges<2>;
 
 // Dithers pixels x to x + thresholds.size() - 1, which fill whole bytes.
-template <class Quantity, int kBits, Blank kBlank>
+template <class Quantity, int kBits, Blank kBlank, int kRowShift>
 void DitherRun(const LinePass& pass, const Quantity* inks, int x,
                std::span<const uint16_t> thresholds) {
   using Format = DotFormat<kBits>;
@@ -55,9 +59,10 @@ void DitherRun(const LinePass& pass, const Quantity* inks, int x,
   for (size_t i = 0; i < thresholds.size(); i += kGroupPixels, x += kGroupPixels) {
     const Quantity* const group = inks + x;
     codes <<= kGroupPixels * kBits;
-    if (kBlank == Blank::kDithered || (group[0] | group[1] | group[2] | group[3]) != 0) {
+    if (kBlank == Blank::kDithered ||
+        (group[0] | group[1] | group[2] | group[3]) >> kRowShift != 0) {
       for (int p = 0; p < kGroupPixels; ++p) {
-        const uint32_t code = rows.Code(rows[group[p]], thresholds[i + p]);
+        const uint32_t code = rows.Code(rows[group[p] >> kRowShift], thresholds[i + p]);
         codes |= code << (kGroupPixels - 1 - p) * kBits;
         tally.Count(code);
       }
@@ -68,7 +73,7 @@ void DitherRun(const LinePass& pass, const Quantity* inks, int x,
   for (uint32_t code = 0; code <= Format::kCodeMask; ++code) pass.counts[code] += tally.Of(code);
 }
 
-template <class Quantity, int kBits, Blank kBlank>
+template <class Quantity, int kBits, Blank kBlank, int kRowShift = 0>
 void Dither(const LinePass& pass, const Quantity* inks) {
   constexpr int kPixelsPerByte = DotFormat<kBits>::kPixelsPerByte;
   int x = pass.start / kPixelsPerByte * kPixelsPerByte;
@@ -84,17 +89,19 @@ void Dither(const LinePass& pass, const Quantity* inks) {
   for (; x < end; x += kRunPixels) {
     const auto thresholds = std::span(room).first(std::min(kRunPixels, end - x));
     walk.Read(thresholds);
-    DitherRun<Quantity, kBits, kBlank>(pass, inks, x, thresholds);
+    DitherRun<Quantity, kBits, kBlank, kRowShift>(pass, inks, x, thresholds);
   }
   (kBits == 1 ? DQMBinarizeFraction1Bit : DQMBinarizeFraction2Bit)(pass, first_byte);
 }
 
 constexpr auto DQMBinarizeDitherIn8BitOut1Bit = Dither<uint8_t, 1, Blank::kSkipped>;
 constexpr auto DQMBinarizeDitherIn8BitOut2Bit = Dither<uint8_t, 2, Blank::kSkipped>;
-constexpr auto DQMBinarizeDitherIn16BitOut1Bit = Dither<uint16_t, 1, Blank::kSkipped>;
-constexpr auto DQMBinarizeDitherIn16BitOut2Bit = Dither<uint16_t, 2, Blank::kSkipped>;
+constexpr auto DQMBinarizeDitherIn16BitOut1Bit = Dither<uint16_t, 1, Blank::kSkipped, kToByteRows>;
+constexpr auto DQMBinarizeDitherIn16BitOut2Bit = Dither<uint16_t, 2, Blank::kSkipped, kToByteRows>;
 constexpr auto DQMBinarizeMGZTDitherIn8BitOut1Bit = Dither<uint8_t, 1, Blank::kDithered>;
 constexpr auto DQMBinarizeMGZTDitherIn8BitOut2Bit = Dither<uint8_t, 2, Blank::kDithered>;
+constexpr auto DQMBinarizeMGZTDitherIn16BitOut1Bit = Dither<uint16_t, 1, Blank::kDithered>;
+constexpr auto DQMBinarizeMGZTDitherIn16BitOut2Bit = Dither<uint16_t, 2, Blank::kDithered>;
 
 struct KernelRow {
   int bit_per_color;
@@ -108,9 +115,9 @@ constexpr KernelRow DitherFuncTable[] = {
     {kTwoBitsSplit, DQMBinarizeDitherIn8BitOut2Bit, DQMBinarizeDitherIn16BitOut2Bit},
 };
 constexpr KernelRow MGZTDitherFuncTable[] = {
-    {1, DQMBinarizeMGZTDitherIn8BitOut1Bit, DQMBinarizeDitherIn16BitOut1Bit},
-    {2, DQMBinarizeMGZTDitherIn8BitOut2Bit, DQMBinarizeDitherIn16BitOut2Bit},
-    {kTwoBitsSplit, DQMBinarizeMGZTDitherIn8BitOut2Bit, DQMBinarizeDitherIn16BitOut2Bit},
+    {1, DQMBinarizeMGZTDitherIn8BitOut1Bit, DQMBinarizeMGZTDitherIn16BitOut1Bit},
+    {2, DQMBinarizeMGZTDitherIn8BitOut2Bit, DQMBinarizeMGZTDitherIn16BitOut2Bit},
+    {kTwoBitsSplit, DQMBinarizeMGZTDitherIn8BitOut2Bit, DQMBinarizeMGZTDitherIn16BitOut2Bit},
 };
 
 template <class Quantity>

@@ -61,7 +61,12 @@ std::optional<BinarizeHybridED> DQMCreateBinarizeHybridED(const DQM_HALFTONE_INF
   const DiffusionKernel kernel =
       ChooseDiffusionKernel(halftone.ht_type, halftone.bit_per_color,
                             ShapeOf(halftone.h_resolution, halftone.v_resolution), smallest);
-  if (kernel == nullptr || smallest == kNoDot || IsMonochromePhoto(mode)) return std::nullopt;
+  // The kernels diffuse 8-bit quantities only, so 16-bit inks are refused here and not at each
+  // band.
+  if (kernel == nullptr || smallest == kNoDot || IsMonochromePhoto(mode) ||
+      DQMGetInkElementSize(band) != 1) {
+    return std::nullopt;
+  }
 
   const size_t entries = DQMGet1Color1LinePixelSize(band) + 2 * BinarizeHybridED::kMargin;
   BinarizeHybridED ed{
