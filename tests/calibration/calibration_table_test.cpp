@@ -171,16 +171,58 @@ TEST(CalibrationTable, CorrectionIdsScaleTheirDotSizes) {
   ExpectDotFactors(curve(), {0.75, 1, 1});
   EXPECT_EQ(host.Generate(CDG_GENERATE_CID_DATA, CDG_MODE_QRSL2).code, 6401u);
 
+  // Dot sizes that name no ids, without a table of them or with one of no entries, keep their
+  // rates whatever the ids and the factors.
+  for (const auto& none : {std::vector<std::vector<int>>{}, {{}, {}, {}}}) {
+    auto unnamed = dots;
+    unnamed.id_offsets = none;
+    host.SetDotSizes(unnamed);
+    ExpectRoundedDotFactors(curve(), {1, 1, 1});
+  }
+
   // Lines that end below, inside and above the range of the factors.
+  // Every stored form but 0 holds lines.
   dots.coefficients = {{40, 0, 50, 100}, {0, 0, 128, 192}, {0, 0, 10, 255}};
   dots.id_offset_width = 2;
-  host.SetDotSizes(dots);
   host.id_block = Hex("'0' 05 00 FF  10 31 40 50");
-  ExpectDotFactors(curve(), {0.5, 0.875, 1.49609375});
-  ExpectRoundedDotFactors(curve(), {0.5, 0.875, 1.49609375});
+  for (const int form : {1, 2, 255}) {
+    SCOPED_TRACE(form);
+    dots.coefficient_form = form;
+    host.SetDotSizes(dots);
+    ExpectDotFactors(curve(), {0.5, 0.875, 1.49609375});
+    ExpectRoundedDotFactors(curve(), {0.5, 0.875, 1.49609375});
+  }
 
   host.id_block = Hex("' ' 04 FF  10 31 40");
   ExpectDotFactors(curve(), {0.5, 0.875, 0});
+}
+
+// Rates lie a rate width apart, and the table needs only the two bytes of its last one.
+TEST(CalibrationTable, DotSizesReadTheirRatesAtTheirOwnWidth) {
+  Host host;
+  auto dots = PlainDotSizes();
+  const Block identity = host.Generate(CDG_GENERATE_IMS_DATA, CDG_MODE_QRSL3).product;
+  ASSERT_FALSE(identity.empty());
+  for (const int width : {3, 5}) {
+    SCOPED_TRACE(width);
+    dots.rate_width = width;
+    host.SetDotSizes(dots);
+    EXPECT_EQ(host.Generate(CDG_GENERATE_IMS_DATA, CDG_MODE_QRSL3).product, identity);
+    for (const uint8_t ink : Host::kInks) host.blocks[Host::kFirstInkDotSizes + ink].pop_back();
+    EXPECT_EQ(host.Generate(CDG_GENERATE_IMS_DATA, CDG_MODE_QRSL3).code, 5312u);
+
+    // Correction ids scale the rates read at that width.
+    auto named = dots;
+    named.id_offsets = {{0, 1}, {2, 2}, {3, 1}};
+    named.coefficients.assign(3, std::vector<int>(256));
+    for (int id = 0; id < 256; ++id) named.coefficients[0][id] = 2 * id;
+    host.SetDotSizes(named);
+    host.id_block = Hex("' ' 05 FF  10 31 40 50");
+    const Generated generated = host.Generate(CDG_GENERATE_CID_DATA, CDG_MODE_QRSL3);
+    ASSERT_EQ(generated.code, 0u);
+    ExpectRoundedDotFactors(CalibrationCurve(generated.product, 1), {0.75, 0.5, 0.5});
+    host.id_block.clear();
+  }
 }
 
 TEST(CalibrationTable, CorrectionLinesReadTheSameFromEitherEnd) {

@@ -587,8 +587,8 @@ TEST(Instance, ConvertsForAnInkSetWhoseLutLacksAnInk) {
   EXPECT_EQ(host.ConvertLine({250, 250, 250}, 7)[4], Ints(EngineHost::kWidth, 250));
 }
 
-// Without "inkd" a photo's inks have no limit on their total: it prints like one whose limit the
-// rows never reach, even with four inks at 80 percent.
+// Without "inkd", or with a stored total of 0 or below, a photo's inks have no limit on their
+// total: it prints like one whose limit the rows never reach, even with four inks at 80 percent.
 TEST(Instance, APhotoLutWithoutATotalDutyLimitsNoInk) {
   const auto heavy = [](const Ints& gray) { return Ints(4, 200 * (255 - gray[0])); };
   const auto photo = [&](std::vector<Block> limit) {
@@ -607,6 +607,16 @@ TEST(Instance, APhotoLutWithoutATotalDutyLimitsNoInk) {
   EXPECT_THAT(host.Convert({0, 0, 0}), ElementsAre(51000, 51000, 51000, 51000));
   EXPECT_EQ(host.Print({0, 0, 0}), unreached);
   EXPECT_GT(InkOf(unreached, 0), 0.7);
+  for (const int none : {0, -5}) {
+    host.blocks[tools::kSampleStandardLut] = photo({tools::InkLimitChunk(none)});
+    ASSERT_EQ(host.Start(), 0);
+    EXPECT_THAT(host.Convert({0, 0, 0}), ElementsAre(51000, 51000, 51000, 51000)) << none;
+  }
+
+  // The smallest total, 1, leaves only the black, which toning does not take from.
+  host.blocks[tools::kSampleStandardLut] = photo({tools::InkLimitChunk(1)});
+  ASSERT_EQ(host.Start(), 0);
+  EXPECT_THAT(host.Convert({0, 0, 0}), ElementsAre(0, 0, 0, 51000));
 
   // A total of one full ink (255) leaves the black, and yellow fills up the rest.
   host.blocks[tools::kSampleStandardLut] = photo({tools::InkLimitChunk(255)});

@@ -89,7 +89,8 @@ Block WriteHeadRatios(const HeadRatioSpec& spec) {
 Block WriteInkDotSizes(const InkDotSizeSpec& spec) {
   enum Table { kRates, kIdOffsets, kCoefficients, kChange };
   ByteWriter out;
-  out.U32(2).U8(spec.weights.size()).U8(2).U16(0).U16(4080).U16(spec.gradations).Fill(16);
+  out.U32(2).U8(spec.weights.size()).U8(spec.rate_width).U16(0).U16(4080).U16(spec.gradations);
+  out.Fill(16);
   AppendValues(out, spec.weights);
   const auto begin = [&](Table table) -> ByteWriter& {
     out.PatchLe<uint32_t>(12 + 4 * table, out.size());
@@ -98,14 +99,18 @@ Block WriteInkDotSizes(const InkDotSizeSpec& spec) {
 
   begin(kRates);
   for (int gradation = 0; gradation < spec.gradations; ++gradation) {
-    for (size_t dot = 0; dot < spec.weights.size(); ++dot) out.U16(spec.rate(dot, gradation));
+    for (size_t dot = 0; dot < spec.weights.size(); ++dot) {
+      if (gradation != 0 || dot != 0) out.Fill(std::max(spec.rate_width - 2, 0));
+      out.U16(spec.rate(dot, gradation));
+    }
   }
   if (!spec.id_offsets.empty()) {
     begin(kIdOffsets).U8(spec.id_offsets[0].size()).U8(spec.id_offset_width);
     for (const auto& offsets : spec.id_offsets) AppendValues(out, offsets, spec.id_offset_width);
   }
   if (!spec.coefficients.empty()) {
-    begin(kCoefficients).U8(spec.coefficients[0].size() == 4).U8(0);
+    const bool lines = spec.coefficients[0].size() == 4;
+    begin(kCoefficients).U8(spec.coefficient_form >= 0 ? spec.coefficient_form : lines).U8(0);
     for (const auto& values : spec.coefficients) AppendValues(out, values);
   }
   if (!spec.change.empty()) {

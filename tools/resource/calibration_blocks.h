@@ -62,11 +62,14 @@ struct InkDotSizeSpec {
   std::vector<int> weights;
   int gradations = 256;
   std::function<int(int dot, int gradation)> rate;
+  // Bytes from one rate to the next, of which the first two hold it. The last rate ends the table.
+  int rate_width = 2;
   std::vector<std::vector<int>> id_offsets;  // by dot size
   int id_offset_width = 1;
   // By dot size: 256 values, or a line as x0, y0, x1, y1.
   std::vector<std::vector<int>> coefficients;
-  std::vector<int> change;  // 256 positions
+  int coefficient_form = -1;  // the stored form; -1 for 1 with lines and 0 with values
+  std::vector<int> change;    // 256 positions
   int change_bits = 16;
 };
 
