@@ -10,14 +10,18 @@ namespace {
 
 // With the host's dot sizes, a level in sixteenths is also the ink that it lays. The measurements,
 // each rate, the amount and the level are all rounded on the way.
+double InkOf(int level, std::array<double, 3> factors) {
+  double ink = 0;
+  for (int dot = 0; dot < 3; ++dot) {
+    ink += Host::Rate(dot, level) * factors[dot] * Host::kDotWeights[dot] / 40;
+  }
+  return ink;
+}
+
 void ExpectDotFactors(const Curve& curve, std::array<double, 3> factors) {
   ASSERT_EQ(curve.size(), 256u);
   for (int level = 0; level < 256; ++level) {
-    double ink = 0;
-    for (int dot = 0; dot < 3; ++dot) {
-      ink += Host::Rate(dot, level) * factors[dot] * Host::kDotWeights[dot] / 40;
-    }
-    ASSERT_NEAR(curve[level], std::min(ink, 4080.0), 2.5) << "level " << level;
+    ASSERT_NEAR(curve[level], std::min(InkOf(level, factors), 4080.0), 2.5) << "level " << level;
   }
 }
 
@@ -273,6 +277,28 @@ TEST(CalibrationTable, AChangeTableMovesTheCurveOntoThePrintersScale) {
     ExpectDotFactors(CalibrationCurve(host.Generate(mode, CDG_MODE_QRSL3).product, 0),
                      {0.5, 0.5, 0.5});
   }
+
+  // Each level is searched from the last one's position. An amount beyond the darkest level is
+  // held there when the search comes from below, and extrapolated from there on, before the change
+  // table halves it; the curve of IMS measurements is read again at its own positions.
+  dots.id_offsets = {{0}, {0}, {0}};
+  dots.coefficients.assign(3, std::vector<int>(256, 255));  // factors of 1.49609375
+  host.SetDotSizes(dots);
+  host.id_block = Hex("' ' 02 FF  10");
+  const Curve beyond =
+      CalibrationCurve(host.Generate(CDG_GENERATE_CID_DATA, CDG_MODE_QRSL3).product, 2);
+  ASSERT_EQ(beyond.size(), 256u);
+  for (int level = 0; level < 256; ++level) {
+    // Level 170 lays 4069 of 4080, and 171 already 4093.
+    const double halved =
+        level == 171 ? 2040 : InkOf(level, {0.748046875, 0.748046875, 0.748046875});
+    EXPECT_NEAR(beyond[level], halved, 2.5) << "level " << level;
+  }
+  host.ims_file = WriteImsMeasurements(ImsFile([](auto&, int level) { return 16 * level * 1.25; }));
+  ExpectDotFactors(
+      CalibrationCurve(host.Generate(CDG_GENERATE_IMS_DATA, CDG_MODE_QRSL3).product, 2),
+      {0.625, 0.625, 0.625});
+
   dots.change_bits = 8;
   host.SetDotSizes(dots);
   EXPECT_EQ(host.Generate(CDG_GENERATE_IMS_DATA, CDG_MODE_QRSL3).code, 6444u);
