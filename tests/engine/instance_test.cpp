@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "kvcg/brs.h"
 #include "platform/block_length.h"
 #include "tests/engine/engine_host.h"
 #include "tests/support/data.h"
@@ -341,13 +342,19 @@ TEST(Instance, ServesEveryKindOfInput) {
 // Halftones a flat square of one quantity on the first of six ink planes of direct input, a photo
 // or plain inks, and returns that ink's small, medium and large dots. A calibration curve may lift
 // level 0 of every ink to `floor`.
-std::vector<uint64_t> PrintDirect(int intent, int element_size, int quantity, int floor = 0) {
+std::vector<uint64_t> PrintDirect(int intent, int element_size, int quantity, int floor = 0,
+                                  const Change& change = {},
+                                  const DQM_BRS_FUNC* banding = nullptr) {
   EngineHost host;
   const Block calibration = CalibrationTable(0, 100, 6, floor);
   if (floor != 0) host.option.calib_table = calibration.data();
   host.image = {DQM_INPUT_INKS + 6, element_size, 1, 0, EngineHost::kWidth};
   host.halftone = {3, 1, intent, tools::kSampleSixInkSubType, DQM_HT_DITHER, 600, 600, 2, 0, 1, 1};
+  if (change) change(host);
   EXPECT_EQ(host.Start(), 0);
+  if (banding != nullptr) {
+    EXPECT_EQ(DQM_SetBRSFunc(host.handle, banding), 0);
+  }
   std::vector<std::vector<uint8_t>> planes(6, std::vector<uint8_t>(2 * EngineHost::kWidth));
   for (int x = 0; x < EngineHost::kWidth; ++x) {
     if (element_size == 1) planes[0][x] = static_cast<uint8_t>(quantity);
@@ -370,9 +377,26 @@ std::vector<uint64_t> PrintDirect(int intent, int element_size, int quantity, in
   return {counts.begin(), counts.begin() + 3};
 }
 
-std::vector<uint64_t> PrintDirectPhoto(int element_size, int quantity, int floor = 0) {
-  return PrintDirect(DQM_INTENT_MGZT, element_size, quantity, floor);
+std::vector<uint64_t> PrintDirectPhoto(int element_size, int quantity, int floor = 0,
+                                       const Change& change = {},
+                                       const DQM_BRS_FUNC* banding = nullptr) {
+  return PrintDirect(DQM_INTENT_MGZT, element_size, quantity, floor, change, banding);
 }
+
+// Banding correction that answers every ink of every line with one curve, in sixteenths of a level.
+struct OneCurve {
+  explicit OneCurve(int sixteenths_per_level) {
+    for (int level = 0; level < 256; ++level) curve[level] = level * sixteenths_per_level;
+  }
+  static uint32_t Answer(void* context, BRSCORES_GET_CORRECTION_INFO* request) {
+    for (int i = 0; i < request->Count; ++i) {
+      request->Curves[i] = static_cast<OneCurve*>(context)->curve.data();
+    }
+    return 0;
+  }
+  DQM_BRS_FUNC function() { return {Answer, this}; }
+  std::array<uint32_t, 256> curve;
+};
 
 // The dot-size tables of a direct photo are widened to 16-bit quantities. Those above the darkest
 // level print as it does, full ink, and an 8-bit quantity q as the 16-bit q << 8, also where
@@ -391,6 +415,43 @@ TEST(Instance, DirectPhotosPrintEveryQuantityOnTheTablesScale) {
   }
   const std::vector<uint64_t> lifted = PrintDirectPhoto(2, 0, 30);
   EXPECT_GT(lifted[0] + lifted[1] + lifted[2], 0u);
+}
+
+// Every line of a direct photo is corrected afresh from the plain tables: a curve that halves each
+// level prints an even level as its half, band after band. The quantities above the darkest level,
+// 255 << 8, print its own row, also where the last two rows of the source differ.
+TEST(Instance, DirectPhotosTakeBandingCorrectionAndTheirDarkestRow) {
+  OneCurve halving(8);
+  const DQM_BRS_FUNC halve = halving.function();
+  for (const int level : {2, 64, 128, 200, 254}) {
+    EXPECT_EQ(PrintDirectPhoto(2, level << 8, 0, {}, &halve), PrintDirectPhoto(2, level << 7))
+        << level;
+  }
+
+  // Small dots up to the level before the darkest, and only large ones there.
+  const Change steep = [](EngineHost& host) {
+    std::vector<tools::DotSizeInk> inks = ThreeDotSizes({1, 4, 2, 5, 3, 0});
+    for (auto& ink : inks) {
+      ink.rates = [](int level) { return level < 255 ? Ints{16 * level, 0, 0} : Ints{0, 0, 4080}; };
+    }
+    host.blocks[tools::kSampleThreeDotSizes] = tools::DotSizeBlock(inks);
+  };
+  OneCurve unchanged(16);
+  const DQM_BRS_FUNC identity = unchanged.function();
+  for (const DQM_BRS_FUNC* banding : {static_cast<const DQM_BRS_FUNC*>(nullptr), &identity}) {
+    // The widened row of 255 << 8 lies 255/256 of the way from level 254 to 255: 16 small and 4064
+    // large of 4080.
+    const std::vector<uint64_t> darkest = PrintDirectPhoto(2, 255 << 8, 0, steep, banding);
+    EXPECT_NEAR(darkest[0], 16, 4);
+    EXPECT_EQ(darkest[0] + darkest[2], EngineHost::kWidth * EngineHost::kWidth);
+    EXPECT_EQ(PrintDirectPhoto(1, 255, 0, steep, banding), darkest);
+    for (const int quantity : {(255 << 8) + 1, (255 << 8) + 128, 65534, 65535}) {
+      EXPECT_EQ(PrintDirectPhoto(2, quantity, 0, steep, banding), darkest) << quantity;
+    }
+    const std::vector<uint64_t> below = PrintDirectPhoto(2, 254 << 8, 0, steep, banding);
+    EXPECT_EQ(below[2], 0u);
+    EXPECT_NEAR(below[0], 4096 * 4064 / 4080, 16);
+  }
 }
 
 // Plain 16-bit inks are read on their own scale: each quantity prints as the 8-bit quantity of its
