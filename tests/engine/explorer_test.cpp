@@ -88,7 +88,7 @@ struct Ink {
 };
 
 struct Job {
-  int mode;  // 1 or 2 through a LUT; 5 direct; 6 a direct photo
+  int mode;  // 1 or 2 through a LUT, 4 a photo through one; 5 direct, 6 a direct photo
   int element_size;
   int sizes;  // 1 or 3
   const InkSet* set;
@@ -163,6 +163,20 @@ Row PhotoRow(const Rates& table, uint32_t quantity) {
   return row;
 }
 
+// A monochrome photo's rows: the photo table's value for the grey, in 8.8 levels, read between two
+// levels and rounded half away from 0.
+Row MergedRow(const Rates& table, uint32_t value) {
+  const uint32_t h = value >> 8;
+  if (h >= kLast) return table[kLast];
+  const int64_t l = value & 0xFF;
+  Row row;
+  for (int k = 0; k < 3; ++k) {
+    const int64_t scaled = (int64_t{table[h + 1][k]} - table[h][k]) * l;
+    row[k] = static_cast<uint32_t>(table[h][k] + (scaled >= 0 ? scaled + 128 : scaled - 128) / 256);
+  }
+  return row;
+}
+
 // The dot of one pixel: the number of its levels (all sizes, medium and large, large) above the
 // threshold.
 int DotOf(const Job& job, const Row& rates, int threshold) {
@@ -192,12 +206,14 @@ std::vector<std::vector<uint8_t>> ModelLine(const Job& job, const Planes& planes
     std::vector<uint8_t>& line = dots.emplace_back((job.width * bits + 7) / 8);
     for (int x = 0; x < job.width; ++x) {
       const int group = x / 4 * 4;
-      bool blank = job.mode != 6;
+      bool blank = job.mode != 4 && job.mode != 6;
       for (int p = group; p < group + 4; ++p) blank &= row_index(quantities[p]) == 0;
       if (blank) continue;
       const uint32_t q = quantities[x];
       Row rates;
-      if (job.mode == 6) {
+      if (job.mode == 4) {
+        rates = MergedRow(table, q);
+      } else if (job.mode == 6) {
         rates =
             PhotoRow(table, job.element_size == 1 ? q << 8 : std::min<uint32_t>(q, kExpandedLast));
       } else {
@@ -254,20 +270,19 @@ Table DrawCurve(Random& random) {
 // Leaves out: the matrix's shifts and the inks' dither offsets, the data shift's head passes and
 // rates, ranges that do not start at 0 or end inside a group of four (all held by the kernels'
 // own model), printer correction ids, user colours and white print (tests of their own), the
-// monochrome photo through a LUT (mode 4, whose photo table the model would have to copy), the
 // hybrid error diffusion (which has its own model), and ink sets with dot levels other than 1 and
 // 3.
 Job Draw(Random& random) {
   Job job;
-  const int modes[] = {1, 2, 5, 6};
-  job.mode = modes[random.Between(0, 3)];
+  const int modes[] = {1, 2, 4, 5, 6};
+  job.mode = modes[random.Between(0, 4)];
   // The direct photo has tables for 6, 7, 8, 10, 11 and 12 inks; four-component input needs four.
   std::vector<const InkSet*> sets;
   for (const InkSet& set : kInkSets) {
     const size_t n = set.output.size();
     if (job.mode == 6 && (n < 6 || n == 9)) continue;
     if (job.mode == 2 && n != 4) continue;
-    if (job.mode == 1 && n == 1) continue;
+    if ((job.mode == 1 || job.mode == 4) && n == 1) continue;
     sets.push_back(&set);
   }
   job.set = sets[random.Between(0, static_cast<int>(sets.size()) - 1)];
@@ -313,7 +328,8 @@ struct Banding {
 
 void Install(const Job& job, EngineHost& host) {
   const Ints& lut_inks = job.set->lut;
-  tools::IndexMode mode = EngineHost::Mode(job.mode == 6 ? DQM_INTENT_MGZT : 0);
+  const bool photo = job.mode == 4 || job.mode == 6;
+  tools::IndexMode mode = EngineHost::Mode(photo ? DQM_INTENT_MGZT : 0);
   mode.bits = job.sizes == 1 ? 1 : 2;
   host.SetModes({mode});
   const auto values = [n = lut_inks.size()](const Ints& color) {
@@ -324,6 +340,16 @@ void Install(const Job& job, EngineHost& host) {
   std::vector<Block> chunks = {tools::ColorLutChunk(
       job.mode == 2 ? 4 : 3, lut_inks, tools::EvenGrid(job.mode == 2 ? 5 : 9), values)};
   host.blocks[tools::kSampleStandardLut] = LutWith(chunks);
+  if (job.mode == 4) {
+    // Values of up to 255 << 8, the darkest level.
+    const auto grays = [n = lut_inks.size()](const Ints& gray) {
+      Ints inks(n);
+      for (size_t i = 0; i < n; ++i) inks[i] = (255 - gray[0]) * static_cast<int>(i % 3 + 1) * 85;
+      return inks;
+    };
+    host.blocks[tools::kSampleStandardLut] =
+        tools::LutBlock({tools::PhotoLutChunk(lut_inks, 220, grays), tools::ToningChunk(30)});
+  }
   std::vector<tools::DotSizeInk> inks;
   for (const Ink& ink : job.inks) {
     inks.push_back({ink.code, job.weights, [&ink, &job](int level) {
@@ -341,7 +367,7 @@ void Install(const Job& job, EngineHost& host) {
                    : DQM_IMAGE_INFO{job.mode == 2 ? DQM_INPUT_CMYK : DQM_INPUT_RGB, 1, 1, 0, 96};
   host.halftone = {job.set->output_type,
                    1,
-                   job.mode == 6 ? DQM_INTENT_MGZT : 0,
+                   photo ? DQM_INTENT_MGZT : 0,
                    0,
                    DQM_HT_DITHER,
                    600,
@@ -422,8 +448,10 @@ void Convert(const Job& job, const Block& calibration, std::vector<Band>& bands)
   ASSERT_EQ(converter.Start(), 0);
   const int inks = static_cast<int>(job.inks.size());
   for (Band& band : bands) {
+    // A photo's values are 16-bit.
+    const int size = job.mode == 4 ? 2 : 1;
     std::vector<std::vector<uint8_t>> converted(job.lines * inks,
-                                                std::vector<uint8_t>(job.width + 16));
+                                                std::vector<uint8_t>(size * job.width + 16));
     std::vector<uint8_t*> pointers;
     for (auto& line : converted) pointers.push_back(line.data());
     int32_t start = 0;
@@ -434,7 +462,9 @@ void Convert(const Job& job, const Block& calibration, std::vector<Band>& bands)
     for (int line = 0; line < job.lines; ++line) {
       for (int k = 0; k < inks; ++k) {
         const auto& bytes = converted[line * inks + k];
-        band.planes[line][k].assign(bytes.begin(), bytes.begin() + job.width);
+        for (int x = 0; x < job.width; ++x) {
+          band.planes[line][k][x] = size == 1 ? bytes[x] : LoadLe<uint16_t>(&bytes[2 * x]);
+        }
       }
     }
   }
@@ -449,7 +479,7 @@ TEST(EngineExplorer, HalftonesEveryBandAsTheModelDoes) {
     const Block calibration = CalibrationBlock(job);
     std::vector<Band> bands;
     for (int y = 0; y < 12; y += job.lines) bands.push_back(DrawBand(job, random, y));
-    if (job.mode <= 2) Convert(job, calibration, bands);
+    if (job.mode <= 4) Convert(job, calibration, bands);
     if (testing::Test::HasFatalFailure()) return;
 
     EngineHost host;
