@@ -468,6 +468,15 @@ TEST(Instance, DirectInksPrintEveryQuantityOnItsOwnScale) {
   const std::vector<uint64_t> half = PrintDirect(0, 2, 32768);
   EXPECT_GT(half[0], 0u);
   EXPECT_LT(half[2], EngineHost::kWidth * EngineHost::kWidth / 2);
+
+  // A duty factor scales a LUT, which direct inks do not pass through: they print as without it.
+  for (const int factor : {512, 2048}) {
+    const Change duty = [=](EngineHost& h) {
+      EXPECT_EQ(DQM_SetDutyFactorValue(&h.option, factor), 0);
+    };
+    EXPECT_EQ(PrintDirect(0, 1, 128, 0, duty), PrintDirect(0, 1, 128)) << factor;
+    EXPECT_EQ(PrintDirectPhoto(1, 128, 0, duty), PrintDirectPhoto(1, 128)) << factor;
+  }
 }
 
 TEST(Instance, SwitchesInkPlanesOffByTheClearFlag) {
