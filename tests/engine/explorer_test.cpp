@@ -40,6 +40,7 @@ const InkSet kInkSets[] = {
     {9, {1, 2, 3, 0, 4, 5, 7, 11}, {1, 4, 2, 5, 3, 0, 7, 11}},
     {30, {1, 2, 3, 0, 4, 5, 14, 7, 19}, {1, 4, 2, 5, 3, 0, 14, 7, 19}},
     {16, {1, 2, 3, 0, 4, 5, 7, 11, 14, 15}, {1, 4, 2, 5, 3, 0, 7, 11, 14, 15}},
+    {51, {1, 2, 3, 12, 4, 5, 7, 11, 9, 13, 23}, {1, 4, 2, 5, 3, 12, 7, 11, 9, 13, 23}},
     {50, {1, 2, 3, 0, 4, 5, 7, 11, 14, 15, 9, 23}, {1, 4, 2, 5, 3, 0, 7, 11, 14, 15, 9, 23}},
 };
 
@@ -88,9 +89,9 @@ struct Ink {
 };
 
 struct Job {
-  int mode;  // 1 or 2 through a LUT, 4 a photo through one; 5 direct, 6 a direct photo
-  int element_size;
-  int sizes;  // 1 or 3
+  int mode;          // 1 or 2 through a LUT, 4 a photo through one; 5 direct, 6 a direct photo
+  int element_size;  // of the input; a LUT's inks are 8-bit, a photo LUT's 16-bit
+  int sizes;         // 1 or 3
   const InkSet* set;
   std::vector<int> weights;
   std::vector<Ink> inks;  // in output order
@@ -202,7 +203,8 @@ std::vector<std::vector<uint8_t>> ModelLine(const Job& job, const Planes& planes
     const auto plane_of = std::ranges::find(job.set->lut, ink.code) - job.set->lut.begin();
     const std::vector<uint32_t>& quantities = planes[plane_of];
     // Rows of the plain tables are 8-bit quantities; 16-bit inks are read by their upper byte.
-    const auto row_index = [&](uint32_t q) { return job.element_size == 2 ? q >> 8 : q; };
+    const bool wide = job.mode == 5 && job.element_size == 2;
+    const auto row_index = [&](uint32_t q) { return wide ? q >> 8 : q; };
     std::vector<uint8_t>& line = dots.emplace_back((job.width * bits + 7) / 8);
     for (int x = 0; x < job.width; ++x) {
       const int group = x / 4 * 4;
@@ -286,7 +288,7 @@ Job Draw(Random& random) {
     sets.push_back(&set);
   }
   job.set = sets[random.Between(0, static_cast<int>(sets.size()) - 1)];
-  job.element_size = job.mode >= 5 ? random.Between(1, 2) : 1;
+  job.element_size = random.Between(1, 2);
   job.sizes = job.mode == 6 || random.OneIn(2) ? 3 : 1;
   job.weights = job.sizes == 1 ? std::vector{random.Between(1, 900)} : std::vector<int>{};
   if (job.sizes == 3) {
@@ -331,6 +333,8 @@ void Install(const Job& job, EngineHost& host) {
   const bool photo = job.mode == 4 || job.mode == 6;
   tools::IndexMode mode = EngineHost::Mode(photo ? DQM_INTENT_MGZT : 0);
   mode.bits = job.sizes == 1 ? 1 : 2;
+  // The print mode names the black ink, which is mk (12) in some ink sets.
+  if (std::ranges::count(lut_inks, 12) != 0) mode.ink_set = "12";
   host.SetModes({mode});
   const auto values = [n = lut_inks.size()](const Ints& color) {
     Ints inks(n);
@@ -362,9 +366,9 @@ void Install(const Job& job, EngineHost& host) {
       tools::DitherOffsetBlock(std::vector(job.inks.size(), std::array{0, 1, 0, 0, 1, 0}));
 
   const int n = static_cast<int>(job.inks.size());
-  host.image = job.mode >= 5
-                   ? DQM_IMAGE_INFO{DQM_INPUT_INKS + n, job.element_size, 1, 0, 96}
-                   : DQM_IMAGE_INFO{job.mode == 2 ? DQM_INPUT_CMYK : DQM_INPUT_RGB, 1, 1, 0, 96};
+  host.image = job.mode >= 5 ? DQM_IMAGE_INFO{DQM_INPUT_INKS + n, job.element_size, 1, 0, 96}
+                             : DQM_IMAGE_INFO{job.mode == 2 ? DQM_INPUT_CMYK : DQM_INPUT_RGB,
+                                              job.element_size, 1, 0, 96};
   host.halftone = {job.set->output_type,
                    1,
                    photo ? DQM_INTENT_MGZT : 0,
