@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <set>
 
 #include "platform/byte_writer.h"
 #include "tests/support/sample_job.h"
@@ -37,17 +38,26 @@ class FilterTest : public testing::Test {
   std::string Error() const { return test::ReadText(folder / "err"); }
 
   // A script in the scratch folder with a mount table of its own, in which "private" stands for
-  // /tmp and "small" is a folder of 64 KiB. Nothing where mounting is not allowed.
+  // /tmp and "small" is a folder of 64 KiB. Nothing where mounting is not allowed. Programs built
+  // under /tmp stay where they were: the real /tmp is kept in the private one, and each of its
+  // folders that the programs or the scratch folder lie in is linked to from there.
   std::optional<int> Privately(const std::string& script) {
     if (std::system("unshare -m true 2>/dev/null") != 0) return std::nullopt;
-    std::filesystem::create_directories(folder / "private");
+    std::filesystem::create_directories(folder / "private/.host");
     std::filesystem::create_directories(folder / "small");
     std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
     std::filesystem::permissions(folder / "private", std::filesystem::perms(01777));
+    std::set<std::string> kept;
+    for (const std::string& path : {std::string(KVCG_FILTER), folder.path().native()}) {
+      if (path.starts_with("/tmp/")) kept.insert(path.substr(5, path.find('/', 5) - 5));
+    }
+    std::string links;
+    for (const std::string& name : kept) links += "ln -sfn '/tmp/.host/" + name + "' /tmp\n";
     folder.Write("private.sh", AsBytes("set -e\nmount --make-rprivate /\n"
                                        "mount -t tmpfs -o size=64k,mode=1777 small small\n"
-                                       "mount --bind private /tmp\n" +
-                                       script));
+                                       "mount --bind /tmp private/.host\n"
+                                       "mount --rbind private /tmp\n" +
+                                       links + script));
     return Shell("unshare -m sh private.sh");
   }
 
