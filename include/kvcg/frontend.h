@@ -93,8 +93,9 @@ int kvcgRasterOut(const unsigned char* line, int bytes, int unused);
 /* Ends the page, also when it fails. With a non-zero `abort`, pending lines are not printed. */
 int kvcgEndPage(int abort);
 
-/* Ends the job, also when it fails, and on success writes its trailer. A page that is still open
- * is cancelled, and the job fails. */
+/* Ends the job, also when it fails. A page that is still open is cancelled, and the job fails. The
+ * trailer follows whenever the core could end its part of the stream whole, after a failure too,
+ * so that a printer leaves the job. */
 int kvcgEndJob(void);
 
 KVCG_END_C
