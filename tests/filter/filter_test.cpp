@@ -241,8 +241,16 @@ TEST_F(FilterTest, AFailureIsOneLineAndLeavesTheOutputFileAlone) {
 TEST_F(FilterTest, NamesTheDebugLogOnlyWhereItHoldsTheJobsLines) {
   folder.Write("cut.res", Bytes(test::ReadBytes(folder / "sample.res")).first(5000));
   WritePnm("good.ppm", test::NoiseImage(9, 3, 3));
+  // A copy of the filter and its library, which the other user may run wherever the build lies.
+  const std::filesystem::path built = std::filesystem::path(KVCG_FILTER).parent_path();
+  std::filesystem::create_directories(folder / "bin");
+  std::filesystem::copy_file(KVCG_FILTER, folder / "bin/kvcg-filter");
+  std::filesystem::copy_file(std::filesystem::canonical(built / "libkvcg.so.1"),
+                             folder / "bin/libkvcg.so.1");
+  std::filesystem::permissions(folder / "bin", std::filesystem::perms(0755));
   const std::string as_user =
-      "setpriv --reuid=65534 --regid=65534 --clear-groups '" KVCG_FILTER "' -r cut.res good.ppm";
+      "LD_LIBRARY_PATH=bin setpriv --reuid=65534 --regid=65534 --clear-groups bin/kvcg-filter "
+      "-r cut.res good.ppm";
   const std::tuple<const char*, const char*, const char*> cases[] = {
       {"root:root", "644", "could not be written: Permission denied)"},
       {"root:root", "600", "could not be written: Permission denied)"},
