@@ -479,6 +479,80 @@ TEST(Instance, DirectInksPrintEveryQuantityOnItsOwnScale) {
   }
 }
 
+// Halftones lines of six direct inks whose first ink has quantity 200 in every other group of four
+// pixels, whole or in calls of `call` pixels, each line after a line of full ink that leaves its
+// quantities in the engine's ink lines. Level 0 is lifted, so that a group without ink that is
+// dithered gets dots. Returns the dot lines, line after line and ink after ink.
+std::vector<std::vector<uint8_t>> HalftoneInCalls(int intent, int element_size, int bits,
+                                                  int call) {
+  EngineHost host;
+  const Block calibration = CalibrationTable(0, 100, 6, 30);
+  host.option.calib_table = calibration.data();
+  host.image = {DQM_INPUT_INKS + 6, element_size, 1, 0, EngineHost::kWidth};
+  host.halftone = {3, 1, intent, tools::kSampleSixInkSubType, DQM_HT_DITHER, 600, 600, bits,
+                   0, 1, 1};
+  EXPECT_EQ(host.Start(), 0);
+  const auto planes_of = [&](int quantity, int empty) {
+    std::vector<std::vector<uint8_t>> planes(6, std::vector<uint8_t>(2 * EngineHost::kWidth));
+    for (size_t ink = 0; ink < planes.size(); ++ink) {
+      for (int x = 0; x < EngineHost::kWidth; ++x) {
+        const int q = ink == 0 && x % 8 < 4 ? quantity : empty;
+        if (element_size == 1) planes[ink][x] = static_cast<uint8_t>(q);
+        if (element_size == 2) StoreLe<uint16_t>(&planes[ink][2 * x], static_cast<uint16_t>(q));
+      }
+    }
+    return planes;
+  };
+  const int full = element_size == 1 ? 255 : 65535;
+  const auto full_planes = planes_of(full, full);
+  const auto line_planes = planes_of(element_size == 1 ? 200 : 200 << 8, 0);
+  const auto pointers = [](const auto& planes) {
+    std::vector<const void*> lines;
+    for (const auto& plane : planes) lines.push_back(plane.data());
+    return lines;
+  };
+  const int32_t no_switching[] = {0, 0};
+  EXPECT_EQ(DQM_StartPage(host.handle, no_switching), 0);
+  std::vector<std::vector<uint8_t>> printed;
+  for (int y = 0; y < 8; ++y) {
+    std::vector<std::vector<uint8_t>> dots(6, std::vector<uint8_t>(EngineHost::kWidth));
+    std::vector<uint8_t*> dot_lines;
+    for (auto& line : dots) dot_lines.push_back(line.data());
+    EXPECT_EQ(DQM_Halftone(host.handle, dot_lines.data(), nullptr, pointers(full_planes).data(),
+                           nullptr, EngineHost::kWidth, 0, 1, y),
+              0);
+    for (int x = 0; x < EngineHost::kWidth; x += call) {
+      const int n = std::min(call, EngineHost::kWidth - x);
+      EXPECT_EQ(DQM_Halftone(host.handle, dot_lines.data(), nullptr, pointers(line_planes).data(),
+                             nullptr, n, x, 1, y),
+                0);
+    }
+    printed.insert(printed.end(), dots.begin(), dots.end());
+  }
+  return printed;
+}
+
+// A pixel's dot depends on the pixels of the call alone: what the ink lines still hold past its
+// end does not make a blank group there print, so a line prints the same whole and in pieces.
+TEST(Instance, DirectInksPrintALineTheSameInCallsOfAFewPixels) {
+  for (const int intent : {0, int{DQM_INTENT_MGZT}}) {
+    for (const int element_size : {1, 2}) {
+      for (const int bits : {1, 2}) {
+        const auto whole = HalftoneInCalls(intent, element_size, bits, EngineHost::kWidth);
+        size_t dots = 0;
+        for (const auto& line : whole)
+          dots += std::ranges::count_if(line, [](uint8_t b) { return b != 0; });
+        EXPECT_GT(dots, 0u);
+        for (const int call : {3, 5, 6}) {
+          EXPECT_EQ(HalftoneInCalls(intent, element_size, bits, call), whole)
+              << "intent " << intent << ", " << element_size << " bytes, " << bits
+              << " bits, calls of " << call;
+        }
+      }
+    }
+  }
+}
+
 TEST(Instance, SwitchesInkPlanesOffByTheClearFlag) {
   // C M Y K R V and the clear ink, whose plane comes last.
   const Ints inks = {1, 2, 3, 0, 8, 9, 10};

@@ -44,7 +44,7 @@ struct DitherModel {
   int row_shift = 0;  // a quantity's row is the quantity shifted right by this much
 
   // Adds the dots to counts[code]. Whole bytes are dithered: their pixels outside the range count
-  // where they get no dot.
+  // where they get no dot, those past it as quantity 0.
   template <class Quantity>
   void Run(const Quantity* inks, int start, int end, int y, std::span<uint8_t> line,
            uint32_t* counts) const {
@@ -54,7 +54,10 @@ struct DitherModel {
     const int x0 = start - start % per_byte;
     const int x_end = (end + per_byte - 1) / per_byte * per_byte;
     for (int x = x0; x < x_end; ++x) {
-      const auto row_of = [&](int at) { return static_cast<size_t>(inks[at]) >> row_shift; };
+      // Pixels past the range are not the caller's, and are read as blank.
+      const auto row_of = [&](int at) {
+        return at < end ? static_cast<size_t>(inks[at]) >> row_shift : 0;
+      };
       const int group = x / 4 * 4;
       const bool blank = skips_blank_groups && !(row_of(group) || row_of(group + 1) ||
                                                  row_of(group + 2) || row_of(group + 3));

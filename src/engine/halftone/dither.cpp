@@ -47,7 +47,7 @@ void MergeEdges(const LinePass& pass, uint8_t first_byte_before) {
 constexpr auto DQMBinarizeFraction1Bit = MergeEdges<1>;
 constexpr auto DQMBinarizeFraction2Bit = MergeEdges<2>;
 
-// Dithers pixels x to x + thresholds.size() - 1, which fill whole bytes.
+// Dithers pixels x to x + thresholds.size() - 1, which fill whole bytes; `inks` begins at x.
 template <class Quantity, int kBits, Blank kBlank, int kRowShift>
 void DitherRun(const LinePass& pass, const Quantity* inks, int x,
                std::span<const uint16_t> thresholds) {
@@ -57,7 +57,7 @@ void DitherRun(const LinePass& pass, const Quantity* inks, int x,
   RunTally tally;
   uint32_t codes = 0;
   for (size_t i = 0; i < thresholds.size(); i += kGroupPixels, x += kGroupPixels) {
-    const Quantity* const group = inks + x;
+    const Quantity* const group = inks + i;
     codes <<= kGroupPixels * kBits;
     if (kBlank == Blank::kDithered ||
         (group[0] | group[1] | group[2] | group[3]) >> kRowShift != 0) {
@@ -80,16 +80,27 @@ void Dither(const LinePass& pass, const Quantity* inks) {
   const int end = RoundUp(pass.end(), kPixelsPerByte);
   if (x == end) return;
   const uint8_t first_byte = pass.dots[x / kPixelsPerByte];
+  // A last byte that reaches past the range is dithered apart from the rest.
+  const int body_end = pass.end() == end ? end : end - kPixelsPerByte;
 
   ThresholdWalk walk(pass, x);
   if constexpr (sizeof(Quantity) == 1 && kBits == 2) {
-    if (UseAvx2()) x = Dither2BitAvx2(pass, inks, x, end, walk, kBlank == Blank::kSkipped);
+    if (UseAvx2()) x = Dither2BitAvx2(pass, inks, x, body_end, walk, kBlank == Blank::kSkipped);
   }
   std::array<uint16_t, kRunPixels> room;
-  for (; x < end; x += kRunPixels) {
-    const auto thresholds = std::span(room).first(std::min(kRunPixels, end - x));
+  for (; x < body_end; x += kRunPixels) {
+    const auto thresholds = std::span(room).first(std::min(kRunPixels, body_end - x));
     walk.Read(thresholds);
-    DitherRun<Quantity, kBits, kBlank, kRowShift>(pass, inks, x, thresholds);
+    DitherRun<Quantity, kBits, kBlank, kRowShift>(pass, inks + x, x, thresholds);
+  }
+  if (body_end < end) {
+    // The pixels past the range are not the caller's: whatever the ink line holds there must not
+    // decide whether their group is blank, so they are read as blank.
+    std::array<Quantity, kPixelsPerByte> last{};
+    std::copy(inks + body_end, inks + pass.end(), last.begin());
+    const auto thresholds = std::span(room).first(kPixelsPerByte);
+    walk.Read(thresholds);
+    DitherRun<Quantity, kBits, kBlank, kRowShift>(pass, last.data(), body_end, thresholds);
   }
   (kBits == 1 ? DQMBinarizeFraction1Bit : DQMBinarizeFraction2Bit)(pass, first_byte);
 }
