@@ -44,7 +44,7 @@ WeaveModel WithWordMasks(const WeaveModel& model) {
 
 WeaveModel WithColorOffsets(WeaveModel model, int offset = 5) {
   model.units[0].color_offsets = {0, offset};
-  for (tools::WeaveSource& source : model.units[0].sources) source.buffer_depth += offset;
+  for (tools::WeaveSource& source : model.units[0].sources) source.buffer_depth += std::abs(offset);
   return model;
 }
 
@@ -216,9 +216,9 @@ WeaveFamily DrawFamily(Random& random) {
 // of the body, whose last transition passes print rasters that the body's first passes print too,
 // and the two-phase mode with the bottom's identifiers taken from the body (mode flag 0x8000 or
 // 0x4000), whose bottom passes then look for phases that the nozzles handed over to them lack, so
-// that rasters near the page's end stay blank. Colour offsets are drawn from 0 up: a row that
-// stands below the first colour's takes a head top that follows the rows, which the head printer
-// here does not model.
+// that rasters near the page's end stay blank. A negative colour offset comes with a head top
+// that follows the rows and a base that leaves room for it: with the base of the other draws its
+// first move would feed the paper back.
 TEST(HostWeaving, PrintsEveryDotOnceWhateverTheModeMasksAndLength) {
   const std::vector<NamedModel> modes = ExploredModes();
   Explore(1500, [&](uint32_t, Random& random) {
@@ -235,8 +235,15 @@ TEST(HostWeaving, PrintsEveryDotOnceWhateverTheModeMasksAndLength) {
       set.pass_count = std::min(set.pass_count, family->overlap);
     }
     WeaveModel model = WithMasks(mode.model, bits, set);
-    const int offset = random.OneIn(2) ? random.Between(1, 3 * model.modes[0].pitch) : 0;
-    if (mode.takes_color_offsets && offset > 0) model = WithColorOffsets(model, offset);
+    const int reach = 3 * model.modes[0].pitch;
+    const int offset = random.OneIn(2) ? random.Between(-reach, reach) : 0;
+    if (mode.takes_color_offsets && offset != 0) model = WithColorOffsets(model, offset);
+    // A row below the head top takes the head top that follows the rows, from a base that leaves
+    // the paper room to reach it.
+    if (offset < 0) {
+      model.units[0].sources[0].head_top_method = 7;
+      model.units[0].sources[0].head_top_base += offset;
+    }
     tools::WeaveUnit& unit = model.units[0];
     unit.commands.run_length = random.Between(-8, 8);
     if (random.OneIn(3)) {
