@@ -13,6 +13,7 @@
 #include "printmode/resolution_buffer.h"
 #include "resource/packed_stream.h"
 #include "weave/container.h"
+#include "weave/resource/loader.h"
 
 namespace kvcg {
 namespace {
@@ -69,22 +70,34 @@ ERR_CODE CheckStoredWeaveResource(Bytes stored) {
   }
   const auto size = static_cast<uint32_t>(stored.size());
   uint32_t image_size = 0;
+  const KVF_COMMON platform = PlatformOf({});
+  // The weave engine reads the image no further than the size its header states, which may leave
+  // off the end of what it would read.
+  const auto readable = [&](Bytes image) -> uint32_t {
+    try {
+      weave::Platform heap(platform);
+      weave::ResourceLoader::RSC_CheckImage(heap, image);
+      return 0;
+    } catch (int engine_code) {
+      return static_cast<uint32_t>(engine_code);
+    }
+  };
   uint32_t code = IRAC_GetResourceDataSize(stored.data(), size, &image_size);
   if (code == 0 && !IsPlausibleUnpackedSize(image_size, size)) {
     code = kErrMalformedWeaveResource;
   } else if (code == 0) {
     MemBlock image(image_size);
     if (!image) throw kErrOutOfMemory;
-    const KVF_COMMON platform = PlatformOf({});
     code =
         IRAC_DecompressResource(stored.data(), size, image.data(), image_size, nullptr, &platform);
+    if (code == 0) code = readable({image.data(), image_size});
   } else if (code == kErrSizeOfUnpacked) {
     // Not packed: the header's size must be the resource's own.
     const Bytes content = stored.subspan(weave::kContainerHeaderSize);
     const bool whole = weave::ContainerContentSize(stored.data()) == content.size() &&
                        content.size() >= sizeof kSignature &&
                        std::ranges::equal(content.first(sizeof kSignature), kSignature);
-    code = whole ? 0 : kErrMalformedWeaveResource;
+    code = whole ? readable(stored) : kErrMalformedWeaveResource;
   }
   return Checked(code, kTitle, "the weave resource is damaged");
 }

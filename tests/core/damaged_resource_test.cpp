@@ -55,6 +55,28 @@ const Block& Entry(const ResourceWriter& resources, uint16_t type, uint16_t id) 
   return resources.entries().at({type, id});
 }
 
+// The weave container's header keeps the four bytes of its content's size out of order.
+constexpr size_t kContainerSizeBytes[] = {6, 8, 5, 7};
+
+uint32_t StatedSize(const Block& container) {
+  uint32_t size = 0;
+  for (int byte = 0; byte < 4; ++byte)
+    size |= uint32_t{container[kContainerSizeBytes[byte]]} << 8 * byte;
+  return size;
+}
+
+Block Stating(Block container, uint32_t size) {
+  for (int byte = 0; byte < 4; ++byte)
+    container[kContainerSizeBytes[byte]] = size >> 8 * byte & 0xFF;
+  return container;
+}
+
+// A packed block's stream length follows its 8-byte magic.
+Block WithStreamLength(Block block, uint32_t length) {
+  StoreLe<uint32_t>(&block[8], length);
+  return block;
+}
+
 TEST(DamagedResource, AWeaveResourceThatCannotBeSentEndsTheJobAtItsStart) {
   const ResourceWriter sample = tools::SampleResources(test::kLosslessSample);
   const Block& weave = Entry(sample, ResourceWriter::kWeaveType, 256);
@@ -68,9 +90,13 @@ TEST(DamagedResource, AWeaveResourceThatCannotBeSentEndsTheJobAtItsStart) {
     ResourceWriter unpacked = sample;
     unpacked.Add(ResourceWriter::kWeaveType, 256, plain);
     ASSERT_EQ(FirstFailure(unpacked, language), 0);
-    // Cut short, or too long for the command that carries it.
-    for (const Block& damaged : {Cut(weave, 100), Cut(weave, weave.size() - 1), Cut(weave, 10),
-                                 Cut(plain, plain.size() - 1), Cut(plain, 12), misstated}) {
+    // Cut short, or too long for the command that carries it. A packed one that states a smaller
+    // size unpacks whole, to an image that ends before its last tables.
+    const uint32_t stated = StatedSize(weave);
+    for (const Block& damaged :
+         {Cut(weave, 100), Cut(weave, weave.size() - 1), Cut(weave, 10),
+          Cut(plain, plain.size() - 1), Cut(plain, 12), misstated, Stating(weave, stated - 1),
+          Stating(weave, stated / 2), Stating(weave, 3)}) {
       ResourceWriter resources = sample;
       resources.Add(ResourceWriter::kWeaveType, 256, damaged);
       SampleJob job(resources);
@@ -87,17 +113,23 @@ TEST(DamagedResource, AWeaveResourceThatCannotBeSentEndsTheJobAtItsStart) {
   }
 }
 
-// Only a block that is absent lets the job fall back to another document type.
-TEST(DamagedResource, APresentBlockThatDoesNotUnpackIsNoMissingOne) {
+// Only a block that is absent lets the job fall back to another document type: not one that does
+// not unpack, nor one whose stream is read short and unpacks to a table that the engine refuses.
+TEST(DamagedResource, APresentBlockThatIsRefusedIsNoMissingOne) {
   const ResourceWriter sample = tools::SampleResources(test::kLosslessSample);
   const Block& lut = Entry(sample, ResourceWriter::kEngineType, 110);
+  const uint32_t stream = LoadLe<uint32_t>(&lut[8]);
+  ASSERT_EQ(stream + 12, lut.size());
   for (const PrinterLanguage language :
        {PrinterLanguage::kLanguage2, PrinterLanguage::kLanguage3}) {
     SCOPED_TRACE(static_cast<int>(language));
-    for (const size_t length : {lut.size() / 2, lut.size() - 1}) {
+    for (const Block& damaged :
+         {Cut(lut, lut.size() / 2), Cut(lut, lut.size() - 1), WithStreamLength(lut, stream - 62),
+          WithStreamLength(lut, stream - 1), WithStreamLength(lut, stream - 100)}) {
       ResourceWriter resources = sample;
-      resources.AddEngineBlock(10, Cut(lut, length));
-      EXPECT_EQ(FirstFailure(resources, language), 1004) << length;
+      resources.AddEngineBlock(10, damaged);
+      EXPECT_EQ(FirstFailure(resources, language), 1004)
+          << damaged.size() << " bytes, stream of " << LoadLe<uint32_t>(&damaged[8]);
     }
   }
 }

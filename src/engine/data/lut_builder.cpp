@@ -12,6 +12,7 @@
 #include "engine/data/option_blocks.h"
 #include "platform/arithmetic.h"
 #include "resource/page_codes.h"
+#include "resource/resource_cache.h"
 
 namespace kvcg {
 namespace {
@@ -45,17 +46,26 @@ bool HasInks(const LutResTable& table, const InkRow& inks) {
          std::equal(inks.begin(), inks.end(), table.ink_codes.begin());
 }
 
+// For what the LUT block itself holds. The block is present, so a refusal is damage: the caller
+// must not take it for a block that is missing and print with another one.
+void RequireOfBlock(bool condition, int code = kRefused) {
+  if (condition) return;
+  DamageWatch::NoteDamage();
+  if (code == kRefused) throw code;
+  RecordAndThrow(code);
+}
+
 void CheckTable(const LutResTable& table, const TableRules& rules, const InkRow& inks) {
-  RequireOrRecord(table.ink_count == inks.count, rules.first_code);
-  RequireOrRecord(HasInks(table, inks), rules.first_code + 1);
-  RequireOrRecord(
+  RequireOfBlock(table.ink_count == inks.count, rules.first_code);
+  RequireOfBlock(HasInks(table, inks), rules.first_code + 1);
+  RequireOfBlock(
       table.dimension >= rules.least_dimension && table.dimension <= rules.most_dimension,
       rules.first_code + 2);
-  RequireOrRecord(table.grid_count <= rules.max_grid_count, rules.first_code + 3);
+  RequireOfBlock(table.grid_count <= rules.max_grid_count, rules.first_code + 3);
 }
 
 int CheckedGamma(int gamma, int code) {
-  RequireOrRecord(gamma >= 50 && gamma <= 300, code);
+  RequireOfBlock(gamma >= 50 && gamma <= 300, code);
   return gamma;
 }
 
@@ -116,7 +126,7 @@ bool WantsGrayAxis(const LutResParser& resource, const LutRequest& request) {
 
 SourceTable ReadGrayAxis(const LutResParser& resource, const LutRequest& request, Heap& heap) {
   CheckTable(resource.gray16, kGrayAxisRules, request.colors.lut);
-  RequireOrRecord(DQMGetLut16GrayMaxValue(resource) == 255, kErrGrayMaxValue);
+  RequireOfBlock(DQMGetLut16GrayMaxValue(resource) == 255, kErrGrayMaxValue);
   const InkFilter filter = FilterOf(request.clear, request.colors);
   Vector<uint8_t> rows(heap);
   for (int point = 0; point < DQMGetLut16GrayGridNum(resource); ++point) {
@@ -174,9 +184,10 @@ QRSL2LutColorData DQMCreateQRSL2LutColorData(const LutResParser& resource,
 QRSL2LutMGZTData DQMCreateQRSL2LutMGZTData(const LutResParser& resource,
                                            const DQM_MGZT_ADJUST_INFO& adjust, const ClrMgr& colors,
                                            Heap& heap) {
-  Require(HasInks(resource.mgzt, colors.lut) && DQMGetLutMGZTGridNum(resource) == kGrayLevels);
+  RequireOfBlock(HasInks(resource.mgzt, colors.lut) &&
+                 DQMGetLutMGZTGridNum(resource) == kGrayLevels);
   const auto tone_controls = DQMGetLutMGZTColorControlParam(resource);
-  Require(tone_controls && DQMGetLutMGZTCtcnNum(resource) > 0);
+  RequireOfBlock(tone_controls && DQMGetLutMGZTCtcnNum(resource) > 0);
 
   const size_t inks = DQMGetLutColorNum(colors);
   SourceMGZTLut source{
@@ -223,8 +234,8 @@ QRSL2LutSlc DQMCreateQRSL2LutSlcOnlyDbg(const LutResParser& resource, ColorCvtMo
 QRSL2LutColorData DQMCreateQRSL2LutColorDataOnlyDbg(const LutResParser& resource, bool color,
                                                     Heap& heap) {
   const DoubleGamma gamma = color ? resource.color_double_gamma : resource.mono_double_gamma;
-  RequireOrRecord(gamma.at_0 != -1, kErrNoDoubleGamma0);
-  RequireOrRecord(gamma.at_255 != -1, kErrNoDoubleGamma255);
+  RequireOfBlock(gamma.at_0 != -1, kErrNoDoubleGamma0);
+  RequireOfBlock(gamma.at_255 != -1, kErrNoDoubleGamma255);
   QRSL2LutColorData lut(heap);
   lut.decode = DQMGetDbgDecTable(gamma);
   lut.encode = DQMGetDbgEncTable(gamma);

@@ -136,14 +136,19 @@ class ResourceLoader::Parser {
         m_paper_source(paper_source) {}
 
   void Parse(Bytes resource, uint32_t unit) {
-    ResourceReader in(resource, m_loader.m_tables, ReadHeader(ByteReader(resource)));
-    in.Skip(kHeaderSize);
-    RSC_GetModelResource(in);
-    ReadInkTable(in);
-    in.Skip(4);
+    ResourceReader in = ReadSharedParts(resource);
     const ModeKeys keys = ReadUnit(FindUnit(in, unit, kErrUnitMissing));
     ReadModes(in, keys);
     ReadCommands(FindUnit(in, unit, kErrCommandsMissing));
+  }
+
+  // What a job of any unit reads: the parts that the units share, and the three directories whole.
+  void ReadOutline(Bytes resource) {
+    ResourceReader in = ReadSharedParts(resource);
+    const bool wide_ids = in.version().From(2);
+    Directory(in, wide_ids ? 4 : 1);  // units
+    Directory(in, wide_ids ? 8 : 4);  // modes
+    Directory(in, wide_ids ? 4 : 1);  // command settings
   }
 
  private:
@@ -162,6 +167,16 @@ class ResourceLoader::Parser {
   }
   int32_t I32PerSource(ByteReader& in) {
     return PerSource([&] { return in.I32(); });
+  }
+
+  // Leaves the reader at the unit directory.
+  ResourceReader ReadSharedParts(Bytes resource) {
+    ResourceReader in(resource, m_loader.m_tables, ReadHeader(ByteReader(resource)));
+    in.Skip(kHeaderSize);
+    RSC_GetModelResource(in);
+    ReadInkTable(in);
+    in.Skip(4);
+    return in;
   }
 
   void RSC_GetModelResource(ResourceReader& in) {
@@ -440,6 +455,11 @@ Owned<ResourceLoader> ResourceLoader::RSC_Constructor(Platform& platform, uint32
   TruncatedAs(kErrMalformedResource,
               [&] { Parser(*loader, paper_source).Parse(resource.bytes(), unit); });
   return loader;
+}
+
+void ResourceLoader::RSC_CheckImage(Platform& platform, Bytes image) {
+  const auto loader = MakeModule<ResourceLoader>(kErrLoaderMemory, platform, platform);
+  TruncatedAs(kErrMalformedResource, [&] { Parser(*loader, 0).ReadOutline(image); });
 }
 
 }  // namespace kvcg::weave

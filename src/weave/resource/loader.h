@@ -14,6 +14,9 @@ class ResourceLoader {
   explicit ResourceLoader(Heap& heap);
   static Owned<ResourceLoader> RSC_Constructor(Platform& platform, uint32_t unit,
                                                uint32_t paper_source);
+  // Throws kErrMalformedResource where an unpacked image ends before what a job of any of its units
+  // would read; a resource cut short can state a size that leaves off its last bytes.
+  static void RSC_CheckImage(Platform& platform, Bytes image);
 
   const NormalModeData& RSC_GetICMResourceData() const { return m_normal; }
   const ScheduleData& RSC_GetMLEResourceData() const { return m_schedule; }
