@@ -11,6 +11,7 @@
 #include "tests/failures/small_job.h"
 #include "tests/support/explore.h"
 #include "tools/resource/resource_writer.h"
+#include "weave/container.h"
 
 namespace kvcg::test {
 namespace {
@@ -122,7 +123,8 @@ TEST(DamagedResourceFile, ABlockThatIsPresentButDamagedEndsTheJob) {
 // Drawn: every kind of job above on each encoding, with and without dot counts; the file cut, one
 // entry cut (the file rewritten around it), an entry's size made larger (up to past the end of the
 // file, but not to where a later entry ends) or smaller, a byte of the magic, length or size of a
-// packed block or of the weave resource's container changed, and bits of a packed body flipped
+// packed block or of the weave resource's container changed, the size that the container states
+// set to any value up to twice its own, and bits of a packed body flipped
 // (which may print other values with success, as no format can tell a flipped literal from the one
 // it replaced). Left out: a cut where an entry or its fill ends, which no format can tell from a
 // file with fewer entries; changed value bytes (versions among them), which no format can check;
@@ -146,7 +148,7 @@ TEST(DamagedResourceFile, NothingPrintsFromDamageButWhatTheFileSays) {
     const Block& data = sample.entries().at(entry.key);
 
     Block file = whole;
-    const int damage = random.Between(0, 4);
+    const int damage = random.Between(0, 5);
     std::string detail;
     bool flipped = false;
     switch (damage) {
@@ -182,6 +184,24 @@ TEST(DamagedResourceFile, NothingPrintsFromDamageButWhatTheFileSays) {
       case 3:
         StoreLe<uint32_t>(&file[entry.header], random.Between(0, std::max<int>(entry.size, 1) - 1));
         break;
+      case 5: {
+        // The size that the weave resource's container states, smaller or larger than its own.
+        const auto weave = std::ranges::find(
+            entries, std::pair{ResourceWriter::kWeaveType, kWeaveResource}, &Placed::key);
+        if (weave == entries.end()) return;
+        uint8_t* header = &file[weave->header + kHeaderSize];
+        const auto own = static_cast<int>(weave::ContainerContentSize(header));
+        const int stated = random.Between(0, 2 * own);
+        // Its bytes stand in the order 6, 8, 5, 7 from the lowest.
+        uint8_t bytes[4];
+        StoreLe<uint32_t>(bytes, static_cast<uint32_t>(stated));
+        header[6] = bytes[0];
+        header[8] = bytes[1];
+        header[5] = bytes[2];
+        header[7] = bytes[3];
+        detail = "weave container stating " + std::to_string(stated) + " of " + std::to_string(own);
+        break;
+      }
       default: {
         // A size or signature field of a packed block, or of the weave resource's container, or
         // bits of a packed body. Of the weave resource only the container is drawn: its version
