@@ -10,6 +10,7 @@
 #include "bench/compare.h"
 #include "bench/footprint.h"
 #include "bench/roads.h"
+#include "platform/byte_writer.h"
 #include "tools/printer/drawing.h"
 #include "tools/printer/listing.h"
 
@@ -48,12 +49,46 @@ Road Dots() {
   };
 }
 
+// A page of the raster language whose lines come from the foot up, each a run of one grey: every
+// line goes back up the sheet, so the printer must draw it in bands.
+Road Reversed() {
+  return [](int length_mm, FILE* output) {
+    const int width = Pixels(kWidthMm);
+    const int height = Pixels(length_mm);
+    // Written a command at a time, so that the stream takes no memory of its own.
+    const auto put = [output](const ByteWriter& command) {
+      if (std::fwrite(command.bytes().data(), 1, command.size(), output) != command.size()) {
+        throw std::runtime_error("cannot write the stream");
+      }
+    };
+    ByteWriter start;
+    start.U8(0x1B).Text("(R").U16(6).U8(0).Text("QRSLR");
+    start.U8(0x1B).Text("q").U32(9).Text("setq").Fill(2).U8(1).Fill(6);
+    start.U8(0x1B).Text("j").U32(22).Text("setj").U32Be(width).U32Be(height).U32Be(0);
+    start.U32Be(width).U32Be(height).U16(0);
+    start.U8(0x1B).Text("p").U32(0).Text("sttp");
+    put(start);
+    // Runs of at most 129 pixels.
+    ByteWriter runs;
+    for (int left = width; left > 0; left -= 129) {
+      runs.U8(257 - std::min(left, 129)).U8(0x80).U8(0x40).U8(0x20);
+    }
+    for (int y = height - 1; y >= 0; --y) {
+      ByteWriter line;
+      line.U8(0x1B).Text("d").U32(7 + runs.size()).Text("dsnd").U16Be(0).U16Be(y).U8(1);
+      put(line.U16Be(runs.size()).Append(runs.bytes()));
+    }
+    ByteWriter end;
+    put(end.U8(0x1B).Text("p").U32(1).Text("endp").U8(0));
+  };
+}
+
 struct NamedRoad {
   const char* name;
   Road (*make)();
 };
 
-constexpr NamedRoad kRoads[] = {{"jpeg", FrontEnd}, {"dither", Dots}};
+constexpr NamedRoad kRoads[] = {{"jpeg", FrontEnd}, {"dither", Dots}, {"reversed", Reversed}};
 
 // What kvcg-printer does with a stream: draws it, or lists it.
 using Reading = void (*)(FILE* stream);
@@ -63,7 +98,7 @@ void Draw(FILE* stream) {
   const tools::Layout layout = tools::Measure(tools::FileSource(stream));
   std::ostringstream report;
   const auto file = [&](int) { return folder / "page.png"; };
-  if (tools::Draw(tools::FileSource(stream), layout, file, {}, report) != 1) {
+  if (tools::Draw([&] { return tools::FileSource(stream); }, layout, file, {}, report) != 1) {
     throw std::runtime_error("the page was not drawn");
   }
 }

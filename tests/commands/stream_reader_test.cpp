@@ -1,12 +1,15 @@
 // The reader judges every other test's output, so it must refuse what a printer would.
 #include <gmock/gmock.h>
+#include <png.h>
 
 #include <sstream>
 
 #include "platform/byte_writer.h"
 #include "tests/support/data.h"
 #include "tests/support/explore.h"
+#include "tests/support/scratch.h"
 #include "tools/printer/dot_page.h"
+#include "tools/printer/drawing.h"
 #include "tools/printer/listing.h"
 #include "tools/printer/pages.h"
 #include "tools/printer/sheet.h"
@@ -152,6 +155,63 @@ TEST(StreamReader, LaysEachPieceOverThoseBeforeIt) {
               Hex("FFFFFF FFFFFF FFFFFF FFFFFF" + first_pixel + "FFFFFF AAEFFE FFFFFF"))
         << hex;
   }
+}
+
+// What kvcg-printer draws of a stream's one page, as pixels of `format`, with the pages that go
+// back up the sheet drawn in bands of `band_bytes`.
+std::vector<uint8_t> Drawn(Bytes stream, int64_t band_bytes, uint32_t format) {
+  const auto open = [stream] {
+    return [rest = stream](MutableBytes into) mutable {
+      const size_t count = std::min(into.size(), rest.size());
+      std::copy_n(rest.begin(), count, into.begin());
+      rest = rest.subspan(count);
+      return count;
+    };
+  };
+  const ScratchDirectory folder;
+  std::ostringstream report;
+  const tools::Layout layout = tools::Measure(open());
+  const auto file = [&](int) { return folder / "page.png"; };
+  EXPECT_EQ(tools::Draw(open, layout, file, {}, report, band_bytes), 1);
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, (folder / "page.png").c_str())) return {};
+  png.format = format;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
+  EXPECT_TRUE(png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr));
+  return pixels;
+}
+
+// A page whose pieces go back up the sheet is drawn a band at a time, each band from every piece
+// that reaches it, in the stream's order, the same as a page drawn whole.
+TEST(StreamReader, DrawsPiecesOutOfOrderInBands) {
+  const std::string page =
+      "1B '(R' 0600 00 'QRSLR'  1B 'q' 09000000 'setq' 000001000000020000"
+      "1B 'j' 16000000 'setj' 00000004 00000006 0000 0000 00000004 00000006 00 00"
+      "1B 'p' 00000000 'sttp'";
+  const auto line = [](const std::string& x_y, const std::string& pixels) {
+    return "1B 'd' " + std::string(pixels.size() == 4 ? "09" : "0B") + "000000 'dsnd' " + x_y +
+           " 00 00" + (pixels.size() == 4 ? "02 " : "04 ") + pixels;
+  };
+  const std::vector<uint8_t> lines =
+      Hex(page + line("0000 0004", "40404040") + line("0000 0001", "10101010") +
+          line("0000 0005", "50505050") + line("0000 0000", "00000000") +
+          line("0002 0004", "AAAA") + line("0000 0002", "20202020") + "1B 'p' 01000000 'endp' 00");
+  const std::vector<uint8_t> expected =
+      Hex("00000000 10101010 20202020 FFFFFFFF 4040AAAA 50505050");
+  // Whole, and in bands of one, two, three and four rows of four pixels.
+  for (const int64_t band_bytes :
+       {tools::Sheet::kBandBytes, int64_t{4}, int64_t{8}, int64_t{12}, int64_t{16}}) {
+    EXPECT_EQ(Drawn(lines, band_bytes, PNG_FORMAT_GRAY), expected) << band_bytes;
+  }
+
+  // Dots: a block of one row below a block of two, given first.
+  const std::vector<uint8_t> dots =
+      Hex("1B '(v' 0200 0100 1B 'i' 02 00 02 0100 0100 C4 0D 1B '(v' 0200 FFFF"
+          "1B 'i' 02 00 02 0100 0200 00 40");
+  const std::vector<uint8_t> whole = Drawn(dots, tools::Sheet::kBandBytes, PNG_FORMAT_RGB);
+  EXPECT_EQ(whole, tools::Render(tools::ReadDotPages(Stream(dots)).at(0)).pixels);
+  EXPECT_EQ(Drawn(dots, 12, PNG_FORMAT_RGB), whole);
 }
 
 std::string ToHex(Bytes bytes) {

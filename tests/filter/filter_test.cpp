@@ -317,9 +317,12 @@ TEST_F(FilterTest, APipeGetsWholeJobsOrNothing) {
     EXPECT_EQ(
         Shell("{ '" KVCG_FILTER "' -r sample.res good.ppm short.ppm" + road + " | cat >piped; }"),
         0);
-    EXPECT_EQ(Error(),
-              "kvcg-filter: short.ppm: the file ends early; page 2 is cancelled, and the job ends "
-              "with 1 page\n")
+    // The raster language has no command that takes back the lines sent.
+    EXPECT_EQ(Error(), std::string("kvcg-filter: short.ppm: the file ends early; ") +
+                           (language == std::string("raster")
+                                ? "the raster language cannot cancel a page, so the job ends with "
+                                  "1 page and page 2 as far as its lines came\n"
+                                : "page 2 is cancelled, and the job ends with 1 page\n"))
         << language;
     // The same trailer ends both, and the printer reads a sound stream.
     const std::vector<uint8_t> whole = test::ReadBytes(folder / "whole.prn");
@@ -432,6 +435,10 @@ TEST_F(FilterTest, DashIsStandardOutputForEveryOutput) {
             "kvcg-printer: page.jpg: the pages are PNG files, whatever their names say\n"
             "page 1: 2410 x 3438 pixels in page.jpg\n");
   EXPECT_EQ(test::ReadBytes(folder / "page.jpg"), test::ReadBytes(folder / "page.png"));
+  ASSERT_EQ(Shell("'" KVCG_PRINTER "' --png page page.prn"), 0);
+  EXPECT_EQ(Error(),
+            "kvcg-printer: page: the pages are PNG files, whatever their names say\n"
+            "page 1: 2410 x 3438 pixels in page\n");
   ASSERT_EQ(Shell("'" KVCG_PRINTER "' --png - page.prn"), 0) << Error();
   EXPECT_EQ(test::ReadBytes(folder / "out"), test::ReadBytes(folder / "page.png"));
   EXPECT_EQ(Error(), "page 1: 2410 x 3438 pixels to standard output\n");
@@ -442,6 +449,19 @@ TEST_F(FilterTest, DashIsStandardOutputForEveryOutput) {
             "kvcg-printer: standard output takes one page, and the stream has 2 (--png FILE "
             "writes them all)\n");
   EXPECT_EQ(test::ReadText(folder / "out"), "");
+  // Nor does a device or a pipe, where the second page's name would make a file beside it.
+  ASSERT_EQ(Shell("'" KVCG_PRINTER "' --png /dev/null page.prn"), 0);
+  EXPECT_EQ(Error(), "page 1: 2410 x 3438 pixels in /dev/null\n");
+  EXPECT_EQ(Shell("'" KVCG_PRINTER "' --png /dev/null two.prn"), 1);
+  EXPECT_EQ(Error(),
+            "kvcg-printer: /dev/null takes one page, and the stream has 2 (--png FILE writes them "
+            "all)\n");
+  ASSERT_EQ(Shell("mkfifo pipe && { cat pipe >/dev/null & '" KVCG_PRINTER
+                  "' --png pipe two.prn; status=$?; echo >pipe; wait; exit $status; }"),
+            1);
+  EXPECT_EQ(Error(),
+            "kvcg-printer: pipe takes one page, and the stream has 2 (--png FILE writes them "
+            "all)\n");
 
   // A terminal takes no stream and no picture.
   for (const char* command :

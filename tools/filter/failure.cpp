@@ -123,14 +123,19 @@ std::string CoreFailure(ERR_CODE code, const std::string& log_note) {
   return text + " (" + number + "; " + log_note + ")";
 }
 
-std::string EndedEarly(const std::string& problem, int whole, bool cancelled, bool appears_whole) {
+std::string EndedEarly(const std::string& problem, int whole, bool page_open, bool can_cancel,
+                       bool appears_whole) {
   if (appears_whole) return problem;
   const std::string pages = whole == 0   ? "no page"
                             : whole == 1 ? "1 page"
                                          : std::to_string(whole) + " pages";
-  return problem +
-         (cancelled ? "; page " + std::to_string(whole + 1) + " is cancelled, and" : ";") +
-         " the job ends with " + pages;
+  const std::string page = "page " + std::to_string(whole + 1);
+  if (page_open && !can_cancel) {
+    return problem + "; the raster language cannot cancel a page, so the job ends with " +
+           (whole == 0 ? "" : pages + " and ") + page + " as far as its lines came";
+  }
+  return problem + (page_open ? "; " + page + " is cancelled, and" : ";") + " the job ends with " +
+         pages;
 }
 
 std::string DriverFailure(int code, const std::string& log_note) {

@@ -20,8 +20,10 @@ std::string CoreFailure(ERR_CODE code, const std::string& log_note = DebugLogNot
 std::string DriverFailure(int code, const std::string& log_note = DebugLogNote());
 
 // What a failure after the job began adds of the stream: that the job ended after `whole` pages,
-// the next one cancelled if it had begun, so that a printer at the other end feeds no part of it.
-// A file that appears whole is not kept, so it needs no such words.
-std::string EndedEarly(const std::string& problem, int whole, bool cancelled, bool appears_whole);
+// the next one, if it had begun, cancelled so that a printer at the other end feeds no part of it,
+// or printed as far as it came where the language cannot cancel a page. A file that appears whole
+// is not kept, so it needs no such words.
+std::string EndedEarly(const std::string& problem, int whole, bool page_open, bool can_cancel,
+                       bool appears_whole);
 
 }  // namespace kvcg::tools

@@ -72,8 +72,9 @@ class CorePrinter {
     if (m_job.handle() == nullptr) throw problem;
     if (m_page_open) m_job.EndPage(true);
     m_job.End();
-    throw std::runtime_error(
-        EndedEarly(problem.what(), whole, m_page_open, m_output.appears_whole()));
+    throw std::runtime_error(EndedEarly(problem.what(), whole, m_page_open,
+                                        *m_request.core_language != PrinterLanguage::kRaster,
+                                        m_output.appears_whole()));
   }
 
   void Finish() {

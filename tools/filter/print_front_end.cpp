@@ -151,7 +151,8 @@ void PrintThroughFrontEnd(const Request& request, OutputFile& output) {
     if (page_open) kvcgEndPage(1);
     kvcgEndJob();
     g_output = nullptr;
-    throw std::runtime_error(EndedEarly(problem.what(), page, page_open, output.appears_whole()));
+    throw std::runtime_error(
+        EndedEarly(problem.what(), page, page_open, true, output.appears_whole()));
   }
   Check(kvcgEndJob(), "end the job");
   g_output = nullptr;

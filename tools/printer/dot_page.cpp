@@ -123,14 +123,14 @@ Rgb Transmission(int color) {
 }
 
 // Calls `mark` with the pixel of `row` and the size of each dot of the block that falls within
-// `width` and `height`.
+// `width` and rows `first` to `end` - 1.
 template <class RowOf, class Mark>
-void ForEachDot(const DotBlock& block, int64_t width, int64_t height, int channels, RowOf row,
-                Mark mark) {
-  const int64_t lines = std::min<int64_t>(block.lines, height - block.y);
+void ForEachDot(const DotBlock& block, int64_t width, int64_t first, int64_t end, int channels,
+                RowOf row, Mark mark) {
+  const int64_t lines = std::min<int64_t>(block.lines, end - block.y);
   const int64_t columns = std::min<int64_t>(block.width(), width - block.x);
   if (columns <= 0) return;
-  for (int line = 0; line < lines; ++line) {
+  for (int line = std::max<int64_t>(0, first - block.y); line < lines; ++line) {
     uint8_t* pixel = row(block.y + line).data() + block.x * channels;
     for (int column = 0; column < columns; ++column, pixel += channels) {
       if (const int size = block.Dot(column, line)) mark(pixel, size);
@@ -174,7 +174,7 @@ Image DotPlane(const DotPage& page, int color) {
   for (const DotBlock& block : page.blocks) {
     if (block.color != color) continue;
     ForEachDot(
-        block, plane.width, plane.height, 1, [&](int64_t y) { return plane.Row(y); },
+        block, plane.width, 0, plane.height, 1, [&](int64_t y) { return plane.Row(y); },
         [](uint8_t* dot, int size) { *dot = std::min(0xFF, *dot + size); });
   }
   return plane;
@@ -209,12 +209,12 @@ Sheet BlankSheet(const DotPage& page, const InkReach& ink, RowSink sink) {
 }
 
 void Draw(const DotBlock& block, Sheet& sheet) {
-  sheet.Reach(block.y, block.lines);
+  const auto [first, end] = sheet.Reach(block.y, block.lines);
   const Rgb ink = Transmission(block.color);
   const int largest = (1 << block.bits) - 1;
   // The largest dot covers its pixel, the others their share of it.
   ForEachDot(
-      block, sheet.width(), sheet.height(), 3, [&](int64_t y) { return sheet.Row(y); },
+      block, sheet.width(), first, end, 3, [&](int64_t y) { return sheet.Row(y); },
       [&](uint8_t* pixel, int size) {
         for (int c = 0; c < 3; ++c) pixel[c] -= pixel[c] * (255 - ink[c]) * size / (255 * largest);
       });

@@ -4,9 +4,12 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 
+#include "platform/arithmetic.h"
 #include "tools/filter/progress.h"
 #include "tools/printer/png.h"
 
@@ -52,96 +55,150 @@ void Read(CommandReader& reader, PageSink& pages, DotSink& dots, Layout* layout,
   if (dots_wanted) dot_reader.Finish();
 }
 
-// Draws each page into its file, a strip at a time, as a second reading finds its pieces.
+// Draws each page into its file, a strip at a time, as a further reading finds its pieces. A page
+// whose pieces go far back up the sheet is drawn a band at a time, one reading for each band, so
+// that no page is ever held whole.
 class Drawing : public PageSink, public DotSink {
  public:
   Drawing(const Layout& layout, const std::function<std::string(int)>& file,
-          std::span<const std::string> inputs, std::ostream& report)
-      : m_layout(layout), m_file(file), m_inputs(inputs), m_report(report) {}
+          std::span<const std::string> inputs, std::ostream& report, int64_t band_bytes)
+      : m_layout(layout),
+        m_file(file),
+        m_inputs(inputs),
+        m_report(report),
+        m_band_bytes(band_bytes) {}
 
   int count() const { return m_count; }
+  // Readings that the pages need so far: another is due while this exceeds the readings made.
+  int64_t passes() const { return m_passes; }
+
+  // Before each reading.
+  void Start(int64_t pass) {
+    m_pass = pass;
+    m_count = 0;
+    m_pages = m_dot_pages = 0;
+  }
 
   void Open(int64_t, int64_t) override {
     const PageLayout& page = m_layout.pages.at(m_pages++);
-    if (page.end != PageEnd::kSkipped) Begin(BlankSheet(page.size, Sink()), page.order);
+    if (page.end != PageEnd::kSkipped) Begin(BlankSheet(page.size, {}), page.order);
   }
   void Add(ImageObject object) override {
     if (m_sheet) tools::Draw(object, *m_sheet);
   }
   void Close(PageEnd) override {
-    if (m_sheet) End();
+    if (m_begun) End();
+  }
+  bool Wants(int64_t top, int64_t rows) const override {
+    return m_sheet && top < m_sheet->end() && top + rows > m_sheet->first();
   }
 
   void Add(DotBlock block) override {
-    if (!m_sheet) BeginDots();
-    tools::Draw(block, *m_sheet);
+    if (!m_begun) BeginDots();
+    if (m_sheet) tools::Draw(block, *m_sheet);
   }
   void Eject(const DotPage&) override {
-    if (!m_sheet) BeginDots();
+    if (!m_begun) BeginDots();
     End();
     ++m_dot_pages;
   }
 
  private:
-  RowSink Sink() {
-    return [this](const Image& rows) {
+  // A page's file, open from its first band to its last.
+  struct Output {
+    Output(const std::string& path, std::span<const std::string> inputs, const Sheet& sheet,
+           int number)
+        : path(path), file(path, inputs) {
+      png.emplace(file, sheet.drawn_width(), sheet.drawn_height(), sheet.channels() == 1 ? 1 : 3);
+      progress.emplace(number, sheet.drawn_height());
+    }
+
+    std::string path;
+    OutputFile file;
+    std::optional<PngWriter> png;
+    std::optional<Progress> progress;
+    int rows = 0;
+  };
+
+  RowSink Sink(Output& output) {
+    return [&output](const Image& rows) {
       if (rows.channels == 4) {
-        m_png->Write(AsLight(rows));
+        output.png->Write(AsLight(rows));
       } else {
-        m_png->Write(rows);
+        output.png->Write(rows);
       }
-      m_progress->Reached(m_rows += rows.height);
+      output.progress->Reached(output.rows += rows.height);
     };
   }
 
   void BeginDots() {
     const DotLayout& dots = m_layout.dot_pages.at(m_dot_pages);
-    Begin(BlankSheet(dots.page, dots.ink, Sink()), dots.order);
+    Begin(BlankSheet(dots.page, dots.ink, {}), dots.order);
   }
 
   void Begin(Sheet sheet, const PieceOrder& order) {
-    sheet.KeepOpen(order.back);
-    m_path = m_file(++m_count);
+    m_begun = true;
+    const int number = ++m_count;
     // A blank page of unknown size still gets a file, so that the numbers stay those of the pages.
-    if (sheet.drawn_width() == 0 || sheet.drawn_height() == 0) {
-      sheet = Sheet(1, 1, 1, 0xFF, Sink());
+    if (sheet.drawn_width() == 0 || sheet.drawn_height() == 0) sheet = Sheet(1, 1, 1, 0xFF, {});
+    const int64_t band = sheet.BandRows(order.back, m_band_bytes);
+    const int64_t bands = CeilDiv(sheet.height(), band);
+    m_passes = std::max(m_passes, bands);
+    if (m_pass >= bands) return;
+    if (m_pass == 0) {
+      AsOutputFailure([&] {
+        m_outputs[number] = std::make_unique<Output>(m_file(number), m_inputs, sheet, number);
+      });
     }
+    Output& output = *m_outputs.at(number);
+    sheet = Sheet(sheet.width(), sheet.height(), sheet.channels(), sheet.paper(), Sink(output),
+                  sheet.across(), sheet.down());
+    if (bands == 1) {
+      sheet.KeepOpen(order.back);
+    } else {
+      sheet.Limit(m_pass * band, (m_pass + 1) * band);
+    }
+    m_last_band = m_pass + 1 == bands;
     m_sheet.emplace(std::move(sheet));
-    AsOutputFailure([&] { m_output.emplace(m_path, m_inputs); });
-    m_png.emplace(*m_output, m_sheet->drawn_width(), m_sheet->drawn_height(),
-                  m_sheet->channels() == 1 ? 1 : 3);
-    m_progress.emplace(m_count, m_sheet->drawn_height());
-    m_rows = 0;
+    m_number = number;
   }
 
   void End() {
+    m_begun = false;
+    if (!m_sheet) return;
     m_sheet->Finish();
-    m_png->Finish();
-    m_png.reset();
-    AsOutputFailure([&] { m_output->Commit(); });
-    m_progress.reset();
-    // Standard output has a picture to carry.
-    const bool standard = m_path == "-";
-    (standard ? std::cerr : m_report)
-        << "page " << m_count << ": " << m_sheet->drawn_width() << " x " << m_sheet->drawn_height()
-        << " pixels " << (standard ? "to standard output" : "in " + m_path) << '\n';
+    if (std::exchange(m_last_band, false)) {
+      Output& output = *m_outputs.at(m_number);
+      output.png->Finish();
+      output.png.reset();
+      AsOutputFailure([&] { output.file.Commit(); });
+      output.progress.reset();
+      // Standard output has a picture to carry.
+      const bool standard = output.path == "-";
+      (standard ? std::cerr : m_report)
+          << "page " << m_number << ": " << m_sheet->drawn_width() << " x "
+          << m_sheet->drawn_height() << " pixels "
+          << (standard ? "to standard output" : "in " + output.path) << '\n';
+      m_outputs.erase(m_number);
+    }
     m_sheet.reset();
-    m_output.reset();
   }
 
   const Layout& m_layout;
   const std::function<std::string(int)>& m_file;
   std::span<const std::string> m_inputs;
   std::ostream& m_report;
+  int64_t m_band_bytes;
+  int64_t m_pass = 0;
+  int64_t m_passes = 1;
   int m_count = 0;
   size_t m_pages = 0;
   size_t m_dot_pages = 0;
-  std::string m_path;
+  bool m_begun = false;  // a page is open in this reading, drawn in it or not
+  bool m_last_band = false;
+  int m_number = 0;  // of the page being drawn
   std::optional<Sheet> m_sheet;
-  std::optional<OutputFile> m_output;
-  std::optional<PngWriter> m_png;
-  std::optional<Progress> m_progress;
-  int m_rows = 0;
+  std::map<int, std::unique_ptr<Output>> m_outputs;  // pages still to be finished
 };
 
 }  // namespace
@@ -167,12 +224,15 @@ Layout Measure(CommandReader& reader) {
   return layout;
 }
 
-int Draw(CommandReader::Source source, const Layout& layout,
+int Draw(const std::function<CommandReader::Source()>& open, const Layout& layout,
          const std::function<std::string(int)>& file, std::span<const std::string> inputs,
-         std::ostream& report) {
-  Drawing drawing(layout, file, inputs, report);
-  CommandReader reader(std::move(source));
-  Read(reader, drawing, drawing, nullptr, layout.dots);
+         std::ostream& report, int64_t band_bytes) {
+  Drawing drawing(layout, file, inputs, report, band_bytes);
+  for (int64_t pass = 0; pass < drawing.passes(); ++pass) {
+    drawing.Start(pass);
+    CommandReader reader(open());
+    Read(reader, drawing, drawing, nullptr, layout.dots);
+  }
   return drawing.count();
 }
 

@@ -65,13 +65,15 @@ CommandReader::Source FileSource(FILE* file);
 Layout Measure(CommandReader::Source source);
 Layout Measure(CommandReader& reader);
 
-// Draws the pages of the layout as `source`, the same stream, gives their pieces again: page n
+// Draws the pages of the layout as `open`, the same stream read from its start, gives their pieces
+// again, once or more: page n
 // (from 1) to the PNG file `file`(n), which may be "-" for standard output but none of `inputs`
 // (as OutputFile takes them). Each page is reported on a line of `report`, or of standard error
-// for standard output. Returns the number of pages drawn. Throws std::runtime_error.
-int Draw(CommandReader::Source source, const Layout& layout,
+// for standard output. A page whose pieces go back up the sheet by more than `band_bytes` of rows
+// is drawn in bands of that size. Returns the number of pages drawn. Throws std::runtime_error.
+int Draw(const std::function<CommandReader::Source()>& open, const Layout& layout,
          const std::function<std::string(int)>& file, std::span<const std::string> inputs,
-         std::ostream& report);
+         std::ostream& report, int64_t band_bytes = Sheet::kBandBytes);
 
 // The pages that Draw draws.
 size_t PagesToDraw(const Layout& layout);

@@ -24,7 +24,8 @@ Reads a printer command stream, plain or framed, and lists its commands. STREAM 
 standard input.
 
   --png FILE   draw the pages instead: the first to FILE, the others to FILE with -2, -3, ...
-               before its extension. FILE may be - for standard output, which takes one page.
+               before its extension. FILE may be - for standard output, or a device or a pipe,
+               which take one page.
                The dots of language 2 are drawn as ink on paper. A stream from a pipe is read
                twice for that, from a copy in TMPDIR (or /tmp).
   --help       show this text
@@ -172,20 +173,28 @@ void Run(const Arguments& arguments) {
         StreamName(arguments.stream) + ": " +
         (layout.page_language ? "the page language carries no image to draw" : "no page to draw"));
   }
-  if (*arguments.png == kStandard && count > 1) {
-    throw std::runtime_error("standard output takes one page, and the stream has " +
-                             std::to_string(count) + " (--png FILE writes them all)");
+  // The other pages go to files named after the first, which a device or a pipe has no room for.
+  std::error_code unknown;
+  const auto kind = std::filesystem::status(*arguments.png, unknown).type();
+  const bool special =
+      *arguments.png == kStandard ||
+      (kind != std::filesystem::file_type::not_found && kind != std::filesystem::file_type::none &&
+       kind != std::filesystem::file_type::regular);
+  if (special && count > 1) {
+    throw std::runtime_error((*arguments.png == kStandard ? "standard output" : *arguments.png) +
+                             " takes one page, and the stream has " + std::to_string(count) +
+                             " (--png FILE writes them all)");
   }
   const std::string extension = std::filesystem::path(*arguments.png).extension();
-  if (!extension.empty() && strcasecmp(extension.c_str(), ".png") != 0) {
+  if (!special && strcasecmp(extension.c_str(), ".png") != 0) {
     std::cerr << "kvcg-printer: " << *arguments.png
               << ": the pages are PNG files, whatever their names say\n";
   }
   const PageFiles files(*arguments.png);
   Read(arguments.stream, [&] {
-    return Draw(
-        input.Open(), layout, [&](int number) { return files.Name(number); },
-        std::span(&arguments.stream, 1), std::cerr);
+    return Draw([&] { return input.Open(); }, layout,
+                [&](int number) { return files.Name(number); }, std::span(&arguments.stream, 1),
+                std::cerr);
   });
 }
 

@@ -20,7 +20,7 @@ void Require(bool holds, const char* problem) {
 class ObjectReader {
  public:
   // Returns the object that `command` completes, if any.
-  std::optional<ImageObject> Take(const Command& command) {
+  std::optional<ImageObject> Take(const Command& command, const PageSink* sink = nullptr) {
     if (!m_header) {
       Require(command.name != "proc" && command.name != "dsnd", "image data without \"mkim\"");
       if (command.name == "mkim") m_header = Header{command.offset, command.fields};
@@ -33,7 +33,7 @@ class ObjectReader {
     Require(command.fields.at('S') <= 1, "unknown status of image data");
     m_data.insert(m_data.end(), command.data.begin(), command.data.end());
     if (command.fields.at('S') == 0) return std::nullopt;
-    ImageObject object = Decode();
+    ImageObject object = Decode(sink);
     *this = {};
     return object;
   }
@@ -44,8 +44,11 @@ class ObjectReader {
 
  private:
   // The coded rows start at page row J; those from Y on, H of them, are printed.
-  ImageObject Decode() const {
+  ImageObject Decode(const PageSink* sink) const {
     const auto field = [&](char letter) -> int64_t { return m_header->fields.at(letter); };
+    if (sink && !sink->Wants(field('Y'), field('H'))) {
+      return {m_header->offset, field('X'), field('Y'), {}};
+    }
     Require(field('W') <= Image::kMaxSide, "an image object is too wide");
     Image image = DecodeStrip(m_data, field('W'));
     const int64_t hidden = field('Y') - field('J');
@@ -108,9 +111,10 @@ class Document {
 };
 
 // The commands of language 3 that make pages.
-void TakeQrsl3(const Command& command, ObjectReader& objects, Document& document) {
+void TakeQrsl3(const Command& command, ObjectReader& objects, Document& document,
+               const PageSink& sink) {
   const auto& fields = command.fields;
-  if (auto object = objects.Take(command)) {
+  if (auto object = objects.Take(command, &sink)) {
     document.Add(std::move(*object));
   } else if (command.name == "make") {
     document.Open(fields.at('W'), fields.at('H') == kOpenLength ? 0 : fields.at('H'));
@@ -130,12 +134,13 @@ int RasterPixelSize(Bytes quality) {
   return size->second;
 }
 
-ImageObject ReadRasterLine(const Command& command, int pixel_size) {
+ImageObject ReadRasterLine(const Command& command, int pixel_size, const PageSink& sink) {
   Require(pixel_size > 0, "image data before \"setq\"");
   ByteReader header(command.parameters);
   const bool long_range = command.name == "dsn2";
   const int64_t x = long_range ? header.U32Be() : header.U16Be();
   const int64_t y = long_range ? header.U32Be() : header.U16Be();
+  if (!sink.Wants(y, 1)) return {command.offset, x, y, {}};
   const int compression = header.U8();
   Require(compression <= 1, "unknown compression of a line");
   std::vector<uint8_t> pixels = compression ? ExpandRuns(command.data, pixel_size)
@@ -148,7 +153,7 @@ ImageObject ReadRasterLine(const Command& command, int pixel_size) {
 // The commands of the raster language, which set up a page before they open it.
 class RasterPages {
  public:
-  void Take(const Command& command, Document& document) {
+  void Take(const Command& command, Document& document, const PageSink& sink) {
     constexpr size_t kPrintAreaAt = 12;
     if (command.name == "setj") {
       m_width = LoadBe<uint32_t>(&command.parameters[kPrintAreaAt]);
@@ -158,7 +163,7 @@ class RasterPages {
     } else if (command.name == "sttp") {
       document.Open(m_width, m_height);
     } else if (command.name == "dsnd" || command.name == "dsn2") {
-      document.Add(ReadRasterLine(command, m_pixel_size));
+      document.Add(ReadRasterLine(command, m_pixel_size, sink));
     } else if (command.name == "endp") {
       document.Close(PageEnd::kEjected);
     } else {
@@ -187,8 +192,9 @@ class PageCollector : public PageSink {
 }  // namespace
 
 struct PageReader::State {
-  explicit State(PageSink& sink) : document(sink) {}
+  explicit State(PageSink& sink) : sink(sink), document(sink) {}
 
+  PageSink& sink;
   Document document;
   ObjectReader objects;
   RasterPages raster;
@@ -201,9 +207,9 @@ void PageReader::Take(const Command& command) {
   if (command.language != Language::kQrsl3 && command.language != Language::kRaster) return;
   BlameCommand(command, "the image data ends early", [&] {
     if (command.language == Language::kQrsl3) {
-      TakeQrsl3(command, m_state->objects, m_state->document);
+      TakeQrsl3(command, m_state->objects, m_state->document, m_state->sink);
     } else {
-      m_state->raster.Take(command, m_state->document);
+      m_state->raster.Take(command, m_state->document, m_state->sink);
     }
   });
 }
@@ -246,10 +252,10 @@ Sheet BlankSheet(const PageSize& size, RowSink sink) {
 }
 
 void Draw(const ImageObject& object, Sheet& sheet) {
-  sheet.Reach(object.y, object.image.height);
-  for (int row = 0; row < object.image.height; ++row) {
-    std::ranges::copy(object.image.Row(row),
-                      &sheet.Row(object.y + row)[object.x * sheet.channels()]);
+  const auto [first, end] = sheet.Reach(object.y, object.image.height);
+  for (int64_t y = first; y < end; ++y) {
+    std::ranges::copy(object.image.Row(static_cast<int>(y - object.y)),
+                      &sheet.Row(y)[object.x * sheet.channels()]);
   }
 }
 

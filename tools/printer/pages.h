@@ -41,6 +41,9 @@ class PageSink {
   virtual void Open(int64_t width, int64_t height) = 0;
   virtual void Add(ImageObject object) = 0;
   virtual void Close(PageEnd end) = 0;
+  // Whether an object on rows `top` to `top` + `rows` - 1 is wanted; one that is not comes to Add
+  // without pixels, undecoded.
+  virtual bool Wants(int64_t /*top*/, int64_t /*rows*/) const { return true; }
 };
 
 // Follows the pages of language 3 and of the raster language through the commands, one at a time,

@@ -42,6 +42,12 @@ class Sheet {
   int64_t width() const { return m_width; }
   int64_t height() const { return m_height; }
   int channels() const { return m_channels; }
+  uint8_t paper() const { return m_paper; }
+  int across() const { return m_across; }
+  int down() const { return m_down; }
+  // The rows drawn: all of the sheet, or its band.
+  int64_t first() const { return m_first; }
+  int64_t end() const { return m_end; }
   // Of the pixels handed on.
   int64_t drawn_width() const;
   int64_t drawn_height() const;
@@ -49,10 +55,25 @@ class Sheet {
   // Keeps that many rows above the furthest top so far open, for pieces that go back up the sheet
   // (PieceOrder::back). None by default.
   void KeepOpen(int64_t rows) { m_keep = rows; }
-  // Makes rows `top` to `top` + `count` - 1, as far as the sheet goes, ready to draw on. Rows more
-  // than the rows kept open above the furthest top are final from then on: a top among them throws
-  // std::runtime_error.
-  void Reach(int64_t top, int64_t count);
+  // Draws only rows `top` to `bottom` - 1, all of them kept open, for a page whose pieces go so far
+  // back up the sheet that it is drawn a band at a time, reading its pieces once for each band.
+  // `top` starts a block of averaged rows. Before anything is drawn.
+  void Limit(int64_t top, int64_t bottom);
+  // How many rows to a band of a page drawn in bands of about `bytes`, whole blocks of averaged
+  // rows; the whole sheet where pieces that go `back` rows up it fit in that.
+  int64_t BandRows(int64_t back, int64_t bytes = kBandBytes) const;
+
+  // A page whose pieces go further back up the sheet than this would keep is drawn in bands of it.
+  static constexpr int64_t kBandBytes = int64_t{16} << 20;
+
+  struct Rows {
+    int64_t first = 0;
+    int64_t end = 0;
+  };
+  // Makes rows `top` to `top` + `count` - 1, as far as the sheet (or its band) goes, ready to draw
+  // on, and returns those rows. Rows more than the rows kept open above the furthest top are final
+  // from then on: a top among them throws std::runtime_error.
+  Rows Reach(int64_t top, int64_t count);
   // One of the rows made ready.
   MutableBytes Row(int64_t y) { return m_window.Row(static_cast<int>(y - m_top)); }
 
@@ -71,6 +92,8 @@ class Sheet {
   int m_across;
   int m_down;
   int64_t m_keep = 0;
+  int64_t m_first = 0;  // the rows drawn, m_first to m_end - 1
+  int64_t m_end;
   int64_t m_furthest = 0;  // the furthest top so far
   int64_t m_top = 0;       // the sheet's row of the window's first
   Image m_window;
