@@ -138,23 +138,34 @@ TEST(StreamReader, LaysEachPieceOverThoseBeforeIt) {
   }
 
   // Dots of cyan on a line of four: dots of 3, -, 1, - at row 1, and a block of rows 0 and 1 with a
-  // dot of 1 at the first column and none at the third. Ink goes over ink, so only the rounding
-  // shows which came last; a blank dot leaves the ink beneath it, and the sizes of a place printed
-  // twice add up.
+  // dot of 1 at the first column and none at the third. Ink goes over ink, and a place shows its
+  // dots whatever their order: a full layer and a third of cyan, (0, 205, 250) then less a third of
+  // what the layer holds back. A blank dot leaves the ink beneath it, and the sizes of a place
+  // printed twice add up.
   const std::string one_row = "1B 'i' 02 00 02 0100 0100 C4";
   const std::string two_rows = "1B 'i' 02 00 02 0100 0200 00 40";
+  // Small dots of black and of yellow at one place: a third of black leaves 255 - 81 = 174, and a
+  // third of yellow over it (255, 242, 15) leaves 174, 174 - 2 and 174 - 54.
+  const std::string small_black = "1B 'i' 00 00 02 0100 0100 40";
+  const std::string small_yellow = "1B 'i' 04 00 02 0100 0100 40";
   const std::string kDotOrders[][2] = {
-      {"1B '(v' 0200 0100" + one_row + "0D 1B '(v' 0200 FFFF" + two_rows, "00C0F9"},
-      {two_rows + "0D 1B '(v' 0200 0100" + one_row, "00C1FA"},
+      {"1B '(v' 0200 0100" + one_row + "0D 1B '(v' 0200 FFFF" + two_rows,
+       "FFFFFF FFFFFF FFFFFF FFFFFF 00C0F9 FFFFFF AAEFFE FFFFFF"},
+      {two_rows + "0D 1B '(v' 0200 0100" + one_row,
+       "FFFFFF FFFFFF FFFFFF FFFFFF 00C0F9 FFFFFF AAEFFE FFFFFF"},
+      {small_black + "0D" + small_yellow, "AEAC78 FFFFFF FFFFFF FFFFFF"},
+      {small_yellow + "0D" + small_black, "AEAC78 FFFFFF FFFFFF FFFFFF"},
   };
-  for (const auto& [hex, first_pixel] : kDotOrders) {
+  for (const auto& [hex, drawn] : kDotOrders) {
     const std::vector<tools::DotPage> pages = tools::ReadDotPages(Stream(Hex(hex)));
     ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(tools::DotPlane(pages[0], 2).pixels, Hex("00000000 04000100")) << hex;
-    EXPECT_EQ(tools::Render(pages[0]).pixels,
-              Hex("FFFFFF FFFFFF FFFFFF FFFFFF" + first_pixel + "FFFFFF AAEFFE FFFFFF"))
-        << hex;
+    EXPECT_EQ(tools::Render(pages[0]).pixels, Hex(drawn)) << hex;
   }
+  EXPECT_EQ(
+      tools::DotPlane(
+          tools::ReadDotPages(Stream(Hex(two_rows + "0D 1B '(v' 0200 0100" + one_row))).at(0), 2)
+          .pixels,
+      Hex("00000000 04000100"));
 }
 
 // What kvcg-printer draws of a stream's one page, as pixels of `format`, with the pages that go

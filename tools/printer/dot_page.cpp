@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "platform/arithmetic.h"
@@ -112,14 +113,70 @@ class DotCollector : public DotSink {
   std::vector<DotBlock> m_blocks;
 };
 
-// The light that a full layer of ink lets through. Codes without a known ink are drawn grey.
-Rgb Transmission(int color) {
-  static const std::map<int, Rgb> kInks = {{0x00, {10, 10, 10}},    {0x01, {240, 20, 205}},
-                                           {0x02, {0, 205, 250}},   {0x04, {255, 242, 15}},
-                                           {0x10, {140, 140, 140}}, {0x11, {250, 160, 215}},
-                                           {0x12, {150, 225, 250}}};
-  const auto ink = kInks.find(color);
-  return ink != kInks.end() ? ink->second : Rgb{190, 190, 190};
+// The light that a full layer of each ink lets through, in the order in which the inks at one
+// place are developed. Codes without a known ink are drawn grey, in the last slot.
+struct Ink {
+  int color;
+  Rgb light;
+};
+constexpr Ink kInks[] = {{0x00, {10, 10, 10}},    {0x01, {240, 20, 205}},  {0x02, {0, 205, 250}},
+                         {0x04, {255, 242, 15}},  {0x10, {140, 140, 140}}, {0x11, {250, 160, 215}},
+                         {0x12, {150, 225, 250}}, {-1, {190, 190, 190}}};
+constexpr int kSlots = std::size(kInks);
+
+int SlotOf(int color) {
+  for (int slot = 0; slot + 1 < kSlots; ++slot) {
+    if (kInks[slot].color == color) return slot;
+  }
+  return kSlots - 1;
+}
+
+// A sheet of dots holds, for each place and ink, the ink laid there in thirds of a full layer,
+// added up, so that the colour of a place depends on its dots alone and not on their order.
+constexpr int kThirds = 3;
+
+// Lays `thirds` of a layer of `ink` over the light of a pixel; a full layer lets its light through.
+void Lay(uint8_t* light, const Rgb& ink, int thirds) {
+  for (int c = 0; c < 3; ++c) light[c] -= light[c] * (255 - ink[c]) * thirds / (255 * kThirds);
+}
+
+// Lays `thirds` of `ink` over the light of a pixel, as whole layers and then what is left.
+void LayAll(uint8_t* light, const Rgb& ink, int thirds) {
+  for (int layer = thirds / kThirds; layer > 0; --layer) Lay(light, ink, kThirds);
+  if (thirds % kThirds) Lay(light, ink, thirds % kThirds);
+}
+
+// The light of each place: its inks in their order. The first ink of a place lies on white paper,
+// which a table of each ink and amount holds at hand.
+Image Developed(const Image& thirds) {
+  using Light = std::array<uint8_t, 3>;
+  static const auto kOnPaper = [] {
+    std::array<std::array<Light, 256>, kSlots> table{};
+    for (int slot = 0; slot < kSlots; ++slot) {
+      for (int laid = 0; laid < 256; ++laid) {
+        table[slot][laid] = {0xFF, 0xFF, 0xFF};
+        LayAll(table[slot][laid].data(), kInks[slot].light, laid);
+      }
+    }
+    return table;
+  }();
+  Image rgb = Image::Filled(thirds.width, thirds.height, 3, 0xFF);
+  const size_t places = size_t{1} * thirds.width * thirds.height;
+  for (size_t i = 0; i < places; ++i) {
+    const uint8_t* laid = &thirds.pixels[i * kSlots];
+    uint64_t any = 0;
+    static_assert(kSlots == sizeof any);
+    std::memcpy(&any, laid, sizeof any);
+    if (any == 0) continue;  // paper
+    uint8_t* light = &rgb.pixels[i * 3];
+    int slot = 0;
+    while (laid[slot] == 0) ++slot;
+    std::ranges::copy(kOnPaper[slot][laid[slot]], light);
+    for (++slot; slot < kSlots; ++slot) {
+      if (laid[slot] != 0) LayAll(light, kInks[slot].light, laid[slot]);
+    }
+  }
+  return rgb;
 }
 
 // Calls `mark` with the pixel of `row` and the size of each dot of the block that falls within
@@ -199,24 +256,21 @@ Sheet BlankSheet(const DotPage& page, const InkReach& ink, RowSink sink) {
   const auto [across, down] = page.resolution;
   const int coarser = std::min(across, down);
   const bool square = coarser == 0 || across == down;
-  return {width,
-          height,
-          3,
-          0xFF,
-          std::move(sink),
-          square ? 1 : across / coarser,
-          square ? 1 : down / coarser};
+  Sheet sheet(width, height, kSlots, 0, std::move(sink), square ? 1 : across / coarser,
+              square ? 1 : down / coarser);
+  sheet.SetDevelop(Developed);
+  return sheet;
 }
 
 void Draw(const DotBlock& block, Sheet& sheet) {
   const auto [first, end] = sheet.Reach(block.y, block.lines);
-  const Rgb ink = Transmission(block.color);
+  const int slot = SlotOf(block.color);
   const int largest = (1 << block.bits) - 1;
   // The largest dot covers its pixel, the others their share of it.
   ForEachDot(
-      block, sheet.width(), first, end, 3, [&](int64_t y) { return sheet.Row(y); },
+      block, sheet.width(), first, end, kSlots, [&](int64_t y) { return sheet.Row(y); },
       [&](uint8_t* pixel, int size) {
-        for (int c = 0; c < 3; ++c) pixel[c] -= pixel[c] * (255 - ink[c]) * size / (255 * largest);
+        pixel[slot] = std::min(0xFF, pixel[slot] + size * kThirds / largest);
       });
 }
 

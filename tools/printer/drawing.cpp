@@ -109,7 +109,8 @@ class Drawing : public PageSink, public DotSink {
     Output(const std::string& path, std::span<const std::string> inputs, const Sheet& sheet,
            int number)
         : path(path), file(path, inputs) {
-      png.emplace(file, sheet.drawn_width(), sheet.drawn_height(), sheet.channels() == 1 ? 1 : 3);
+      png.emplace(file, sheet.drawn_width(), sheet.drawn_height(),
+                  sheet.drawn_channels() == 1 ? 1 : 3);
       progress.emplace(number, sheet.drawn_height());
     }
 
@@ -151,8 +152,7 @@ class Drawing : public PageSink, public DotSink {
       });
     }
     Output& output = *m_outputs.at(number);
-    sheet = Sheet(sheet.width(), sheet.height(), sheet.channels(), sheet.paper(), Sink(output),
-                  sheet.across(), sheet.down());
+    sheet.SetSink(Sink(output));
     if (bands == 1) {
       sheet.KeepOpen(order.back);
     } else {

@@ -93,7 +93,7 @@ void Sheet::HandOn(int64_t rows) {
     Image done{m_window.width, static_cast<int>(count), m_channels, {}};
     const auto begin = m_window.pixels.begin() + from * m_window.pitch();
     done.pixels.assign(begin, begin + count * m_window.pitch());
-    m_sink(Averaged(done, m_across, m_down));
+    m_sink(Averaged(m_develop ? m_develop(done) : done, m_across, m_down));
   }
   if (held > 0) {
     m_window.pixels.erase(m_window.pixels.begin(),
@@ -102,7 +102,8 @@ void Sheet::HandOn(int64_t rows) {
   }
   for (int64_t blank = rows - held; blank > 0;) {
     const int64_t count = std::min(blank, blank_strip);
-    m_sink(Averaged(Image::Filled(m_width, count, m_channels, m_paper), m_across, m_down));
+    const Image paper = Image::Filled(m_width, count, m_channels, m_paper);
+    m_sink(Averaged(m_develop ? m_develop(paper) : paper, m_across, m_down));
     blank -= count;
   }
   m_top += rows;

@@ -18,6 +18,8 @@ struct OutputFailure : std::runtime_error {
 
 // Takes the finished rows of a page, in order, some at a time.
 using RowSink = std::function<void(const Image& rows)>;
+// Turns rows as drawn into the pixels they show, before they are averaged and handed on.
+using Develop = std::function<Image(const Image& rows)>;
 
 // How far the pieces of a page go back up the sheet: the most rows by which a piece's top lies
 // above the furthest top before it.
@@ -39,9 +41,16 @@ class Sheet {
   Sheet(int64_t width, int64_t height, int channels, uint8_t paper, RowSink sink, int across = 1,
         int down = 1);
 
+  // Rows go through `develop` first, where one is set.
+  void SetDevelop(Develop develop) { m_develop = std::move(develop); }
+  void SetSink(RowSink sink) { m_sink = std::move(sink); }
+
   int64_t width() const { return m_width; }
   int64_t height() const { return m_height; }
+  // Of the pixels drawn, before they are developed.
   int channels() const { return m_channels; }
+  // Of the pixels handed on.
+  int drawn_channels() const { return m_develop ? 3 : m_channels; }
   uint8_t paper() const { return m_paper; }
   int across() const { return m_across; }
   int down() const { return m_down; }
@@ -89,6 +98,7 @@ class Sheet {
   int m_channels;
   uint8_t m_paper;
   RowSink m_sink;
+  Develop m_develop;
   int m_across;
   int m_down;
   int64_t m_keep = 0;
