@@ -41,9 +41,11 @@ Bytes FetchedResource::bytes() const {
   const Bytes lent = LentBlock(m_copy);
   if (!m_states_size || lent.size() < kContainerHeaderSize) return lent;
   // A foreign caller's copy is taken to be as long as its header says, and a copy of known length
-  // is read no further than either.
-  const uint64_t stated = kContainerHeaderSize + ContainerContentSize(lent.data());
-  return lent.first(std::min<uint64_t>(stated, lent.size()));
+  // is read no further than either. A header that states a size of 0 states none: the copy then
+  // ends where its noted length, or failing that its content, says.
+  const uint64_t content = ContainerContentSize(lent.data());
+  if (content == 0) return lent;
+  return lent.first(std::min<uint64_t>(kContainerHeaderSize + content, lent.size()));
 }
 
 }  // namespace kvcg::weave

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "tests/support/data.h"
+#include "tests/weave/host_job.h"
 #include "tests/weave/modes.h"
 #include "tests/weave/rig.h"
 
@@ -193,7 +194,8 @@ TEST(WeaveResource, ReadsNoFurtherThanItsHeaderSays) {
         resource[at] = std::exchange(content, content >> 8) & 0xFF;
     };
     std::vector<size_t> accepted;
-    for (size_t content = 0; content < whole.size() - 9; ++content) {
+    // A size of 0 states none, which the next test holds.
+    for (size_t content = 1; content < whole.size() - 9; ++content) {
       state(content);
       if (LoadCode(callbacks) != 2039) accepted.push_back(content);
     }
@@ -208,6 +210,25 @@ TEST(WeaveResource, ReadsNoFurtherThanItsHeaderSays) {
     host.option.instruction = IRACD_INSTRUCTION_SCHEDULE;
     EXPECT_EQ(host.Start(), 2039u);
   }
+}
+
+// A header that leaves its size 0 states none: the resource prints as its content says, and one
+// that is cut short is still refused where its length is known.
+TEST(WeaveResource, StatesNoSizeWithAZeroSize) {
+  for (const bool notes_lengths : {true, false}) {
+    Random random(5);
+    HostJob job(PlainModel(), 60);
+    job.platform.notes_lengths = notes_lengths;
+    std::fill_n(job.platform.weave_resource->begin() + 5, 4, 0);
+    ASSERT_EQ(job.Start(), 0u) << notes_lengths;
+    EXPECT_TRUE(job.PrintsPage(random, 3)) << notes_lengths;
+  }
+  TestPlatform callbacks(FullModel(7));
+  Block& resource = *callbacks.weave_resource;
+  std::fill_n(resource.begin() + 5, 4, 0);
+  EXPECT_EQ(LoadCode(callbacks), 0);
+  resource.pop_back();
+  EXPECT_EQ(LoadCode(callbacks), 2039);
 }
 
 TEST(WeaveResource, UnpacksItsContainer) {
