@@ -92,9 +92,11 @@ ERR_CODE CheckStoredWeaveResource(Bytes stored) {
         IRAC_DecompressResource(stored.data(), size, image.data(), image_size, nullptr, &platform);
     if (code == 0) code = readable({image.data(), image_size});
   } else if (code == kErrSizeOfUnpacked) {
-    // Not packed: the header's size must be the resource's own.
+    // Not packed: the header's size must be the resource's own, or 0, which states none; the
+    // resource is then read no further than it is long.
     const Bytes content = stored.subspan(weave::kContainerHeaderSize);
-    const bool whole = weave::ContainerContentSize(stored.data()) == content.size() &&
+    const uint64_t stated = weave::ContainerContentSize(stored.data());
+    const bool whole = (stated == 0 || stated == content.size()) &&
                        content.size() >= sizeof kSignature &&
                        std::ranges::equal(content.first(sizeof kSignature), kSignature);
     code = whole ? readable(stored) : kErrMalformedWeaveResource;

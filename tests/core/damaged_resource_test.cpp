@@ -90,13 +90,16 @@ TEST(DamagedResource, AWeaveResourceThatCannotBeSentEndsTheJobAtItsStart) {
     ResourceWriter unpacked = sample;
     unpacked.Add(ResourceWriter::kWeaveType, 256, plain);
     ASSERT_EQ(FirstFailure(unpacked, language), 0);
+    // A size of 0 states none: the resource is as long as its entry.
+    unpacked.Add(ResourceWriter::kWeaveType, 256, Stating(plain, 0));
+    ASSERT_EQ(FirstFailure(unpacked, language), 0);
     // Cut short, or too long for the command that carries it. A packed one that states a smaller
     // size unpacks whole, to an image that ends before its last tables.
     const uint32_t stated = StatedSize(weave);
     for (const Block& damaged :
          {Cut(weave, 100), Cut(weave, weave.size() - 1), Cut(weave, 10),
-          Cut(plain, plain.size() - 1), Cut(plain, 12), misstated, Stating(weave, stated - 1),
-          Stating(weave, stated / 2), Stating(weave, 3)}) {
+          Cut(plain, plain.size() - 1), Cut(plain, 12), Cut(Stating(plain, 0), 12), misstated,
+          Stating(weave, stated - 1), Stating(weave, stated / 2), Stating(weave, 3)}) {
       ResourceWriter resources = sample;
       resources.Add(ResourceWriter::kWeaveType, 256, damaged);
       SampleJob job(resources);
