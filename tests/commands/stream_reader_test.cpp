@@ -149,23 +149,24 @@ TEST(StreamReader, LaysEachPieceOverThoseBeforeIt) {
   const std::string small_black = "1B 'i' 00 00 02 0100 0100 40";
   const std::string small_yellow = "1B 'i' 04 00 02 0100 0100 40";
   const std::string kDotOrders[][2] = {
-      {"1B '(v' 0200 0100" + one_row + "0D 1B '(v' 0200 FFFF" + two_rows,
+      {"1B '(v' 0200 0100" + one_row + "0D 1B '(v' 0200 FFFF" + two_rows + "0C",
        "FFFFFF FFFFFF FFFFFF FFFFFF 00C0F9 FFFFFF AAEFFE FFFFFF"},
-      {two_rows + "0D 1B '(v' 0200 0100" + one_row,
+      {two_rows + "0D 1B '(v' 0200 0100" + one_row + "0C",
        "FFFFFF FFFFFF FFFFFF FFFFFF 00C0F9 FFFFFF AAEFFE FFFFFF"},
-      {small_black + "0D" + small_yellow, "AEAC78 FFFFFF FFFFFF FFFFFF"},
-      {small_yellow + "0D" + small_black, "AEAC78 FFFFFF FFFFFF FFFFFF"},
+      {small_black + "0D" + small_yellow + "0C", "AEAC78 FFFFFF FFFFFF FFFFFF"},
+      {small_yellow + "0D" + small_black + "0C", "AEAC78 FFFFFF FFFFFF FFFFFF"},
   };
   for (const auto& [hex, drawn] : kDotOrders) {
     const std::vector<tools::DotPage> pages = tools::ReadDotPages(Stream(Hex(hex)));
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(tools::Render(pages[0]).pixels, Hex(drawn)) << hex;
   }
-  EXPECT_EQ(
-      tools::DotPlane(
-          tools::ReadDotPages(Stream(Hex(two_rows + "0D 1B '(v' 0200 0100" + one_row))).at(0), 2)
-          .pixels,
-      Hex("00000000 04000100"));
+  EXPECT_EQ(tools::DotPlane(
+                tools::ReadDotPages(Stream(Hex(two_rows + "0D 1B '(v' 0200 0100" + one_row + "0C")))
+                    .at(0),
+                2)
+                .pixels,
+            Hex("00000000 04000100"));
 }
 
 // What kvcg-printer draws of a stream's one page, as pixels of `format`, with the pages that go
@@ -219,7 +220,7 @@ TEST(StreamReader, DrawsPiecesOutOfOrderInBands) {
   // Dots: a block of one row below a block of two, given first.
   const std::vector<uint8_t> dots =
       Hex("1B '(v' 0200 0100 1B 'i' 02 00 02 0100 0100 C4 0D 1B '(v' 0200 FFFF"
-          "1B 'i' 02 00 02 0100 0200 00 40");
+          "1B 'i' 02 00 02 0100 0200 00 40 0C");
   const std::vector<uint8_t> whole = Drawn(dots, tools::Sheet::kBandBytes, PNG_FORMAT_RGB);
   EXPECT_EQ(whole, tools::Render(tools::ReadDotPages(Stream(dots)).at(0)).pixels);
   EXPECT_EQ(Drawn(dots, 12, PNG_FORMAT_RGB), whole);
@@ -336,6 +337,90 @@ TEST(StreamReader, ListsAsItReadsWhatItListsWhole) {
     EXPECT_EQ(read.str(), whole.str());
     EXPECT_THAT(whole.str(), testing::HasSubstr("escape record"));
   }
+}
+
+// What the printer's first reading makes of a stream: "" where it takes it, else its fault.
+std::string Measured(Bytes stream) {
+  try {
+    tools::Measure([rest = stream](MutableBytes into) mutable {
+      const size_t count = std::min(into.size(), rest.size());
+      std::copy_n(rest.begin(), count, into.begin());
+      rest = rest.subspan(count);
+      return count;
+    });
+    return "";
+  } catch (const tools::MalformedStream& problem) {
+    return problem.what();
+  }
+}
+
+// A page that is never ended is no page, in any language: the printer never ejects it. Paper after
+// the last page may still wait for the job's end.
+TEST(StreamReader, RefusesAPageThatNeverEnds) {
+  const std::string block = "1B 'i' 00 00 02 0100 0100 C0";  // 10 bytes
+  const std::string line = "1B 'd' 09000000 'dsnd' 0001 0001 01 0002 FF 07";
+  const std::pair<std::string, std::string> kCases[] = {
+      {block, "byte 0: this page never ends"},
+      {block + "0C 0D" + block, "byte 12: this page never ends"},
+      {block + "0C", ""},
+      {kRasterPage + line, "byte 72: this page never ends"},
+      {kRasterPage + line + "1B 'p' 01000000 'endp' 00", ""},
+  };
+  for (const auto& [hex, fault] : kCases) EXPECT_EQ(Measured(Hex(hex)), fault) << hex;
+}
+
+// No page is wider than 1097 mm or longer than 21600 mm, at the page's own resolution: a damaged
+// size is refused before anything is drawn, however little data claims it.
+TEST(StreamReader, RefusesAPageBeyondThePrintersLargest) {
+  constexpr char kTooLarge[] = "the page is too large to draw";
+  // Language 2 at 720 dpi across and 360 down: 31096 dots by 306141 lines. The paper has 3 mm
+  // margins, 84 dots each.
+  const std::string units = "1B '(U' 0500 04 04 02 A005";
+  const std::string block = "1B 'i' 00 00 02 0100 0100 C0";  // four dots
+  const auto paper = [](const std::string& width) { return "1B '(S' 0800" + width + "00000000"; };
+  const auto at = [&](const std::string& x) { return units + "1B '($' 0400" + x + block + "0C"; };
+  const auto down = [&](const std::string& y) { return units + "1B '(v' 0400" + y + block + "0C"; };
+  // The raster language at 360 dpi: 15548 by 306141 pixels.
+  const auto raster = [](const std::string& width, const std::string& height,
+                         const std::string& x) {
+    return "1B '(R' 0600 00 'QRSLR'  1B 'q' 09000000 'setq' 000001000000020000"
+           "1B 'j' 16000000 'setj' 00000004 00000002 0000 0000" +
+           width + height + "00 00  1B 'p' 00000000 'sttp'  1B 'd' 09000000 'dsnd'" + x +
+           "0000 01 0002 FF 07  1B 'p' 01000000 'endp' 00";
+  };
+  // Language 3 at 300 dpi: 12956 by 255118 pixels, or a banner of open length.
+  const auto make = [](const std::string& width, const std::string& height) {
+    return kLanguage3 + "1B 'p' 002B 'make' 'D:' 012C 'M:' 00000000 'N:' 00000000 'T:' 00000000" +
+           "'L:' 00000000 'W:'" + width + "'H:'" + height + "'A:' 02  1B 'p' 0003 'endpE:' 01";
+  };
+  struct SizeCase {
+    std::string stream;
+    std::string fault;  // "" where the page is taken
+  };
+  const SizeCase kCases[] = {
+      {at("74790000"), ""},  // the dots reach 31096
+      {at("77790000"), std::string("byte 19: ") + kTooLarge},
+      {down("DCAB0400"), ""},
+      {down("DDAB0400"), std::string("byte 19: ") + kTooLarge},
+      {units + paper("207A0000") + "0C", ""},
+      {units + paper("217A0000") + "0C", std::string("byte 23: ") + kTooLarge},
+      {raster("00003CBC", "0004ABDD", "3CBA"), ""},
+      {raster("00003CBD", "00000001", "0000"), std::string("byte 62: ") + kTooLarge},
+      {raster("00000004", "0004ABDE", "0000"), std::string("byte 62: ") + kTooLarge},
+      {raster("00000004", "00000001", "3CBB"), std::string("byte 72: ") + kTooLarge},
+      {raster("00000004", "00000001", "FFFF"), std::string("byte 72: ") + kTooLarge},
+      {make("0000329C", "0003E48E"), ""},
+      {make("0000329C", "FFFFFFFF"), ""},
+      {make("0000329D", "00000001"), std::string("byte 8: ") + kTooLarge},
+      {make("00EE0A6A", "00000001"), std::string("byte 8: ") + kTooLarge},
+      {make("00000001", "0003E48F"), std::string("byte 8: ") + kTooLarge},
+      // Dots whose declared data cannot hold them, raw or in runs, however far the stream goes on.
+      {"1B 'i' 00 04 02 FFFF FFFF 00 02000000 C0C0 0C" + std::string(60, '0'),
+       "byte 0: the dots differ from their declared size"},
+      {"1B 'i' 00 05 02 FFFF FFFF 00 80000000 80C0 0C" + std::string(60, '0'),
+       "byte 0: the dots differ from their declared size"},
+  };
+  for (const auto& [hex, fault] : kCases) EXPECT_EQ(Measured(Hex(hex)), fault) << hex;
 }
 
 // Rows are handed on as soon as no piece can reach them, and an average never straddles two strips.

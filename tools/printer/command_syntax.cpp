@@ -115,7 +115,17 @@ Command ReadRasterImage(ByteReader& in) {
   const bool long_form = compression & 4;
   if (compression & ~5) throw std::runtime_error("unknown compression of dots");
   const Bytes parameters = in.Take(long_form ? 12 : 7);
-  const Bytes data = TakeDots(in, compression & 1, size);
+  // A run of two bytes stands for at most 129, so a declared size may tell before any data is read
+  // that it cannot hold the dots that the header claims.
+  constexpr size_t kLongestRun = 129;
+  const bool coded = compression & 1;
+  if (long_form) {
+    const size_t declared = LoadLe<uint32_t>(&parameters[8]);
+    if (coded ? size * 2 > declared * kLongestRun : size != declared) {
+      throw std::runtime_error("the dots differ from their declared size");
+    }
+  }
+  const Bytes data = TakeDots(in, coded, size);
   if (long_form && LoadLe<uint32_t>(&parameters[8]) != data.size()) {
     throw std::runtime_error("the dots differ from their declared size");
   }
@@ -294,6 +304,19 @@ std::vector<uint8_t> ExpandRuns(Bytes coded, size_t unit) {
   std::vector<uint8_t> out;
   for (ByteReader in(coded); !in.AtEnd();) ExpandRun(in, unit, out);
   return out;
+}
+
+void RequireWithinLargestPage(int64_t right, int64_t bottom, int64_t across_dpi, int64_t down_dpi) {
+  // In tenths of a millimetre, an inch being 254 of them. The places and resolutions come from
+  // fields of at most 32 bits, so the products fit.
+  constexpr int64_t kWidest = 10970;
+  constexpr int64_t kLongest = 216000;
+  const auto beyond = [](int64_t pixels, int64_t dpi, int64_t limit) {
+    return dpi > 0 && pixels > 0 && pixels * 254 > limit * dpi;
+  };
+  if (beyond(right, across_dpi, kWidest) || beyond(bottom, down_dpi, kLongest)) {
+    throw std::runtime_error("the page is too large to draw");
+  }
 }
 
 }  // namespace kvcg::tools

@@ -20,6 +20,11 @@ std::vector<uint8_t> ExpandRuns(ByteReader& in, size_t size);
 // The same for all of `coded`, in units of `unit` bytes.
 std::vector<uint8_t> ExpandRuns(Bytes coded, size_t unit);
 
+// Throws std::runtime_error where a page, or a piece laid on it, would reach past the printer's
+// largest page (1097 mm by 21600 mm) at `dpi` across and down, which no printer would feed. A
+// resolution of 0 is unknown and bounds nothing.
+void RequireWithinLargestPage(int64_t right, int64_t bottom, int64_t across_dpi, int64_t down_dpi);
+
 // Runs `take` on `command` and blames the command for what could not be read: bytes cut short as
 // `cut_short`, any other fault in its own words. A fault that names its own byte, and a sink's
 // OutputFailure, pass through.

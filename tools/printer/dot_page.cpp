@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "platform/arithmetic.h"
@@ -33,8 +34,9 @@ class DotReader::Printer {
     if (name == "FF") Eject();
   }
 
-  void Finish() {
-    if (m_has_dots) Eject();
+  // Dots that no form feed follows are on paper that the printer never ejects.
+  void Finish() const {
+    if (m_last_block) throw MalformedStream(*m_last_block, "this page never ends");
   }
 
  private:
@@ -76,21 +78,24 @@ class DotReader::Printer {
         coded ? ExpandRuns(command.data, 1) : std::vector(command.data.begin(), command.data.end());
 
     m_x += block.width();
+    RequireWithinLargestPage(m_x, m_y + block.lines, m_page.resolution.x, m_page.resolution.y);
     m_page.width = std::max(m_page.width, m_x);
     m_page.height = std::max(m_page.height, m_y + block.lines);
-    m_has_dots = true;
+    m_last_block = command.offset;
     m_sink.Add(std::move(block));
   }
 
   void Eject() {
+    RequireWithinLargestPage(m_page.print_area.x, m_page.print_area.y, m_page.resolution.x,
+                             m_page.resolution.y);
     m_sink.Eject(std::exchange(m_page, {m_page.resolution, 0, 0, {}, m_page.print_area}));
-    m_has_dots = false;
+    m_last_block.reset();
     m_x = m_y = 0;
   }
 
   DotSink& m_sink;
-  DotPage m_page;  // without its blocks
-  bool m_has_dots = false;
+  DotPage m_page;                      // without its blocks
+  std::optional<size_t> m_last_block;  // the offset of the last block of dots on the open page
   int64_t m_x = 0;
   int64_t m_y = 0;
 };

@@ -52,7 +52,7 @@ class DotReader {
   explicit DotReader(DotSink& sink);
   ~DotReader();
   void Take(const Command& command);
-  // Ejects a page that holds dots.
+  // Throws MalformedStream where dots lie on a page that no form feed ends.
   void Finish();
 
  private:
@@ -64,8 +64,7 @@ class DotReader {
 // dots either.
 bool SwitchesLanguage(const Command& command);
 
-// One page for each form feed of language 2, and one for dots after the last. Throws
-// MalformedStream.
+// One page for each form feed of language 2. Throws MalformedStream, also for dots after the last.
 std::vector<DotPage> ReadDotPages(const Stream& stream);
 
 // One ink of the page, a byte for each dot: the sizes of all the dots printed there, added up, so

@@ -1,6 +1,7 @@
 #include "tools/printer/pages.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -75,8 +76,12 @@ class Document {
  public:
   explicit Document(PageSink& sink) : m_sink(sink) {}
 
-  void Open(int64_t width, int64_t height) {
+  // `dpi` across and down is the page's resolution, 0 where the stream gives none.
+  void Open(int64_t width, int64_t height, int64_t across_dpi, int64_t down_dpi) {
     Require(!m_open || !m_last_object, "a page starts inside another");
+    m_across_dpi = across_dpi;
+    m_down_dpi = down_dpi;
+    RequireWithinLargestPage(width, height, m_across_dpi, m_down_dpi);
     m_sink.Open(width, height);
     m_open = true;
     m_last_object.reset();
@@ -88,6 +93,8 @@ class Document {
     if (object.image.pixels.empty()) return;
     Require(m_channels == 0 || m_channels == object.image.channels,
             "the pixel layout changes within a page");
+    RequireWithinLargestPage(object.x + object.image.width, object.y + object.image.height,
+                             m_across_dpi, m_down_dpi);
     m_channels = object.image.channels;
     m_last_object = object.offset;
     m_sink.Add(std::move(object));
@@ -108,6 +115,8 @@ class Document {
   bool m_open = false;
   std::optional<size_t> m_last_object;  // the offset of the last object on the open page
   int m_channels = 0;
+  int64_t m_across_dpi = 0;
+  int64_t m_down_dpi = 0;
 };
 
 // The commands of language 3 that make pages.
@@ -117,7 +126,9 @@ void TakeQrsl3(const Command& command, ObjectReader& objects, Document& document
   if (auto object = objects.Take(command, &sink)) {
     document.Add(std::move(*object));
   } else if (command.name == "make") {
-    document.Open(fields.at('W'), fields.at('H') == kOpenLength ? 0 : fields.at('H'));
+    // Its sizes count in 1/D inch.
+    const int64_t dpi = fields.contains('D') ? fields.at('D') : 0;
+    document.Open(fields.at('W'), fields.at('H') == kOpenLength ? 0 : fields.at('H'), dpi, dpi);
   } else if (command.name == "endp") {
     document.Close(fields.at('E') ? PageEnd::kEjected : PageEnd::kKept);
   } else if (command.name == "term") {
@@ -155,13 +166,18 @@ class RasterPages {
  public:
   void Take(const Command& command, Document& document, const PageSink& sink) {
     constexpr size_t kPrintAreaAt = 12;
+    constexpr size_t kResolutionAt = 20;
+    // The resolution is a code for one of these, the same across and down.
+    constexpr std::array kResolutions = {360, 720, 300, 600, 180};
     if (command.name == "setj") {
       m_width = LoadBe<uint32_t>(&command.parameters[kPrintAreaAt]);
       m_height = LoadBe<uint32_t>(&command.parameters[kPrintAreaAt + 4]);
+      const size_t code = command.parameters[kResolutionAt];
+      m_dpi = code < kResolutions.size() ? kResolutions[code] : 0;
     } else if (command.name == "setq") {
       m_pixel_size = RasterPixelSize(command.parameters);
     } else if (command.name == "sttp") {
-      document.Open(m_width, m_height);
+      document.Open(m_width, m_height, m_dpi, m_dpi);
     } else if (command.name == "dsnd" || command.name == "dsn2") {
       document.Add(ReadRasterLine(command, m_pixel_size, sink));
     } else if (command.name == "endp") {
@@ -174,6 +190,7 @@ class RasterPages {
  private:
   int64_t m_width = 0;
   int64_t m_height = 0;
+  int64_t m_dpi = 0;
   int m_pixel_size = 0;
 };
 
