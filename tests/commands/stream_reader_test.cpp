@@ -389,9 +389,16 @@ TEST(StreamReader, RefusesAPageBeyondThePrintersLargest) {
            "0000 01 0002 FF 07  1B 'p' 01000000 'endp' 00";
   };
   // Language 3 at 300 dpi: 12956 by 255118 pixels, or a banner of open length.
-  const auto make = [](const std::string& width, const std::string& height) {
+  const auto make = [](const std::string& width, const std::string& height,
+                       const std::string& image = "") {
     return kLanguage3 + "1B 'p' 002B 'make' 'D:' 012C 'M:' 00000000 'N:' 00000000 'T:' 00000000" +
-           "'L:' 00000000 'W:'" + width + "'H:'" + height + "'A:' 02  1B 'p' 0003 'endpE:' 01";
+           "'L:' 00000000 'W:'" + width + "'H:'" + height + "'A:' 02" + image +
+           "1B 'p' 0003 'endpE:' 01";
+  };
+  // An image object is refused on its claim alone, before any of its data.
+  const auto mkim = [](const std::string& x, const std::string& width) {
+    return "1B 'o' 0026 'mkim' '#:' 0001 'D:' 0000 'X:'" + x + "'Y:' 00000000 'W:'" + width +
+           "'H:' 00000001 'J:' 00000000";
   };
   struct SizeCase {
     std::string stream;
@@ -414,6 +421,10 @@ TEST(StreamReader, RefusesAPageBeyondThePrintersLargest) {
       {make("0000329D", "00000001"), std::string("byte 8: ") + kTooLarge},
       {make("00EE0A6A", "00000001"), std::string("byte 8: ") + kTooLarge},
       {make("00000001", "0003E48F"), std::string("byte 8: ") + kTooLarge},
+      {make("00000004", "00000004", mkim("00003290", "0000000D")),
+       std::string("byte 59: ") + kTooLarge},
+      {make("00000004", "00000004", mkim("00000000", "03FFFFFF")),
+       std::string("byte 59: ") + kTooLarge},
       // Dots whose declared data cannot hold them, raw or in runs, however far the stream goes on.
       {"1B 'i' 00 04 02 FFFF FFFF 00 02000000 C0C0 0C" + std::string(60, '0'),
        "byte 0: the dots differ from their declared size"},

@@ -100,6 +100,11 @@ class Document {
     m_sink.Add(std::move(object));
   }
 
+  // An object announces its place and size before its data, which need not be read to refuse it.
+  void Announce(int64_t right, int64_t bottom) const {
+    if (m_open) RequireWithinLargestPage(right, bottom, m_across_dpi, m_down_dpi);
+  }
+
   void Close(PageEnd end) {
     Require(std::exchange(m_open, false), "the end of a page that never started");
     m_last_object.reset();
@@ -123,6 +128,10 @@ class Document {
 void TakeQrsl3(const Command& command, ObjectReader& objects, Document& document,
                const PageSink& sink) {
   const auto& fields = command.fields;
+  if (command.name == "mkim") {
+    document.Announce(int64_t{fields.at('X')} + fields.at('W'),
+                      int64_t{fields.at('Y')} + fields.at('H'));
+  }
   if (auto object = objects.Take(command, &sink)) {
     document.Add(std::move(*object));
   } else if (command.name == "make") {
