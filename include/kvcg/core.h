@@ -333,6 +333,9 @@ typedef struct tagMGZT_PARAMS {
 typedef struct tagHTSTRUCT3_5 {
   uint16_t version;
   int32_t color_correction; /* 0 P, 2 G, 4 NONE, 5 E_P, 6 ERGB, 7 MGZT, 10 AT, 11 AT2 */
+  /* 1 turns the page a quarter, on command language 3 only. The caller then sends the turned
+   * picture: its rows run across the page, from the page's right edge to its left, so a page of
+   * W by H pixels takes W rows of H pixels each, and each band's rectangle counts in those rows. */
   int32_t doRotation;
   /* 0 NONE, 1 DIFF, 2 CLUST, 3 DISPERS (ordered dither); 5 error diffusion, 6 the same with a
    * thread per ink */

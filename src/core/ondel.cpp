@@ -49,7 +49,7 @@ ERR_CODE COndel::RefuseWithoutPage(const char* function) {
 
 void COndel::NoteFailure(ERR_CODE code, uint64_t whole_at) {
   if (m_job_failure == kOk) m_job_failure = code;
-  if (m_page_failure == kOk && PageOpen()) m_page_failure = code;
+  if (m_page_failure == kOk && PageUnderway()) m_page_failure = code;
   COndelSpooler* spooler = m_parts ? m_parts->spooler.get() : nullptr;
   if (spooler != nullptr && !spooler->failed() && spooler->given() != whole_at) {
     OndelLog(code, "COndel::NoteFailure()", "the print stream is cut after part of a command");

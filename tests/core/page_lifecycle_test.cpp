@@ -178,6 +178,26 @@ TEST(PageLifecycle, APageRefusedAtItsSetUpTakesNoPageNumber) {
   }
 }
 
+// A band sent for a refused page is lost, and the job's end says so; the pages after it answer
+// only for themselves, on a sheet that stays open between them too.
+TEST(PageLifecycle, APageAfterARefusedOneAnswersForItself) {
+  for (const Kind& kind : AllKinds()) {
+    if (kind.sheet == Sheet::kPages) continue;
+    SCOPED_TRACE(testing::Message() << kind);
+    // A sheet's pages all lie as its first one does.
+    const Printed printed = Print({kind, [](SampleJob& job, const CoreRecords& records, int page) {
+                                     if (page != 1) return;
+                                     HTSTRUCT3 turned = records.page;
+                                     turned.doRotation = 1;
+                                     EXPECT_EQ(job.StartPage(turned), 1003);
+                                     Image image = NoiseImage(kArea.x, 20, 3, 9);
+                                     EXPECT_EQ(job.PrintBand(image.pixels, image.width, 0, 20), -2);
+                                     EXPECT_EQ(job.EndPage(), -2);
+                                   }});
+    EXPECT_EQ(printed.end, 1003);
+  }
+}
+
 // A job ended with its page open cancels that page, as an abort of it would, and fails for the
 // calls' order. The printer is not left waiting for the rest of the page.
 TEST(PageLifecycle, AJobEndedOnAnOpenPageCancelsIt) {
