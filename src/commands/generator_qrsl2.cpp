@@ -206,7 +206,9 @@ int CMWCmd_QRSL2::TrailingEmptyPages() const {
   const int64_t gap = m_mode.nNextPageGap;
   const int64_t pitch = Saturate<int32_t>(m_parameters.src_print_area.y + gap);
   const int64_t sheet = m_page_number * pitch - gap + m_mode.nExtraLength;
-  return WholePages(Down(sheet) - m_LastRasterAbsVPos, Down(pitch), m_page_number);
+  // The last raster counts from below the blank top that was left out.
+  const int64_t printed = int64_t{m_LastRasterAbsVPos} + m_SkipVPos;
+  return WholePages(Down(sheet) - printed, Down(pitch), m_page_number);
 }
 
 // The form feed that ends a wholly blank sheet has dealt with its first page.
