@@ -39,6 +39,7 @@ BandPlacement PlaceBand(const RECT& clip, int64_t top, POINT size, const PageAre
     extent.bottom = std::min<LONG>(extent.bottom, placed.height);
     extent.top = std::min(extent.top, extent.bottom);
   }
+  placed.shown = extent;
   return placed;
 }
 

@@ -24,6 +24,9 @@ struct BandPlacement {
   int height;        // its rows, blank ones included
   int64_t page_row;  // of its first row
   RECT extent;       // the part that holds anything, from `origin`; `right` may be below `left`
+  // The part of `extent` that the clip shows. Where blank paper gets ink, the rest of the extent
+  // goes out too, as blank paper.
+  RECT shown = extent;
 
   bool IsEmpty() const { return extent.left >= extent.right || extent.top >= extent.bottom; }
   // How wide the bitmap's rows must be.

@@ -187,6 +187,33 @@ EngineLine EngineInput::White() {
   return {m_white.pixels.data(), m_white.attributes.data()};
 }
 
+EngineLine EngineInput::Shown(const EngineLine& line, int left, int right, LineBuffer& buffer) {
+  White();
+  const auto end = static_cast<size_t>(std::clamp(right, 0, m_line_width));
+  const auto start = std::min(static_cast<size_t>(std::max(left, 0)), end);
+  // Bytes of `from` from `start` up to `end`, of blank paper elsewhere.
+  const auto whiten = [&](std::vector<uint8_t>& bytes, const uint8_t* from,
+                          const std::vector<uint8_t>& white, size_t unit) {
+    if (from != bytes.data()) {
+      bytes = white;
+      bytes.resize(std::max(bytes.size(), end * unit));
+      std::copy(from + start * unit, from + end * unit, bytes.begin() + start * unit);
+      return;
+    }
+    bytes.resize(std::max(bytes.size(), white.size()));
+    const size_t head = std::min(start * unit, white.size());
+    std::copy_n(white.begin(), head, bytes.begin());
+    if (end * unit < white.size())
+      std::copy(white.begin() + end * unit, white.end(), bytes.begin() + end * unit);
+  };
+  whiten(buffer.pixels, line.pixels, m_white.pixels, m_nPixOffset);
+  if (!line.attributes) return {buffer.pixels.data(), nullptr};
+  // Blank paper belongs to nothing.
+  std::vector<uint8_t> nothing(std::max(m_white.attributes.size(), size_t{1} * m_line_width));
+  whiten(buffer.attributes, line.attributes, nothing, 1);
+  return {buffer.pixels.data(), buffer.attributes.data()};
+}
+
 EngineLine EngineInput::Keep(const EngineLine& line, int width, LineBuffer& buffer) {
   White();
   buffer.pixels = m_white.pixels;

@@ -53,6 +53,8 @@ class EngineInput {
   // A whole line of blank paper. Throws kErrIllegalSetup for a source made of inks.
   EngineLine White();
 
+  // A copy of pixels `left` up to `right` of a line, white elsewhere. `buffer` may hold the line.
+  EngineLine Shown(const EngineLine& line, int left, int right, LineBuffer& buffer);
   // A copy of `width` pixels of a line, white from there on, that outlasts its band.
   EngineLine Keep(const EngineLine& line, int width, LineBuffer& buffer);
 

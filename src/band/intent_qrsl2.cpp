@@ -115,8 +115,15 @@ ERR_CODE CIntentX_QRSL2::BandOut(const RECT& clip, const tagBANDBMP* lpInBmp,
 BandPlacement CIntentX_QRSL2::Place(const RECT& clip, int64_t top, POINT size, POINT frame,
                                     int64_t left) const {
   const int width = Saturate<int>(m_setup.print_width - left);
-  BandPlacement placed = PlaceBand(m_setup.halftone_blank ? RECT{0, 0, size.x, size.y} : clip, top,
-                                   size, {width, m_setup.page_length, frame, m_setup.page_gap});
+  const PageArea page{width, m_setup.page_length, frame, m_setup.page_gap};
+  BandPlacement placed = PlaceBand(clip, top, size, page);
+  // Blank paper that gets ink goes through the engine with the rest of the band; the rows and
+  // columns that the clip hides are blank paper too, whatever the caller left in them.
+  if (m_setup.halftone_blank) {
+    const RECT shown = placed.extent;
+    placed = PlaceBand(RECT{0, 0, size.x, size.y}, top, size, page);
+    placed.shown = shown;
+  }
   if (m_buffer.HConversionCode() == kHalvesSource) placed.extent.left &= ~1;
   return placed;
 }
@@ -137,6 +144,7 @@ ERR_CODE CIntentX_QRSL2::SetRectPos(const BandPlacement& placed, const tagBANDBM
 
   const RECT extent = placed.IsEmpty() ? RECT{} : placed.extent;
   m_origin = placed.origin;
+  m_shown = placed.IsEmpty() ? RECT{} : placed.shown;
   m_left = extent.left;
   m_right = extent.right;
   m_top = extent.top;
@@ -191,9 +199,18 @@ ERR_CODE CIntentX_QRSL2::ExecBandOutNormal() {
 }
 
 EngineLine CIntentX_QRSL2::PrepareRow(int index, LineBuffer& buffer) {
-  const size_t y = m_origin.y + m_walk.BandRow(index);
+  const int row = m_walk.BandRow(index);
+  // What the clip hides of a band that goes through whole is blank paper.
+  const bool whole = m_setup.halftone_blank;
+  if (whole && (row < m_shown.top || row >= m_shown.bottom || m_shown.left >= m_shown.right)) {
+    return m_input.White();
+  }
+  const size_t y = m_origin.y + row;
   EngineLine line = m_input.Prepare(m_lpInBmp.Row(m_origin.x, y), m_right, buffer);
   if (m_lpAtBmp && !line.attributes) line.attributes = m_lpAtBmp->At(m_origin.x, y);
+  if (whole && (m_shown.left > m_left || m_shown.right < m_right)) {
+    line = m_input.Shown(line, m_shown.left, m_shown.right, buffer);
+  }
   return line;
 }
 

@@ -114,6 +114,7 @@ class CIntentX_QRSL2 : public CHalftone, public CIntentX {
   BandBitmap m_lpInBmp;
   std::optional<BandBitmap> m_lpAtBmp;
   POINT m_origin{};
+  RECT m_shown{};  // of the extent below, the clip's part
   int m_left = 0;
   int m_right = 0;
   int m_top = 0;

@@ -144,9 +144,10 @@ ERR_CODE CIntentX_QRSL3::TurnedBandOut(const RECT& clip, const tagBANDBMP* lpInB
   }
   PortraitBand portrait{*bitmap, *size, clip, band.top, turn.rotate ? band.left : 0};
   if (ERR_CODE error = PrepareBand(portrait, turn)) return error;
-  const std::optional<BandPlacement> placement = SetRectPos(portrait, turn);
+  std::optional<BandPlacement> placement = SetRectPos(portrait, turn);
   if (!placement) return RefusedOffPage(kBandOutTitle, "illegal parameter lpBandRect");
-  CheckEmptyBand(band, turn);
+  if (m_setup.halftone_blank) ShowClipOnly(*placement);
+  CheckEmptyBand(band, *placement, turn);
   if (ERR_CODE error = PortraitBandOut(portrait, *placement)) return error;
   if (!m_setup.count_dots) return kOk;
   if (turn.rotate) {
@@ -283,6 +284,19 @@ std::optional<BandPlacement> CIntentX_QRSL3::SetRectPos(const PortraitBand& band
   return placed;
 }
 
+// Where blank paper gets ink, what a band's clip hides is blank paper: the band goes out as far as
+// its clip, and an upright page's end makes the rest white where no other band covers it. (Nor
+// does a rotated page get white between its bands: they are its columns.)
+void CIntentX_QRSL3::ShowClipOnly(BandPlacement& placed) const {
+  RECT& extent = placed.extent;
+  if (!ReachesEncoder(placed)) return;
+  const RECT& shown = placed.shown;
+  extent.left = std::clamp(shown.left, extent.left, extent.right);
+  extent.right = std::clamp(shown.right, extent.left, extent.right);
+  extent.top = std::clamp(shown.top, extent.top, extent.bottom);
+  extent.bottom = std::clamp(shown.bottom, extent.top, extent.bottom);
+}
+
 ERR_CODE CIntentX_QRSL3::PortraitBandOut(const PortraitBand& band, const BandPlacement& placed) {
   if (!ReachesEncoder(placed)) return kOk;
   const RECT& extent = placed.extent;
@@ -308,56 +322,105 @@ ERR_CODE CIntentX_QRSL3::PortraitBandOut(const PortraitBand& band, const BandPla
 
 // Bands may come in any order, so the rows that none of them covers are known only at the page's
 // end: white sent for them earlier could land on a band that came later. Bands that follow on from
-// the last one extend its rows, so that a page sent top-down keeps one run for each gap.
-void CIntentX_QRSL3::CheckEmptyBand(const RECT& band, const Turn& turn) {
+// the last one, as wide as it, extend its rows, so that a page sent top-down keeps one run for each
+// gap.
+void CIntentX_QRSL3::CheckEmptyBand(const RECT& band, const BandPlacement& placed,
+                                    const Turn& turn) {
   // The caller's rows between the bands of a rotated page are its columns, not its rows.
   if (m_setup.halftone_blank && !turn.rotate) {
-    const int frame = std::max(m_nFrameX, 0);
-    const int64_t top = PageRowAt(band.top, frame);
-    const int64_t end = std::min<int64_t>(PageRowAt(band.bottom, frame), m_setup.page_length);
-    if (!m_covered.empty() && m_covered.back().first <= top && top <= m_covered.back().second) {
-      m_covered.back().second = std::max(m_covered.back().second, end);
-    } else if (top < end) {
-      m_covered.emplace_back(top, end);
+    // Only what its clip shows is the band's, in the rows of the page before it is turned over,
+    // as the page's end turns them.
+    const RECT& extent = placed.extent;
+    const int64_t top = placed.page_row + extent.top;
+    const int64_t bottom = std::min<int64_t>(placed.page_row + extent.bottom, m_setup.page_length);
+    const int64_t turned = int64_t{m_setup.page_length} + m_setup.page_gap;
+    const Covered shown{turn.flip_v ? turned - bottom : top, turn.flip_v ? turned - top : bottom,
+                        extent.left, extent.right};
+    Covered* last = m_covered.empty() ? nullptr : &m_covered.back();
+    if (last && last->left == shown.left && last->right == shown.right && last->top <= shown.top &&
+        shown.top <= last->bottom) {
+      last->bottom = std::max(last->bottom, shown.bottom);
+    } else if (shown.top < shown.bottom) {
+      m_covered.push_back(shown);
     }
   }
   m_nLastBandBottom = std::max(m_nLastBandBottom, static_cast<int>(band.bottom));
 }
 
-// The rows from `start` to `end` that no band of the page covered.
+// The parts of the rows from `start` to `end` that no band of the page covered. Rows that the
+// same columns of bands cover make one run, whose gaps go out as one object each.
 ERR_CODE CIntentX_QRSL3::FillBetweenBands(int64_t start, int64_t end) {
-  std::ranges::sort(m_covered);
-  const auto fill = [&](int64_t from, int64_t to) {
+  std::vector<int64_t> cuts{start, end};
+  for (const Covered& part : m_covered) {
+    cuts.push_back(std::clamp(part.top, start, end));
+    cuts.push_back(std::clamp(part.bottom, start, end));
+  }
+  std::ranges::sort(cuts);
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+
+  using Gaps = std::vector<std::pair<int64_t, int64_t>>;
+  const auto gaps_of = [&](int64_t row) {
+    Gaps shown;
+    for (const Covered& part : m_covered) {
+      if (part.top <= row && row < part.bottom) shown.emplace_back(part.left, part.right);
+    }
+    std::ranges::sort(shown);
+    Gaps gaps;
+    int64_t column = 0;
+    for (const auto& [left, right] : shown) {
+      if (left > column) gaps.emplace_back(column, left);
+      column = std::max(column, right);
+    }
+    if (column < m_line_width) gaps.emplace_back(column, m_line_width);
+    return gaps;
+  };
+  const auto fill = [&](int64_t from, int64_t to, const Gaps& gaps) {
     // Turned over below the gap, which stays where it is.
     const int64_t page_row = m_turn.flip_v ? m_setup.page_length + m_setup.page_gap - to : from;
-    return from < to ? EmptyBandOut(page_row, to - from) : kOk;
+    for (const auto& [left, right] : gaps) {
+      if (ERR_CODE error =
+              EmptyBandOut(page_row, to - from, static_cast<int>(left), static_cast<int>(right))) {
+        return error;
+      }
+    }
+    return kOk;
   };
-  for (const auto& [top, bottom] : m_covered) {
-    if (ERR_CODE error = fill(start, std::min(top, end))) return error;
-    start = std::max(start, bottom);
+  int64_t run = start;
+  Gaps gaps = start < end ? gaps_of(start) : Gaps{};
+  for (size_t i = 1; i < cuts.size(); ++i) {
+    const int64_t row = cuts[i];
+    Gaps next = row < end ? gaps_of(row) : Gaps{};
+    if (row < end && next == gaps) continue;
+    if (ERR_CODE error = fill(run, row, gaps)) return error;
+    run = row;
+    gaps = std::move(next);
   }
-  return fill(start, end);
+  return kOk;
 }
 
 // Every strip carries its own position, so blank paper needs sending only if it is to get ink.
-ERR_CODE CIntentX_QRSL3::EmptyBandOut(int64_t page_row, int64_t rows) {
-  return m_setup.halftone_blank && rows > 0 ? ExecEmptyBandOut(page_row, rows) : kOk;
+ERR_CODE CIntentX_QRSL3::EmptyBandOut(int64_t page_row, int64_t rows, int left, int right) {
+  return m_setup.halftone_blank && rows > 0 ? ExecEmptyBandOut(page_row, rows, left, right) : kOk;
 }
 
-ERR_CODE CIntentX_QRSL3::ExecEmptyBandOut(int64_t page_row, int64_t rows) {
+// White for the rows from `page_row`, in columns `left` up to `right`, or to the line's end.
+ERR_CODE CIntentX_QRSL3::ExecEmptyBandOut(int64_t page_row, int64_t rows, int left, int right) {
   const PixelLayout layout = EncodedLayout();
   const size_t pitch = size_t{1} * m_line_width * layout.size;
   if (m_lpEmptyInBuf.empty()) {
     m_lpEmptyInBuf.resize(pitch * kStripRows);
     FillWhite(m_lpEmptyInBuf, layout);
   }
+  if (right < 0 || right > m_line_width) right = m_line_width;
+  left = std::clamp(left, 0, right);
+  if (left == right) return kOk;
   for (int64_t done = 0; done < rows; done += kStripRows) {
     const auto count = static_cast<uint32_t>(std::min<int64_t>(kStripRows, rows - done));
     const auto y = static_cast<uint32_t>(page_row + done);
     QRSL3_tagBitmapParam white{
-        m_lpEmptyInBuf.data(), pitch * count, {0, 0, m_line_width, static_cast<LONG>(count)}};
-    QRSL3_tagTargetPositionForBitmap target{0,     y, static_cast<uint32_t>(m_line_width),
-                                            count, y, count};
+        m_lpEmptyInBuf.data(), pitch * count, {0, 0, right - left, static_cast<LONG>(count)}};
+    QRSL3_tagTargetPositionForBitmap target{
+        static_cast<uint32_t>(left), y, static_cast<uint32_t>(right - left), count, y, count};
     if (!m_encoder.bWriteENCODEBuff(white, Saturate<int>(pitch), target, true)) {
       return Logged(kErrIllegalBand, "CIntentX_QRSL3::ExecEmptyBandOut()", kWriteFailed);
     }

@@ -41,11 +41,12 @@ class CIntentX_QRSL3 : public CIntentX_QRSL2 {
   // Nothing for a band that would move rows that have been sent already.
   std::optional<BandPlacement> SetRectPos(const PortraitBand& band, const Turn& turn);
   ERR_CODE PortraitBandOut(const PortraitBand& band, const BandPlacement& placed);
+  void ShowClipOnly(BandPlacement& placed) const;
   void CountRotatedDots(const BandBitmap& source, POINT size, const RECT& clip, const RECT& band);
-  void CheckEmptyBand(const RECT& band, const Turn& turn);
+  void CheckEmptyBand(const RECT& band, const BandPlacement& placed, const Turn& turn);
   ERR_CODE FillBetweenBands(int64_t start, int64_t end);
-  ERR_CODE EmptyBandOut(int64_t page_row, int64_t rows);
-  ERR_CODE ExecEmptyBandOut(int64_t page_row, int64_t rows);
+  ERR_CODE EmptyBandOut(int64_t page_row, int64_t rows, int left = 0, int right = -1);
+  ERR_CODE ExecEmptyBandOut(int64_t page_row, int64_t rows, int left = 0, int right = -1);
   bool WidensGray() const;
   PixelLayout EncodedLayout() const;
 
@@ -66,7 +67,13 @@ class CIntentX_QRSL3 : public CIntentX_QRSL2 {
 
   std::optional<int64_t> m_nFirstRow;  // with data, on a page that leaves out the rows above it
   int64_t m_nPageEndPos = 0;           // the sheet row at which the owed blank rows begin
-  std::vector<std::pair<int64_t, int64_t>> m_covered;  // page rows that the page's bands cover
+  // Of the page: the rows, then the columns, that each of its bands shows.
+  struct Covered {
+    int64_t top, bottom;
+    int64_t left, right;
+    auto operator<=>(const Covered&) const = default;
+  };
+  std::vector<Covered> m_covered;
 };
 
 }  // namespace kvcg

@@ -33,6 +33,7 @@ class PaintingEncoder : public CEncodeRhv2Buffer {
   bool refuses = false;
   Image sheet = Image::Filled(kSize.x, kSize.y, 3, 0);
   std::vector<int> times_sent = std::vector<int>(3 * kSize.y);  // per row
+  std::vector<int> pixel_times = std::vector<int>(3 * kSize.y * kSize.x);
 
  private:
   bool bConvertAndSend(const Bitmap& bitmap, int pitch, const Target& target) override {
@@ -42,6 +43,7 @@ class PaintingEncoder : public CEncodeRhv2Buffer {
       const uint8_t* row = bitmap.data + (bitmap.rect.top + y - target.jpeg_position) * pitch;
       ++times_sent.at(y);
       for (uint32_t x = 0; x < target.width; ++x) {
+        ++pixel_times.at(y * kSize.x + target.x + x);
         for (int c = 0; c < 3; ++c) {
           At(sheet, target.x + x, y, c) =
               255 - row[(bitmap.rect.left + x) * layout.size + layout.rgb[c]];
@@ -124,14 +126,15 @@ TEST(Language3, EveryWayOfCuttingAndPlacingGivesThePage) {
     });
     EXPECT_EQ(job.Print(picture, cutting), Encoded(page, setup));
     EXPECT_EQ(job.instances.front().calls.empty(), !setup.count_dots);
-    // Every row is sent; a row sent twice is one that no band brought, which is white each time.
+    // Every pixel is sent; one sent twice is one that no band brought, which is white each time.
     for (int y = 0; setup.halftone_blank && y < kSize.y; ++y) {
-      const int times = job.encoder.times_sent[y];
-      EXPECT_GE(times, 1) << y;
-      if (times > 1) {
-        EXPECT_TRUE(std::ranges::all_of(job.encoder.sheet.Row(y), [](uint8_t ink) {
-          return ink == 0;
-        })) << y;
+      for (int x = 0; x < kSize.x; ++x) {
+        const int times = job.encoder.pixel_times.at(y * kSize.x + x);
+        EXPECT_GE(times, 1) << x << ", " << y;
+        if (times > 1) {
+          for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(At(job.encoder.sheet, x, y, c), 0) << x << ", " << y;
+        }
       }
     }
   }
@@ -434,7 +437,8 @@ TEST(Language3, ABandThatStartsAboveTheLastEndOwesNoBlankRows) {
   const Image picture = Picture();
   for (const auto& [top, bottom] : {std::pair{0, 16}, {12, 24}, {30, 38}}) {
     SourceBand source(picture, top, bottom, job.setup);
-    EXPECT_EQ(job.intent().BandOut(source.clip, &source.bitmap, nullptr, source.band, nullptr), 0);
+    const RECT whole{0, 0, picture.width, bottom - top};
+    EXPECT_EQ(job.intent().BandOut(whole, &source.bitmap, nullptr, source.band, nullptr), 0);
   }
   job.intent().EmptyPageEndOut(true);
   job.intent().EmptyPageEndFlush(false);
@@ -483,10 +487,11 @@ TEST(Language3, OnlyTheEncoderCanFailABand) {
   const auto send = [&](RECT clip, int top) {
     return job.intent().BandOut(clip, &source.bitmap, nullptr, {0, top, 21, top + 8}, nullptr);
   };
-  EXPECT_EQ(send(source.clip, 0), 0);
+  const RECT whole{0, 0, 21, 8};
+  EXPECT_EQ(send(whole, 0), 0);
   job.encoder.refuses = true;
   EXPECT_EQ(send({}, 8), 0);
-  EXPECT_EQ(send(source.clip, 8), -203);
+  EXPECT_EQ(send(whole, 8), -203);
   job.intent().EmptyPageEndOut(false);
   EXPECT_EQ(job.intent().EmptyPageEndFlush(false), -203);
 }

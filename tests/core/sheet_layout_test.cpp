@@ -343,7 +343,8 @@ TEST(SheetLayout, ABannerThatSavesPaperStillInksTheGapsBetweenItsLastBands) {
 }
 
 // The rows above a band's clip belong to no band: they stay paper to it, and show the rows that
-// another band printed there, before it or after it.
+// another band printed there, before it or after it. Where blank paper gets ink, what a clip hides
+// is blank paper too, whatever the caller's bitmap holds there.
 TEST(SheetLayout, AClipHidesItsRowsWithoutWhitingThoseOfOtherBands) {
   struct Case {
     POINT area;
@@ -353,24 +354,97 @@ TEST(SheetLayout, AClipHidesItsRowsWithoutWhitingThoseOfOtherBands) {
       {{4, 6}, {{2, 2}, {0, 2}, {2, 4, {0, 2, 4, 4}}}},
       {{4, 5}, {{0, 4}, {1, 2}, {3, 2, {0, 1, 4, 2}}}},
       {{4, 9}, {{0, 3}, {3, 4, {0, 2, 4, 4}}, {3, 2}, {7, 2}}},
+      {{6, 8}, {{0, 8, {1, 2, 5, 4}}}},
+      {{6, 8}, {{0, 4}, {0, 8, {2, 1, 6, 3}}, {4, 4, {0, 1, 3, 4}}}},
   };
   for (const auto encoding : {tools::StripEncoding::kRhv2, tools::StripEncoding::kJpeg12}) {
     const bool lossless = encoding == tools::StripEncoding::kRhv2;
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.area.y);
-      SampleJob job(tools::SampleResources({.encoding = encoding}));
-      const CoreRecords records = MakeCoreRecords(PrinterLanguage::kLanguage3, c.area);
-      const Image shades = Shades(c.area.x, c.area.y);
-      ASSERT_EQ(job.Start(records.job), 0);
-      ASSERT_EQ(job.StartPage(records.page), 0);
-      for (const ERR_CODE code : SendClippedBands(job, shades, c.bands)) EXPECT_EQ(code, 0);
-      ASSERT_EQ(job.EndPage(), 0);
-      ASSERT_EQ(job.End(), 0);
-      const std::vector<Image> sheets = Sheets(job.stream());
-      ASSERT_EQ(sheets.size(), 1u);
-      EXPECT_EQ(sheets[0].height, c.area.y);
-      EXPECT_LE(test::MaxError(sheets[0], shades), lossless ? 0 : 8);
+    for (const bool highlight : {false, true}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.area.y << " rows, highlight " << highlight);
+        SampleJob job(tools::SampleResources({.encoding = encoding}));
+        CoreRecords records = MakeCoreRecords(PrinterLanguage::kLanguage3, c.area);
+        if (highlight) records.page.lpMGZT_params = Highlight();
+        const Image shades = Shades(c.area.x, c.area.y);
+        // Each pixel shows the last band whose clip shows it, and is paper where none does. Blank
+        // paper that gets no ink is not sent, below the lowest row shown.
+        Image expected = Image::Filled(c.area.x, c.area.y, 3, 255);
+        int reach = highlight ? c.area.y : 0;
+        for (const auto& [top, rows, shown] : c.bands) {
+          const RECT clip = shown.right > 0 ? shown : RECT{0, 0, c.area.x, rows};
+          reach = std::max<int>(reach, top + clip.bottom);
+          for (int y = top + clip.top; y < top + clip.bottom; ++y) {
+            std::copy_n(&shades.Row(y)[3 * clip.left], 3 * (clip.right - clip.left),
+                        &expected.Row(y)[3 * clip.left]);
+          }
+        }
+        ASSERT_EQ(job.Start(records.job), 0);
+        ASSERT_EQ(job.StartPage(records.page), 0);
+        for (const ERR_CODE code : SendClippedBands(job, shades, c.bands)) EXPECT_EQ(code, 0);
+        ASSERT_EQ(job.EndPage(), 0);
+        ASSERT_EQ(job.End(), 0);
+        const std::vector<Image> sheets = Sheets(job.stream());
+        ASSERT_EQ(sheets.size(), 1u);
+        ASSERT_EQ(sheets[0].height, reach);
+        EXPECT_LE(test::MaxError(sheets[0], Rows(expected, 0, reach)), lossless ? 0 : 8);
+      }
     }
+  }
+}
+
+// On language 2 too, where blank paper gets ink, what a clip hides goes through the engine as
+// blank paper: the page prints as the same page whose hidden pixels are white.
+TEST(SheetLayout, AClipHidesItsPixelsFromTheEngineWhereBlankPaperGetsInk) {
+  constexpr POINT kArea{24, 16};
+  const Image shades = Shades(kArea.x, kArea.y);
+  Image whited = Image::Filled(kArea.x, kArea.y, 3, 255);
+  constexpr RECT kClip{5, 3, 19, 11};
+  for (int y = kClip.top; y < kClip.bottom; ++y) {
+    std::copy_n(&shades.Row(y)[3 * kClip.left], 3 * (kClip.right - kClip.left),
+                &whited.Row(y)[3 * kClip.left]);
+  }
+  const auto print = [&](const Image& image, RECT clip) {
+    SampleJob job;
+    CoreRecords records = MakeCoreRecords(PrinterLanguage::kLanguage2, kArea);
+    records.page.lpMGZT_params = Highlight();
+    EXPECT_EQ(job.Start(records.job), 0);
+    EXPECT_EQ(job.StartPage(records.page), 0);
+    for (const ERR_CODE code : SendClippedBands(job, image, {{0, kArea.y, clip}})) {
+      EXPECT_EQ(code, 0);
+    }
+    EXPECT_EQ(job.EndPage(), 0);
+    EXPECT_EQ(job.End(), 0);
+    return ReadDotPages(job.stream());
+  };
+  const std::vector<tools::DotPage> clipped = print(shades, kClip);
+  const std::vector<tools::DotPage> plain = print(whited, {0, 0, kArea.x, kArea.y});
+  ASSERT_EQ(clipped.size(), 1u);
+  ASSERT_EQ(plain.size(), 1u);
+  ASSERT_FALSE(plain[0].blocks.empty());
+  for (const tools::DotBlock& block : plain[0].blocks) {
+    EXPECT_TRUE(DotPlane(clipped[0], block.color) == DotPlane(plain[0], block.color));
+  }
+}
+
+// A language-2 banner is one sheet, however much of its first page's top is blank: its last page
+// has ink, so no blank page is fed after it.
+TEST(SheetLayout, ALanguage2BannerWithABlankTopFeedsNoPageAfterIt) {
+  constexpr POINT kArea{40, 40};
+  for (const int top : {1, 5, 20}) {
+    SCOPED_TRACE(top);
+    CoreRecords records = MakeCoreRecords(PrinterLanguage::kLanguage2, kArea);
+    records.job.ex_option |= KVCG_EX_BR;
+    SampleJob job;
+    ASSERT_EQ(job.Start(records.job), 0);
+    const Bands bands[] = {{{top, 5}}, {{0, 2}}};
+    for (const Bands& page : bands) {
+      ASSERT_EQ(job.StartPage(records.page), 0);
+      ASSERT_EQ(SendBands(job, Image::Filled(kArea.x, kArea.y, 3, 0), page, 0), 0);
+      ASSERT_EQ(job.EndPage(), 0);
+    }
+    ASSERT_EQ(job.End(), 0);
+    EXPECT_EQ(job.stream().All("FF").size(), 1u);
+    EXPECT_TRUE(job.stream().All("LF").empty());
   }
 }
 

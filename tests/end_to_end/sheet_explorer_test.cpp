@@ -198,11 +198,11 @@ Job RandomJob(Random& random) {
     const int sent =
         may_stop && random.OneIn(3) ? random.Between(0, image.height - 1) : image.height;
     job.bands.push_back(CutIntoBands(random, sent, in_order));
-    // Language 3 shows a part of a band alone, on any side. Where blank paper gets ink, an upright
-    // band goes out whole, and a rotated one as far as its clip. (Language 2 prints a pair of rows
-    // that the clip only touches whole, and the raster language is not drawn with clips here.)
+    // Language 3 shows a part of a band alone, on any side; where blank paper gets ink, what the
+    // clip hides is white. (Language 2 prints a pair of rows that the clip only touches whole, and
+    // the raster language is not drawn with clips here.)
     Clips& clips = job.clips.emplace_back();
-    const bool partial = language3 && !job.blank_ink && random.OneIn(2);
+    const bool partial = language3 && random.OneIn(2);
     for (const auto& [top, rows] : job.bands.back()) {
       RECT& clip = clips.emplace_back(RECT{0, 0, image.width, rows});
       if (!partial || random.OneIn(2)) continue;
