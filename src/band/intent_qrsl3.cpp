@@ -186,9 +186,10 @@ void CIntentX_QRSL3::CountRotatedDots(const BandBitmap& source, POINT size, cons
   // The turned rows lie below the page's gap, as the upright ones do.
   const LONG gap = m_setup.page_gap;
   const RECT turned_band{0, gap, part.right - part.left, gap + part.bottom - part.top};
-  const RECT turned_clip{within(size.y - clip.bottom - part.left, turned_band.right),
+  // The caller's clip may be as wide as its type allows, and inverted.
+  const RECT turned_clip{within(int64_t{size.y} - clip.bottom - part.left, turned_band.right),
                          within(int64_t{clip.left} - part.top, turned_band.bottom),
-                         within(size.y - clip.top - part.left, turned_band.right),
+                         within(int64_t{size.y} - clip.top - part.left, turned_band.right),
                          within(int64_t{clip.right} - part.top, turned_band.bottom)};
   const tagOSDEP3 no_frame{};
   const POINT kept{m_nFrameX, m_nFrameY};

@@ -72,6 +72,8 @@ ERR_CODE COndel::StartPageOrSheet(HTSTRUCT3& page) {
     ++m_document.page_count;
     m_document.aborted = false;
     if (PageOpen()) {
+      // A page that starts holds no refusal of one before it against later stray bands.
+      m_refusal = kOk;
       ExtendSheet();
       return kOk;
     }

@@ -1,6 +1,7 @@
 // The language-3 and raster-language band processors, read back from their command streams.
 #include <gmock/gmock.h>
 
+#include <limits>
 #include <numeric>
 
 #include "band/band_errors.h"
@@ -235,6 +236,24 @@ TEST(Language3, CountsAllTheInkOfARotatedPage) {
     job.Print(landscape, {std::array{21, 8, 5}[variant % 3], frame});
     EXPECT_EQ(job.instances.front().ink,
               std::accumulate(page.pixels.begin(), page.pixels.end(), 0));
+  }
+}
+
+// A clip's bottom is cut to its band only from above; one far below its top shows nothing, and
+// the turned count of it must not overflow.
+TEST(Language3, AnInvertedClipOfARotatedBandShowsAndCountsNothing) {
+  for (const LONG bottom : {LONG{-1}, std::numeric_limits<LONG>::min()}) {
+    SCOPED_TRACE(bottom);
+    Job job;
+    job.rotate = true;
+    job.setup.count_dots = true;
+    const Image landscape = Blotches({kSize.y, kSize.x}, 3, {{0, 0, kSize.y, kSize.x}});
+    SourceBand source(landscape, 0, 2, job.setup);
+    EXPECT_EQ(job.intent().BandOut({0, 0, kSize.y, bottom}, &source.bitmap, nullptr, source.band,
+                                   nullptr),
+              0);
+    EXPECT_EQ(job.instances.front().ink, 0);
+    EXPECT_THAT(job.encoder.times_sent, testing::Each(0));
   }
 }
 

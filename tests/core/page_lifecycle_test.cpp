@@ -195,6 +195,24 @@ TEST(PageLifecycle, APageAfterARefusedOneAnswersForItself) {
                                      EXPECT_EQ(job.EndPage(), -2);
                                    }});
     EXPECT_EQ(printed.end, 1003);
+
+    // The page started again takes the refused one's place: a band out of place after it is
+    // refused for itself alone.
+    const Job corrected{kind,
+                        [](SampleJob& job, const CoreRecords& records, int page) {
+                          if (page != 1) return;
+                          HTSTRUCT3 turned = records.page;
+                          turned.doRotation = 1;
+                          EXPECT_EQ(job.StartPage(turned), 1003);
+                        },
+                        [](SampleJob& job, const CoreRecords&, int page) {
+                          if (page != 1) return;
+                          Image image = NoiseImage(kArea.x, 20, 3, 9);
+                          EXPECT_EQ(job.PrintBand(image.pixels, image.width, 0, 20), -2);
+                        }};
+    const Printed again = Print(corrected);
+    EXPECT_EQ(again.end, 0);
+    EXPECT_TRUE(again.stream == Print({kind}).stream);
   }
 }
 
