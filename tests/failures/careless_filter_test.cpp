@@ -573,6 +573,19 @@ std::vector<Slip> CoreSlips(const std::vector<PlannedCall>& plan, const JobDraw&
   Slip refused{"InitPage refused for its colour correction or halftone type", refused_page};
   refused.own = true;
   kinds.push_back({std::move(refused), refusable});
+  // A rotation that the page cannot have: on any page but of language 3, and there on a later page
+  // of a sheet, which lies as the sheet's first. (One slip a job: a stray band after such a page
+  // is drawn in the page lifecycle test.)
+  Slip turned{"InitPage refused for its rotation", [](const Reach& reach) {
+                HTSTRUCT3 page = reach.records->page;
+                page.doRotation = 1;
+                return InitPage(reach.core->handle(), &page);
+              }};
+  turned.own = true;
+  const bool sheet = job.banner || job.page_gap;
+  kinds.push_back({std::move(turned), [=](size_t i) {
+                     return page_start(i) && (!language3 || (sheet && plan[i].page > 0));
+                   }});
   return Placed(kinds, plan.size());
 }
 
