@@ -169,17 +169,20 @@ TEST(StreamReader, LaysEachPieceOverThoseBeforeIt) {
             Hex("00000000 04000100"));
 }
 
+// Reads `stream` from its start.
+tools::CommandReader::Source Source(Bytes stream) {
+  return [rest = stream](MutableBytes into) mutable {
+    const size_t count = std::min(into.size(), rest.size());
+    std::copy_n(rest.begin(), count, into.begin());
+    rest = rest.subspan(count);
+    return count;
+  };
+}
+
 // What kvcg-printer draws of a stream's one page, as pixels of `format`, with the pages that go
 // back up the sheet drawn in bands of `band_bytes`.
 std::vector<uint8_t> Drawn(Bytes stream, int64_t band_bytes, uint32_t format) {
-  const auto open = [stream] {
-    return [rest = stream](MutableBytes into) mutable {
-      const size_t count = std::min(into.size(), rest.size());
-      std::copy_n(rest.begin(), count, into.begin());
-      rest = rest.subspan(count);
-      return count;
-    };
-  };
+  const auto open = [stream] { return Source(stream); };
   const ScratchDirectory folder;
   std::ostringstream report;
   const tools::Layout layout = tools::Measure(open());
@@ -231,6 +234,35 @@ std::string ToHex(Bytes bytes) {
   for (const uint8_t byte : bytes)
     hex += "0123456789ABCDEF"[byte >> 4] + std::string(1, "0123456789ABCDEF"[byte & 15]);
   return hex;
+}
+
+// The first reading only checks that an object decodes, a line at a time, yet finds the size
+// and the pixel layout that the drawing needs, and refuses the same damage.
+TEST(StreamReader, MeasuresImageObjectsWithoutHoldingThem) {
+  // A page of one pixel, and at (1, 1) an RHV2 object of three grey pixels on two raw lines.
+  const auto page = [](const std::string& second_line) {
+    const std::vector<uint8_t> object =
+        Hex(std::string("FF00 01 00 00000002 00000004 000000") +
+            (Hex(second_line).size() == 4 ? "04" : "03") + "7F AABBCC" + second_line);
+    return Hex(kLanguage3 +
+               "1B 'p' 002B 'make' 'D:' 0000 'M:' 00000000 'N:' 00000000 'T:' 00000000"
+               "'L:' 00000000 'W:' 00000001 'H:' 00000001 'A:' 00"
+               "1B 'o' 0026 'mkim' '#:' 0001 'D:' 0000 'X:' 00000001 'Y:' 00000001"
+               "'W:' 00000003 'H:' 00000002 'J:' 00000001  1B 'p' 0000 'proc'"
+               "1B 'd' 000E 'dsnd' '#:' 0001 'S:' 0001 '+:' 000000" +
+               ToHex(std::vector<uint8_t>{static_cast<uint8_t>(object.size())}) + ToHex(object) +
+               "1B 'p' 0003 'endp' 'E:' 01");
+  };
+  const std::vector<uint8_t> sound = page("7F DDEEFF");
+  const tools::Layout layout = tools::Measure(Source(sound));
+  ASSERT_EQ(layout.pages.size(), 1u);
+  EXPECT_EQ(layout.pages[0].size.width, 4);
+  EXPECT_EQ(layout.pages[0].size.height, 3);
+  EXPECT_EQ(layout.pages[0].size.channels, 1);
+  EXPECT_EQ(Drawn(sound, tools::Sheet::kBandBytes, PNG_FORMAT_GRAY),
+            Hex("FFFFFFFF FFAABBCC FFDDEEFF"));
+  // A raw line one byte short.
+  EXPECT_THROW(tools::Measure(Source(page("7F DDEE"))), tools::MalformedStream);
 }
 
 // What a reader makes of a stream: each command's offset, name and bytes, or the offset of a fault.

@@ -45,6 +45,7 @@ class Layout : public PageSink, public DotSink {
     pages.back().order.Fit(object.y);
   }
   void Close(PageEnd end) override { pages.back().end = end; }
+  bool WantsPixels() const override { return false; }
   void Add(DotBlock block) override {
     m_ink.Fit(block);
     m_order.Fit(block.y);

@@ -51,11 +51,13 @@ class ObjectReader {
       return {m_header->offset, field('X'), field('Y'), {}};
     }
     Require(field('W') <= Image::kMaxSide, "an image object is too wide");
-    Image image = DecodeStrip(m_data, field('W'));
+    const bool keep_pixels = !sink || sink->WantsPixels();
+    Image image = DecodeStrip(m_data, field('W'), keep_pixels);
     const int64_t hidden = field('Y') - field('J');
     Require(hidden >= 0 && hidden + field('H') <= image.height,
             "an image object has fewer rows than it declares");
     image.height = field('H');
+    if (!keep_pixels) return {m_header->offset, field('X'), field('Y'), std::move(image)};
     image.pixels.erase(image.pixels.begin(), image.pixels.begin() + hidden * image.pitch());
     image.pixels.resize(image.height * image.pitch());
     return {m_header->offset, field('X'), field('Y'), std::move(image)};
@@ -90,7 +92,8 @@ class Document {
 
   void Add(ImageObject object) {
     Require(m_open, "image data outside a page");
-    if (object.image.pixels.empty()) return;
+    // Not wanted, or no pixels at all.
+    if (object.image.pitch() * object.image.height == 0) return;
     Require(m_channels == 0 || m_channels == object.image.channels,
             "the pixel layout changes within a page");
     RequireWithinLargestPage(object.x + object.image.width, object.y + object.image.height,

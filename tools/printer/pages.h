@@ -44,6 +44,9 @@ class PageSink {
   // Whether an object on rows `top` to `top` + `rows` - 1 is wanted; one that is not comes to Add
   // without pixels, undecoded.
   virtual bool Wants(int64_t /*top*/, int64_t /*rows*/) const { return true; }
+  // Whether the objects wanted need their pixels; without them they come with their size and
+  // channels alone, checked line by line but never held.
+  virtual bool WantsPixels() const { return true; }
 };
 
 // Follows the pages of language 3 and of the raster language through the commands, one at a time,

@@ -197,7 +197,7 @@ class PlaneDecoder {
   int m_repeated_run = 1;
 };
 
-void AppendObject(ByteReader& in, Strip& strip) {
+void AppendObject(ByteReader& in, Strip& strip, bool keep_pixels) {
   Check(in.U16Be() == 0xFF00, "bad signature");
   const int components = in.U8();
   Check(components == 1 || components == 3 || components == 4, "bad component count");
@@ -210,9 +210,10 @@ void AppendObject(ByteReader& in, Strip& strip) {
   std::vector<PlaneDecoder> planes(components, PlaneDecoder(std::max(strip.width, kMinCodedWidth)));
   for (uint32_t y = 0; y < lines; ++y, ++strip.height) {
     const size_t row = strip.pixels.size();
-    strip.pixels.resize(row + strip.width * components);
+    if (keep_pixels) strip.pixels.resize(row + strip.width * components);
     for (int c = 0; c < components; ++c) {
       const Bytes line = planes[c].NextLine(in.Take(sizes.U32Be()));
+      if (!keep_pixels) continue;
       for (int x = 0; x < strip.width; ++x) strip.pixels[row + x * components + c] = line[x];
     }
   }
@@ -220,12 +221,12 @@ void AppendObject(ByteReader& in, Strip& strip) {
 
 }  // namespace
 
-Strip DecodeRhv2Strip(Bytes data, int width) {
+Strip DecodeRhv2Strip(Bytes data, int width, bool keep_pixels) {
   Check(width >= 0 && width <= kMaxWidth, "bad width");
   Strip strip;
   strip.width = width;
   try {
-    for (ByteReader in(data); !in.AtEnd();) AppendObject(in, strip);
+    for (ByteReader in(data); !in.AtEnd();) AppendObject(in, strip, keep_pixels);
   } catch (const Truncated&) {
     throw BadStrip("RHV2: an object ends early");
   }
