@@ -30,7 +30,7 @@ typedef struct KVF_COMMON {
   void* send_context;
   /* A private copy of a resource, or null. The interface passes no length: the weave resource must
    * come unpacked and is read no further than the 9 + S bytes that its header states (an S of 0
-   * states no size, and the resource is then read as far as its content says), and the
+   * states no size, and such a resource is refused here, since nothing bounds it), and the
    * direct-mode resource, which states no size, must hold all 12 + 2 x n bytes of its n inks. */
   void* (*get_resource)(void* handle, int32_t id);
   void* resource_handle; /* goes with IRACD_RESOURCE_WEAVE */

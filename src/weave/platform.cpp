@@ -41,10 +41,12 @@ Bytes FetchedResource::bytes() const {
   const Bytes lent = LentBlock(m_copy);
   if (!m_states_size || lent.size() < kContainerHeaderSize) return lent;
   // A foreign caller's copy is taken to be as long as its header says, and a copy of known length
-  // is read no further than either. A header that states a size of 0 states none: the copy then
-  // ends where its noted length, or failing that its content, says.
+  // is read no further than either. A header that states a size of 0 states none: a copy of known
+  // length then ends there, and a foreign caller's, which nothing bounds, holds nothing to read.
   const uint64_t content = ContainerContentSize(lent.data());
-  if (content == 0) return lent;
+  if (content == 0) {
+    return NotedBlockLength(m_copy) ? lent : lent.first(kContainerHeaderSize);
+  }
   return lent.first(std::min<uint64_t>(kContainerHeaderSize + content, lent.size()));
 }
 

@@ -214,14 +214,18 @@ TEST(WeaveResource, ReadsNoFurtherThanItsHeaderSays) {
 
 // A header that leaves its size 0 states none: the resource prints as its content says, and one
 // that is cut short is still refused where its length is known.
+// A size of 0 states none: a resource of known length is read as far as it is long, and one that
+// nothing bounds is refused rather than read past its end.
 TEST(WeaveResource, StatesNoSizeWithAZeroSize) {
   for (const bool notes_lengths : {true, false}) {
     Random random(5);
     HostJob job(PlainModel(), 60);
     job.platform.notes_lengths = notes_lengths;
     std::fill_n(job.platform.weave_resource->begin() + 5, 4, 0);
-    ASSERT_EQ(job.Start(), 0u) << notes_lengths;
-    EXPECT_TRUE(job.PrintsPage(random, 3)) << notes_lengths;
+    ASSERT_EQ(job.Start(), notes_lengths ? 0u : 2039u) << notes_lengths;
+    if (notes_lengths) {
+      EXPECT_TRUE(job.PrintsPage(random, 3));
+    }
   }
   TestPlatform callbacks(FullModel(7));
   Block& resource = *callbacks.weave_resource;
