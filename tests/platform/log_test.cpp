@@ -2,6 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <tuple>
+#include <vector>
+
 #include "platform/job_log.h"
 #include "tests/support/private_logs.h"
 #include "tests/support/unprivileged.h"
@@ -196,11 +199,15 @@ TEST(JobLog, IsWrittenIntoAFolderThatMayBeSearchedButNotListed) {
 }
 
 // The log is only written, so a file that its user may write to but not read takes the entries:
-// one of the user's group with mode 0620, or the user's own with mode 0200.
+// one of the user's group with mode 0620, or the user's own with mode 0200. Without root, which
+// alone can give a file to another user, the user's own file is all there is to try.
 TEST(DebugLog, IsWrittenToAFileThatMayNotBeRead) {
-  constexpr int kNobody = 65534;
-  if (geteuid() != 0) GTEST_SKIP() << "only root can give the log to another user";
-  for (const auto& [owner, group, mode] : {std::tuple{0, kNobody, 0620}, {kNobody, 0, 0200}}) {
+  constexpr uid_t kNobody = 65534;
+  using Case = std::tuple<uid_t, gid_t, int>;
+  const std::vector<Case> cases = geteuid() == 0
+                                      ? std::vector<Case>{{0, kNobody, 0620}, {kNobody, 0, 0200}}
+                                      : std::vector<Case>{{getuid(), getgid(), 0200}};
+  for (const auto& [owner, group, mode] : cases) {
     const PrivateLogs logs;
     fs::permissions(logs.path(), fs::perms(0755));
     const std::string log = logs.Write("Ondel.txt", AsBytes("root's"));
@@ -213,6 +220,7 @@ TEST(DebugLog, IsWrittenToAFileThatMayNotBeRead) {
     });
     ASSERT_TRUE(status) << "root cannot become user 65534 here, so nothing was shown";
     ASSERT_EQ(status, 0);
+    fs::permissions(log, fs::perms(0600));  // so that its owner, if not root, may read it back
     EXPECT_THAT(ReadText(log), testing::EndsWith("<< F() >>--------------------\nthis job's"))
         << std::oct << mode;
   }
