@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <optional>
 #include <set>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "platform/byte_writer.h"
 #include "tests/support/sample_job.h"
@@ -37,12 +40,23 @@ class FilterTest : public testing::Test {
 
   std::string Error() const { return test::ReadText(folder / "err"); }
 
+  // How a mount table of its own is made here: as root, a mount namespace alone; as any other
+  // user, one inside a user namespace, whose root the user is, with every right over the user's
+  // own files and none over anyone else's. Nothing where neither can be made.
+  static std::optional<std::string> Unshare() {
+    for (const std::string command : {"unshare -m", "unshare -rm"}) {
+      if (std::system((command + " true 2>/dev/null").c_str()) == 0) return command;
+    }
+    return std::nullopt;
+  }
+
   // A script in the scratch folder with a mount table of its own, in which "private" stands for
-  // /tmp and "small" is a folder of 64 KiB. Nothing where mounting is not allowed. Programs built
-  // under /tmp stay where they were: the real /tmp is kept in the private one, and each of its
-  // folders that the programs or the scratch folder lie in is linked to from there.
+  // /tmp and "small" is a folder of 64 KiB. Nothing where no mount table of its own can be made.
+  // Programs built under /tmp stay where they were: the real /tmp is kept in the private one, and
+  // each of its folders that the programs or the scratch folder lie in is linked to from there.
   std::optional<int> Privately(const std::string& script) {
-    if (std::system("unshare -m true 2>/dev/null") != 0) return std::nullopt;
+    const std::optional<std::string> unshare = Unshare();
+    if (!unshare) return std::nullopt;
     std::filesystem::create_directories(folder / "private/.host");
     std::filesystem::create_directories(folder / "small");
     std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
@@ -58,7 +72,7 @@ class FilterTest : public testing::Test {
                                        "mount --bind /tmp private/.host\n"
                                        "mount --rbind private /tmp\n" +
                                        links + script));
-    return Shell("unshare -m sh private.sh");
+    return Shell(*unshare + " sh private.sh");
   }
 
   std::vector<Image> Printed(const char* file) const {
@@ -239,6 +253,8 @@ TEST_F(FilterTest, AFailureIsOneLineAndLeavesTheOutputFileAlone) {
 // Where the job's lines did not reach the debug log, as when it is another user's, the message
 // says so, and why, in place of naming it. A log that may be written but not read is written.
 TEST_F(FilterTest, NamesTheDebugLogOnlyWhereItHoldsTheJobsLines) {
+  const std::optional<std::string> unshare = Unshare();
+  if (!unshare) GTEST_SKIP() << "neither a mount namespace nor a user namespace can be made here";
   folder.Write("cut.res", Bytes(test::ReadBytes(folder / "sample.res")).first(5000));
   WritePnm("good.ppm", test::NoiseImage(9, 3, 3));
   // A copy of the filter and its library, which the other user may run wherever the build lies.
@@ -248,24 +264,35 @@ TEST_F(FilterTest, NamesTheDebugLogOnlyWhereItHoldsTheJobsLines) {
   std::filesystem::copy_file(std::filesystem::canonical(built / "libkvcg.so.1"),
                              folder / "bin/libkvcg.so.1");
   std::filesystem::permissions(folder / "bin", std::filesystem::perms(0755));
-  const std::string as_user =
-      "LD_LIBRARY_PATH=bin setpriv --reuid=65534 --regid=65534 --clear-groups bin/kvcg-filter "
-      "-r cut.res good.ppm";
-  const std::tuple<const char*, const char*, const char*> cases[] = {
-      {"root:root", "644", "could not be written: Permission denied)"},
-      {"root:root", "600", "could not be written: Permission denied)"},
-      {"root:65534", "620", "; more in the debug log /tmp/Ondel.txt)"},
-      {"65534:root", "200", "; more in the debug log /tmp/Ondel.txt)"},
-  };
+  // As root, the log is another user's, or one that user 65534 may only write, and the filter runs
+  // as that user. Otherwise only root could give the log to another user: a log of the user's own
+  // that it may not write stands for another's, and the filter runs without the rights over the
+  // user's files that the root of the user namespace has.
+  const bool root = *unshare == "unshare -m";
+  const std::string as_user = std::string("LD_LIBRARY_PATH=bin setpriv ") +
+                              (root ? "--reuid=65534 --regid=65534 --clear-groups"
+                                    : "--bounding-set=-all --inh-caps=-all") +
+                              " bin/kvcg-filter -r cut.res good.ppm";
+  const char* unwritten = "could not be written: Permission denied)";
+  const char* named = "; more in the debug log /tmp/Ondel.txt)";
+  using Case = std::tuple<const char*, const char*, const char*>;
+  const std::vector<Case> cases =
+      root ? std::vector<Case>{{"root:root", "644", unwritten},
+                               {"root:root", "600", unwritten},
+                               {"root:65534", "620", named},
+                               {"65534:root", "200", named}}
+           : std::vector<Case>{{"", "444", unwritten}, {"", "400", unwritten}, {"", "200", named}};
   for (const auto& [owner, mode, message] : cases) {
-    const std::optional<int> status =
-        Privately(std::string("printf \"root's job\" >/tmp/Ondel.txt\nchown ") + owner +
-                  " /tmp/Ondel.txt\nchmod " + mode + " /tmp/Ondel.txt\n" + as_user);
-    if (!status) GTEST_SKIP() << "no mount table of its own here";
+    const std::string chown = *owner ? std::string("chown ") + owner + " /tmp/Ondel.txt\n" : "";
+    const std::optional<int> status = Privately("printf \"earlier job\" >/tmp/Ondel.txt\n" + chown +
+                                                "chmod " + mode + " /tmp/Ondel.txt\n" + as_user);
+    ASSERT_TRUE(status) << "no mount table of its own here";
     EXPECT_EQ(*status, 1) << Error();
     EXPECT_THAT(Error(), HasSubstr(message)) << owner << " " << mode;
+    // So that its owner, if not root, may read it back.
+    std::filesystem::permissions(folder / "private/Ondel.txt", std::filesystem::perms(0600));
     const std::string log = test::ReadText(folder / "private/Ondel.txt");
-    EXPECT_EQ(log == "root's job", std::string(message).starts_with("could not")) << log;
+    EXPECT_EQ(log == "earlier job", message == unwritten) << mode << ": " << log;
   }
 }
 
@@ -290,7 +317,7 @@ TEST_F(FilterTest, EveryToolSaysWhichFileAFullDiskRefused) {
   };
   for (const auto& [command, message] : cases) {
     const std::optional<int> status = Privately(command);
-    if (!status) GTEST_SKIP() << "no mount table of its own here";
+    if (!status) GTEST_SKIP() << "neither a mount namespace nor a user namespace can be made here";
     EXPECT_EQ(*status, 1) << command;
     EXPECT_EQ(Error(), message) << command;
   }
