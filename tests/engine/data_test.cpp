@@ -120,6 +120,16 @@ TEST(DotSizes, ADutyRoundsEachWeightAndLimitsFollowIt) {
   }
 }
 
+// Half of a dot's weight at each level rounds half up: 0.5 x level gives 0, 1, 1, 2, 2, 3.
+TEST(DotSizes, AWeightCurveOfAFactorRoundsHalfUp) {
+  const SmlTable table = Table(1, [](int level) { return Ints{level}; });
+  DotFactors half = kPlainDots;
+  half[0] = kDotFactorOne / 2;
+  const Vector<uint32_t> weights = MakeInkWeightTable(table, half);
+  EXPECT_THAT(Ints(weights.begin(), weights.begin() + 6), ElementsAre(0, 1, 1, 2, 2, 3));
+  EXPECT_EQ(weights[255], 128u);
+}
+
 TEST(DotSizes, ABandingCurveThatDipsIsFollowedDownward) {
   QRSL2SmlDataMgr manager = BlackOnly(Table(1, [](int level) { return Ints{16 * level}; }));
   DQMExecMultyDutyFactor(manager, {512});
