@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <png.h>
 
+#include <numeric>
+#include <set>
 #include <sstream>
 
 #include "platform/byte_writer.h"
@@ -180,9 +182,13 @@ tools::CommandReader::Source Source(Bytes stream) {
 }
 
 // What kvcg-printer draws of a stream's one page, as pixels of `format`, with the pages that go
-// back up the sheet drawn in bands of `band_bytes`.
-std::vector<uint8_t> Drawn(Bytes stream, int64_t band_bytes, uint32_t format) {
-  const auto open = [stream] { return Source(stream); };
+// back up the sheet drawn in bands of `band_bytes`. Counts the readings of the stream.
+std::vector<uint8_t> Drawn(Bytes stream, int64_t band_bytes, uint32_t format,
+                           int* readings = nullptr) {
+  const auto open = [stream, readings] {
+    if (readings) ++*readings;
+    return Source(stream);
+  };
   const ScratchDirectory folder;
   std::ostringstream report;
   const tools::Layout layout = tools::Measure(open());
@@ -467,6 +473,175 @@ TEST(StreamReader, RefusesAPageBeyondThePrintersLargest) {
 }
 
 // Rows are handed on as soon as no piece can reach them, and an average never straddles two strips.
+// A grey piece of language 3: its place, its printed rows (Y to Y + H - 1) and its coded rows from
+// J down, each row of one value, sent as RHV2 objects of raw lines of these many rows each.
+struct TallPiece {
+  int64_t x, y, width, height, j;
+  std::vector<uint8_t> rows;
+  std::vector<size_t> objects;
+};
+
+std::vector<uint8_t> RawRhv2(const TallPiece& piece) {
+  const size_t coded = std::max<int64_t>(piece.width, 3);  // the narrowest line that RHV2 codes
+  ByteWriter data;
+  size_t from = 0;
+  for (const size_t lines : piece.objects) {
+    data.U16Be(0xFF00).U8(1).U8(0).U32Be(lines);
+    for (size_t line = 0; line < lines; ++line) data.U32Be(coded + 1);
+    for (size_t line = from; line < from + lines; ++line)
+      data.U8(0x7F).Fill(coded, piece.rows[line]);
+    from += lines;
+  }
+  return ToVector(data.bytes());
+}
+
+// A page of language 3, four columns wide, with the pieces on it in that order, each object's data
+// in payloads of `payload` bytes.
+std::vector<uint8_t> TallPage(int64_t height, const std::vector<TallPiece>& pieces,
+                              size_t payload) {
+  ByteWriter page;
+  page.Append(Hex(kLanguage3 +
+                  "1B 'p' 002B 'make' 'D:' 0000 'M:' 00000000 'N:' 00000000 'T:' 00000000"
+                  "'L:' 00000000 'W:' 00000004 'H:'"));
+  page.U32Be(height).Text("A:").U8(0);
+  for (size_t number = 1; const TallPiece& piece : pieces) {
+    page.Append(Hex("1B 'o' 0026 'mkim' '#:'")).U16Be(number).Text("D:").U16Be(0);
+    page.Text("X:").U32Be(piece.x).Text("Y:").U32Be(piece.y).Text("W:").U32Be(piece.width);
+    page.Text("H:").U32Be(piece.height).Text("J:").U32Be(piece.j);
+    page.Append(Hex("1B 'p' 0000 'proc'"));
+    const std::vector<uint8_t> data = RawRhv2(piece);
+    for (size_t at = 0; at < data.size(); at += payload) {
+      const size_t length = std::min(payload, data.size() - at);
+      page.Append(Hex("1B 'd' 000E 'dsnd' '#:'")).U16Be(number).Text("S:");
+      page.U16Be(at + length == data.size()).Text("+:").U32Be(length);
+      page.Append(Bytes(data).subspan(at, length));
+    }
+    ++number;
+  }
+  page.Append(Hex("1B 'p' 0003 'endp' 'E:' 01"));
+  return ToVector(page.bytes());
+}
+
+// Each row of the page shows, at each column, the row of the last piece in the stream that covers
+// it.
+std::vector<uint8_t> LastOnTop(int64_t height, const std::vector<TallPiece>& pieces) {
+  std::vector<uint8_t> page(4 * height, 0xFF);
+  for (const TallPiece& piece : pieces) {
+    for (int64_t row = 0; row < piece.height; ++row) {
+      const uint8_t value = piece.rows[piece.y - piece.j + row];
+      std::fill_n(&page[(piece.y + row) * 4 + piece.x], piece.width, value);
+    }
+  }
+  return page;
+}
+
+// Where the reader put each piece that it handed on, of how many rows, and whether with pixels.
+class StripRecorder : public tools::PageSink {
+ public:
+  explicit StripRecorder(bool pixels) : m_pixels(pixels) {}
+  void Open(int64_t, int64_t) override {}
+  void Add(tools::ImageObject object) override {
+    strips.push_back({static_cast<int64_t>(object.offset), object.y, object.image.height,
+                      static_cast<int64_t>(object.image.pixels.size())});
+  }
+  void Close(tools::PageEnd) override {}
+  bool WantsPixels() const override { return m_pixels; }
+
+  std::vector<std::array<int64_t, 4>> strips;
+
+ private:
+  bool m_pixels;
+};
+
+// A piece taller than a strip is handed on, and drawn, a strip at a time, under and over others,
+// with its hidden rows and those past its height left out.
+TEST(StreamReader, DrawsATallPieceInStrips) {
+  std::vector<uint8_t> counting(150);
+  std::iota(counting.begin(), counting.end(), 0);
+  // 150 coded rows as RHV2 objects of 100 and 50 lines: all of them printed from the top, or rows
+  // 70 to 141 printed at page rows 75 to 146, more rows hidden than a strip holds.
+  const TallPiece whole{0, 0, 4, 150, 0, counting, {100, 50}};
+  const TallPiece cut{0, 75, 4, 72, 5, counting, {100, 50}};
+  for (const TallPiece& tall : {whole, cut}) {
+    // Laid first or last, in payloads of a few lines each or all in one.
+    for (const int order : {0, 1, 2, 3}) {
+      const bool tall_first = order % 2 == 0;
+      const size_t payload = order < 2 ? 37 : 100000;
+      // Across the first strip's foot.
+      const TallPiece small{1,   tall.y + 54, 3, 20, tall.y + 54, std::vector<uint8_t>(20, 0xF0),
+                            {20}};
+      const std::vector<TallPiece> pieces =
+          tall_first ? std::vector{tall, small} : std::vector{small, tall};
+      const std::vector<uint8_t> expected = LastOnTop(150, pieces);
+      const std::vector<uint8_t> stream = TallPage(150, pieces, payload);
+      const std::string name = (tall.j ? "cut, " : "whole, ") +
+                               std::string(tall_first ? "first, " : "last, ") +
+                               std::to_string(payload);
+      // Whole, and in bands of 40 rows.
+      EXPECT_EQ(Drawn(stream, tools::Sheet::kBandBytes, PNG_FORMAT_GRAY), expected) << name;
+      EXPECT_EQ(Drawn(stream, 160, PNG_FORMAT_GRAY), expected) << name;
+
+      const std::vector<tools::Page> pages = tools::ReadPages(Stream(stream));
+      ASSERT_EQ(pages.size(), 1u);
+      ASSERT_EQ(pages[0].objects.size(), 2u) << name;
+      EXPECT_EQ(pages[0].objects[tall_first ? 0 : 1].image.height, tall.height);
+      EXPECT_EQ(tools::Render(pages[0]).pixels, expected) << name;
+
+      // The strips of 64 rows from the piece's top, the same with pixels and without.
+      for (const bool pixels : {true, false}) {
+        StripRecorder recorder(pixels);
+        tools::PageReader reader(recorder);
+        const Stream commands(stream);
+        for (const tools::Command& command : commands.commands()) reader.Take(command);
+        reader.Finish();
+        std::vector<std::array<int64_t, 3>> tall_strips;
+        std::set<int64_t> offsets;
+        for (const auto& [offset, y, height, bytes] : recorder.strips) {
+          if (y == small.y && height == small.height) continue;
+          tall_strips.push_back({y, height, bytes});
+          offsets.insert(offset);
+        }
+        EXPECT_EQ(offsets.size(), 1u);  // that of the piece's "mkim"
+        const int64_t row = pixels ? 4 : 0;
+        const std::vector<std::array<int64_t, 3>> strips =
+            tall.j ? std::vector<std::array<int64_t, 3>>{{75, 64, 64 * row}, {139, 8, 8 * row}}
+                   : std::vector<std::array<int64_t, 3>>{
+                         {0, 64, 64 * row}, {64, 64, 64 * row}, {128, 22, 22 * row}};
+        EXPECT_EQ(tall_strips, strips) << name << pixels;
+      }
+    }
+  }
+
+  // Strips that go down the sheet go back up none of it: a page whose pieces come top-down is read
+  // once to measure it and once to draw it, however small the bands would be.
+  const TallPiece above{1, 0, 3, 20, 0, std::vector<uint8_t>(20, 0xF0), {20}};
+  int readings = 0;
+  EXPECT_EQ(Drawn(TallPage(150, {above, cut}, 37), 160, PNG_FORMAT_GRAY, &readings),
+            LastOnTop(150, {above, cut}));
+  EXPECT_EQ(readings, 2);
+
+  // Read as the stream sent them, without a page: an object that prints no rows is one too.
+  const TallPiece none{0, 20, 4, 0, 20, counting, {10}};
+  const std::vector<tools::ImageObject> objects =
+      tools::ReadImageObjects(Stream(TallPage(150, {cut, none}, 37)));
+  ASSERT_EQ(objects.size(), 2u);
+  const std::vector<uint8_t> page = LastOnTop(150, {cut});
+  EXPECT_EQ(objects[0].image.pixels, std::vector(page.begin() + 75 * 4, page.begin() + 147 * 4));
+  EXPECT_EQ(objects[1].image.height, 0);
+
+  // Fewer coded rows than the rows printed, or a top above the coded rows.
+  for (const TallPiece& short_piece : {TallPiece{0, 8, 4, 148, 5, counting, {100, 50}},
+                                       TallPiece{0, 4, 4, 100, 5, counting, {100, 50}}}) {
+    const std::vector<uint8_t> stream = TallPage(150, {short_piece}, 500);
+    try {
+      tools::Measure(Source(stream));
+      ADD_FAILURE() << short_piece.y;
+    } catch (const tools::MalformedStream& problem) {
+      EXPECT_THAT(problem.what(), testing::HasSubstr("fewer rows than it declares"));
+    }
+  }
+}
+
 TEST(StreamReader, HandsOnASheetFromTheTopDown) {
   std::vector<uint8_t> drawn;
   tools::Sheet sheet(

@@ -6,7 +6,9 @@
 #include "imaging/rhv2/lines.h"
 #include "platform/byte_reader.h"
 #include "platform/cpu.h"
+#include "tests/support/jpeg_support.h"
 #include "tests/support/pictures.h"
+#include "tools/printer/sheet.h"
 #include "tools/printer/strip_decoder.h"
 
 namespace kvcg::test {
@@ -166,6 +168,109 @@ TEST(Rhv2, FailsOnDamagedObjects) {
       EXPECT_EQ(pixels, tools::DecodeRhv2Strip(changed, image.width).pixels) << bit;
     } catch (const tools::BadStrip&) {
     }
+  }
+}
+
+// What the printer tool's decoder makes of `data` given in payloads that end at `ends`: the rows,
+// one below the other, or its complaint.
+struct Fed {
+  Buffer pixels;
+  int64_t rows = 0;
+  std::string failure;
+
+  bool operator==(const Fed&) const = default;
+};
+
+Fed Feed(Bytes data, int width, const std::vector<size_t>& ends, bool keep_pixels = true) {
+  Fed fed;
+  try {
+    const auto decoder =
+        tools::ImageObjectDecoder(width, keep_pixels, [&](int64_t first, const Image& rows) {
+          EXPECT_EQ(first, fed.rows);
+          EXPECT_EQ(rows.width, width);
+          fed.rows += rows.height;
+          fed.pixels.insert(fed.pixels.end(), rows.pixels.begin(), rows.pixels.end());
+        });
+    size_t at = 0;
+    for (const size_t end : ends) {
+      decoder->Take(data.subspan(at, end - at));
+      at = end;
+    }
+    decoder->Take(data.subspan(at));
+    decoder->Finish();
+  } catch (const tools::BadStrip& problem) {
+    fed.failure = problem.what();
+  }
+  return fed;
+}
+
+// An object of many lines is decoded as its payloads come, and however the data is cut into
+// payloads, the rows and the complaints are those of the object given whole.
+TEST(Rhv2, DecodesAsTheDataComes) {
+  Random random(5);
+  // Noise is stored raw, so half the data holds nearly half the lines.
+  const Image tall = NoisePicture(random, 40, 500, 3);
+  const Buffer object = Compress(tall);
+  int64_t decoded = 0;
+  Buffer pixels;
+  const auto decoder = tools::Rhv2Decoder(tall.width, true, [&](int64_t first, const Image& rows) {
+    EXPECT_EQ(first, decoded);
+    decoded += rows.height;
+    pixels.insert(pixels.end(), rows.pixels.begin(), rows.pixels.end());
+  });
+  const Bytes data = object;
+  constexpr size_t kPayload = 1000;
+  for (size_t at = 0; at < data.size() / 2; at += kPayload) {
+    decoder->Take(data.subspan(at, std::min(kPayload, data.size() - at)));
+  }
+  EXPECT_GE(decoded, 200);
+  EXPECT_EQ(pixels, Buffer(tall.pixels.begin(), tall.pixels.begin() + pixels.size()));
+  EXPECT_EQ(pixels.size(), decoded * tall.pitch());
+  for (size_t at = (data.size() / 2 + kPayload - 1) / kPayload * kPayload; at < data.size();
+       at += kPayload) {
+    decoder->Take(data.subspan(at, std::min(kPayload, data.size() - at)));
+  }
+  decoder->Finish();
+  EXPECT_EQ(pixels, tall.pixels);
+  EXPECT_EQ(Feed(object, tall.width, {}, false), (Fed{{}, 500, ""}));
+  // Given whole, the lines still go on a few at a time, never all at once.
+  int tallest = 0;
+  const auto at_once = tools::Rhv2Decoder(tall.width, true, [&](int64_t, const Image& rows) {
+    tallest = std::max(tallest, rows.height);
+  });
+  at_once->Take(object);
+  EXPECT_LE(tallest, tools::kPieceStripRows);
+
+  // Two objects, one below the other, and each start of them as a damaged object.
+  const Image top = PatchworkPicture(random, 5, 3, 1);
+  const Image bottom = PatchworkPicture(random, 5, 2, 1);
+  Buffer two = Compress(top);
+  const Buffer second = Compress(bottom);
+  two.insert(two.end(), second.begin(), second.end());
+  Buffer both = top.pixels;
+  both.insert(both.end(), bottom.pixels.begin(), bottom.pixels.end());
+  ASSERT_EQ(Feed(two, 5, {}), (Fed{both, 5, ""}));
+  for (size_t length = 0; length <= two.size(); ++length) {
+    const Bytes start = Bytes(two).first(length);
+    const Fed whole = Feed(start, 5, {});
+    if (length == two.size()) {
+      EXPECT_EQ(whole.pixels, both);
+    }
+    std::vector<size_t> bytes;
+    for (size_t end = 1; end < length; ++end) bytes.push_back(end);
+    EXPECT_EQ(Feed(start, 5, bytes), whole) << length;
+    for (size_t cut = 0; cut <= length; ++cut) EXPECT_EQ(Feed(start, 5, {cut}), whole) << cut;
+  }
+}
+
+// JPEG is told from RHV2 by the data's first two bytes, even where they come in two payloads.
+TEST(Rhv2, IsToldFromJpegHoweverTheFirstBytesCome) {
+  Random random(6);
+  const Buffer jpeg = Join(EncodeJpeg(NoisePicture(random, 40, 8, 3), ExtendedPattern()));
+  const tools::Strip whole = tools::DecodeStrip(jpeg, 40);
+  ASSERT_EQ(whole.height, 8);
+  for (const size_t cut : {0, 1, 2, 3}) {
+    EXPECT_EQ(Feed(jpeg, 40, {cut}), (Fed{whole.pixels, 8, ""})) << cut;
   }
 }
 

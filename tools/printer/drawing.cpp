@@ -83,6 +83,8 @@ class Drawing : public PageSink, public DotSink {
     const PageLayout& page = m_layout.pages.at(m_pages++);
     if (page.end != PageEnd::kSkipped) Begin(BlankSheet(page.size, {}), page.order);
   }
+  // A tall object comes a strip at a time, drawn before its last data is read: sound, since the
+  // layout's reading found every object of the stream whole.
   void Add(ImageObject object) override {
     if (m_sheet) tools::Draw(object, *m_sheet);
   }

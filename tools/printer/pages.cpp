@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -17,60 +19,135 @@ void Require(bool holds, const char* problem) {
   if (!holds) throw std::runtime_error(problem);
 }
 
-// Follows "mkim", "proc" and the "dsnd" commands of one object after another.
+// Adds an object to those before it, or a strip of the last one to it.
+void Collect(std::vector<ImageObject>& objects, ImageObject object) {
+  if (objects.empty() || objects.back().offset != object.offset) {
+    objects.push_back(std::move(object));
+    return;
+  }
+  Image& joined = objects.back().image;
+  joined.pixels.insert(joined.pixels.end(), object.image.pixels.begin(), object.image.pixels.end());
+  joined.height += object.image.height;
+}
+
+// Follows "mkim", "proc" and the "dsnd" commands of one object after another, and hands each
+// object on in strips of kPieceStripRows rows as its data is decoded.
 class ObjectReader {
  public:
-  // Returns the object that `command` completes, if any.
-  std::optional<ImageObject> Take(const Command& command, const PageSink* sink = nullptr) {
-    if (!m_header) {
-      Require(command.name != "proc" && command.name != "dsnd", "image data without \"mkim\"");
-      if (command.name == "mkim") m_header = Header{command.offset, command.fields};
-      return std::nullopt;
-    }
-    Require(command.name == (m_proceeding ? "dsnd" : "proc"), "an image object is cut short");
-    if (!std::exchange(m_proceeding, true)) return std::nullopt;
+  using Add = std::function<void(ImageObject)>;
 
-    Require(command.fields.at('#') == m_header->fields.at('#'), "data of another image object");
+  // `sink` says which objects are wanted, and with their pixels or not; without one, all are.
+  ObjectReader(Add add, const PageSink* sink) : m_add(std::move(add)), m_sink(sink) {}
+
+  void Take(const Command& command) {
+    if (!m_object) {
+      Require(command.name != "proc" && command.name != "dsnd", "image data without \"mkim\"");
+      if (command.name == "mkim") m_object.emplace(command.offset, command.fields);
+      return;
+    }
+    Require(command.name == (m_object->proceeding ? "dsnd" : "proc"),
+            "an image object is cut short");
+    if (!std::exchange(m_object->proceeding, true)) return;
+
+    Require(command.fields.at('#') == m_object->fields.at('#'), "data of another image object");
     Require(command.fields.at('S') <= 1, "unknown status of image data");
-    m_data.insert(m_data.end(), command.data.begin(), command.data.end());
-    if (command.fields.at('S') == 0) return std::nullopt;
-    ImageObject object = Decode(sink);
-    *this = {};
-    return object;
+    if (!m_object->decoder && !m_object->unwanted) Start();
+    if (m_object->decoder) m_object->decoder->Take(command.data);
+    if (command.fields.at('S') == 1) End();
   }
 
   void ExpectEnd() const {
-    if (m_header) throw MalformedStream(m_header->offset, "this image object is never finished");
+    if (m_object) throw MalformedStream(m_object->offset, "this image object is never finished");
   }
 
  private:
-  // The coded rows start at page row J; those from Y on, H of them, are printed.
-  ImageObject Decode(const PageSink* sink) const {
-    const auto field = [&](char letter) -> int64_t { return m_header->fields.at(letter); };
-    if (sink && !sink->Wants(field('Y'), field('H'))) {
-      return {m_header->offset, field('X'), field('Y'), {}};
-    }
-    Require(field('W') <= Image::kMaxSide, "an image object is too wide");
-    const bool keep_pixels = !sink || sink->WantsPixels();
-    Image image = DecodeStrip(m_data, field('W'), keep_pixels);
-    const int64_t hidden = field('Y') - field('J');
-    Require(hidden >= 0 && hidden + field('H') <= image.height,
-            "an image object has fewer rows than it declares");
-    image.height = field('H');
-    if (!keep_pixels) return {m_header->offset, field('X'), field('Y'), std::move(image)};
-    image.pixels.erase(image.pixels.begin(), image.pixels.begin() + hidden * image.pitch());
-    image.pixels.resize(image.height * image.pitch());
-    return {m_header->offset, field('X'), field('Y'), std::move(image)};
-  }
-
   // Of "mkim": the reader of a stream keeps no command but the last.
-  struct Header {
+  struct Object {
+    Object(size_t offset, const std::map<char, uint32_t>& fields)
+        : offset(offset), fields(fields) {}
+    int64_t field(char letter) const { return fields.at(letter); }
+
     size_t offset;
     std::map<char, uint32_t> fields;
+    bool proceeding = false;
+    bool unwanted = false;
+    std::unique_ptr<StripDecoder> decoder;
+    int64_t decoded = 0;    // coded rows, from J down
+    Image strip;            // printed rows not yet handed on
+    int64_t strip_top = 0;  // of `strip`, from Y down
   };
-  std::optional<Header> m_header;
-  bool m_proceeding = false;
-  std::vector<uint8_t> m_data;
+
+  // The coded rows start at page row J; those from Y on, H of them, are printed.
+  void Start() {
+    Object& object = *m_object;
+    if (m_sink && !m_sink->Wants(object.field('Y'), object.field('H'))) {
+      object.unwanted = true;
+      return;
+    }
+    Require(object.field('W') <= Image::kMaxSide, "an image object is too wide");
+    const bool keep_pixels = !m_sink || m_sink->WantsPixels();
+    object.strip.width = object.field('W');
+    object.decoder =
+        ImageObjectDecoder(object.field('W'), keep_pixels,
+                           [this](int64_t first, const Image& rows) { Keep(first, rows); });
+  }
+
+  // Keeps the printed rows among those decoded, and hands on each strip that they fill.
+  void Keep(int64_t first, const Image& rows) {
+    Object& object = *m_object;
+    object.decoded = first + rows.height;
+    object.strip.channels = rows.channels;
+    const int64_t hidden = object.field('Y') - object.field('J');
+    if (hidden < 0) return;  // refused at the end, as too few rows are printed
+    const int64_t from = std::max(first, hidden);
+    const int64_t to = std::min(first + rows.height, hidden + object.field('H'));
+    for (int64_t row = from; row < to;) {
+      const int64_t count = std::min(to - row, int64_t{kPieceStripRows} - object.strip.height);
+      if (!rows.pixels.empty()) {
+        const auto begin = rows.pixels.begin() + (row - first) * rows.pitch();
+        object.strip.pixels.insert(object.strip.pixels.end(), begin, begin + count * rows.pitch());
+      }
+      object.strip.height += count;
+      row += count;
+      if (object.strip.height == kPieceStripRows) HandOn();
+    }
+  }
+
+  // With `even_empty`, a strip of no rows goes on too.
+  void HandOn(bool even_empty = false) {
+    Object& object = *m_object;
+    if (object.strip.height == 0 && !even_empty) return;
+    const int64_t top = object.field('Y') + object.strip_top;
+    object.strip_top += object.strip.height;
+    Image strip{object.strip.width, object.strip.height, object.strip.channels, {}};
+    strip.pixels.swap(object.strip.pixels);
+    object.strip.height = 0;
+    m_add({object.offset, object.field('X'), top, std::move(strip)});
+  }
+
+  // An object that is not wanted is handed on without pixels, undecoded. One that has fewer rows
+  // than it declares is found only here, after its first strips went on. That harms no page: the
+  // drawing reads a stream only after a first reading (Measure) found every object whole, and
+  // the other readers (ReadPages, ReadImageObjects) throw away what they collected.
+  void End() {
+    Object& object = *m_object;
+    if (object.decoder) {
+      object.decoder->Finish();
+      const int64_t hidden = object.field('Y') - object.field('J');
+      Require(hidden >= 0 && hidden + object.field('H') <= object.decoded,
+              "an image object has fewer rows than it declares");
+      // An object that prints no rows is still one of the stream's.
+      object.strip.channels = object.decoder->channels();
+      HandOn(object.strip_top == 0);
+    } else {
+      m_add({object.offset, object.field('X'), object.field('Y'), {}});
+    }
+    m_object.reset();
+  }
+
+  Add m_add;
+  const PageSink* m_sink;
+  std::optional<Object> m_object;
 };
 
 // Holds the pages to the rules of their order, and hands them on.
@@ -128,16 +205,14 @@ class Document {
 };
 
 // The commands of language 3 that make pages.
-void TakeQrsl3(const Command& command, ObjectReader& objects, Document& document,
-               const PageSink& sink) {
+void TakeQrsl3(const Command& command, ObjectReader& objects, Document& document) {
   const auto& fields = command.fields;
   if (command.name == "mkim") {
     document.Announce(int64_t{fields.at('X')} + fields.at('W'),
                       int64_t{fields.at('Y')} + fields.at('H'));
   }
-  if (auto object = objects.Take(command, &sink)) {
-    document.Add(std::move(*object));
-  } else if (command.name == "make") {
+  objects.Take(command);
+  if (command.name == "make") {
     // Its sizes count in 1/D inch.
     const int64_t dpi = fields.contains('D') ? fields.at('D') : 0;
     document.Open(fields.at('W'), fields.at('H') == kOpenLength ? 0 : fields.at('H'), dpi, dpi);
@@ -212,7 +287,8 @@ class PageCollector : public PageSink {
   void Open(int64_t width, int64_t height) override {
     pages.push_back({width, height, PageEnd::kSkipped, {}});
   }
-  void Add(ImageObject object) override { pages.back().objects.push_back(std::move(object)); }
+  // The strips of an object are joined again, as the stream sent it.
+  void Add(ImageObject object) override { Collect(pages.back().objects, std::move(object)); }
   void Close(PageEnd end) override { pages.back().end = end; }
 
   std::vector<Page> pages;
@@ -221,7 +297,10 @@ class PageCollector : public PageSink {
 }  // namespace
 
 struct PageReader::State {
-  explicit State(PageSink& sink) : sink(sink), document(sink) {}
+  explicit State(PageSink& sink)
+      : sink(sink),
+        document(sink),
+        objects([this](ImageObject object) { document.Add(std::move(object)); }, &sink) {}
 
   PageSink& sink;
   Document document;
@@ -236,7 +315,7 @@ void PageReader::Take(const Command& command) {
   if (command.language != Language::kQrsl3 && command.language != Language::kRaster) return;
   BlameCommand(command, "the image data ends early", [&] {
     if (command.language == Language::kQrsl3) {
-      TakeQrsl3(command, m_state->objects, m_state->document, m_state->sink);
+      TakeQrsl3(command, m_state->objects, m_state->document);
     } else {
       m_state->raster.Take(command, m_state->document, m_state->sink);
     }
@@ -258,12 +337,10 @@ std::vector<Page> ReadPages(const Stream& stream) {
 
 std::vector<ImageObject> ReadImageObjects(const Stream& stream) {
   std::vector<ImageObject> found;
-  ObjectReader objects;
+  ObjectReader objects([&](ImageObject object) { Collect(found, std::move(object)); }, nullptr);
   for (const Command& command : stream.commands()) {
     if (command.language != Language::kQrsl3) continue;
-    BlameCommand(command, "the image data ends early", [&] {
-      if (auto object = objects.Take(command)) found.push_back(std::move(*object));
-    });
+    BlameCommand(command, "the image data ends early", [&] { objects.Take(command); });
   }
   objects.ExpectEnd();
   return found;

@@ -39,6 +39,8 @@ class PageSink {
   // A page with that print area begins. A page that begins again before anything was put on it
   // was skipped.
   virtual void Open(int64_t width, int64_t height) = 0;
+  // An image object taller than kPieceStripRows comes in strips of that many rows from its top,
+  // each with the object's offset and x and its own y, as its data is decoded.
   virtual void Add(ImageObject object) = 0;
   virtual void Close(PageEnd end) = 0;
   // Whether an object on rows `top` to `top` + `rows` - 1 is wanted; one that is not comes to Add
@@ -50,9 +52,9 @@ class PageSink {
 };
 
 // Follows the pages of language 3 and of the raster language through the commands, one at a time,
-// and hands each piece on as soon as it is whole. Take and Finish throw MalformedStream for
-// commands out of order and for image data that does not decode, and also blame the command at
-// hand for what the sink throws.
+// and hands each piece, or each strip of a tall one, on as soon as it is decoded. Take and Finish
+// throw MalformedStream for commands out of order and for image data that does not decode, and also
+// blame the command at hand for what the sink throws.
 class PageReader {
  public:
   explicit PageReader(PageSink& sink);
@@ -65,6 +67,7 @@ class PageReader {
   std::unique_ptr<State> m_state;
 };
 
+// With each object whole, as the stream sent it.
 std::vector<Page> ReadPages(const Stream& stream);
 // For a piece of language 3 that has no page around it.
 std::vector<ImageObject> ReadImageObjects(const Stream& stream);

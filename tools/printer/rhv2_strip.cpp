@@ -1,5 +1,6 @@
 // A strict RHV2 decoder that shares nothing with the library's, so that each checks the other.
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "platform/byte_reader.h"
@@ -197,40 +198,124 @@ class PlaneDecoder {
   int m_repeated_run = 1;
 };
 
-void AppendObject(ByteReader& in, Strip& strip, bool keep_pixels) {
-  Check(in.U16Be() == 0xFF00, "bad signature");
-  const int components = in.U8();
-  Check(components == 1 || components == 3 || components == 4, "bad component count");
-  Check(in.U8() == (components == 3), "bad RGB flag");
-  Check(strip.channels == 0 || strip.channels == components, "the component count changes");
-  strip.channels = components;
-  const uint32_t lines = in.U32Be();
-  ByteReader sizes(in.Take(lines, components, 4));
+// Rows are handed on once this many are decoded, or when the data at hand is all decoded.
+constexpr int kHandedRows = 64;
 
-  std::vector<PlaneDecoder> planes(components, PlaneDecoder(std::max(strip.width, kMinCodedWidth)));
-  for (uint32_t y = 0; y < lines; ++y, ++strip.height) {
-    const size_t row = strip.pixels.size();
-    if (keep_pixels) strip.pixels.resize(row + strip.width * components);
-    for (int c = 0; c < components; ++c) {
-      const Bytes line = planes[c].NextLine(in.Take(sizes.U32Be()));
-      if (!keep_pixels) continue;
-      for (int x = 0; x < strip.width; ++x) strip.pixels[row + x * components + c] = line[x];
+// An object's header states its line count and the size of every segment before the segments, so
+// each segment is decoded as soon as its bytes are there.
+class Rhv2StreamDecoder final : public StripDecoder {
+ public:
+  Rhv2StreamDecoder(int width, bool keep_pixels, DecodedRows rows)
+      : m_width(width), m_keep_pixels(keep_pixels), m_rows(std::move(rows)) {
+    Check(width >= 0 && width <= kMaxWidth, "bad width");
+  }
+
+  void Take(Bytes data) override {
+    // Data that follows whole segments is decoded where it lies, and only the rest is kept.
+    if (m_pending.empty()) {
+      m_pending.assign(data.begin() + Decode(data), data.end());
+    } else {
+      m_pending.insert(m_pending.end(), data.begin(), data.end());
+      m_pending.erase(m_pending.begin(), m_pending.begin() + Decode(m_pending));
     }
   }
-}
+  void Finish() override {
+    if (m_object || !m_pending.empty()) throw BadStrip("RHV2: an object ends early");
+  }
+  StripCoding coding() const override { return StripCoding::kRhv2; }
+  int channels() const override { return m_channels; }
+
+ private:
+  // The object being decoded, from its header on.
+  struct Object {
+    int components;
+    uint32_t lines;
+    std::vector<uint8_t> sizes;  // of each line's segments, a plane after another
+    std::vector<PlaneDecoder> planes;
+    uint32_t line = 0;  // the next to decode, and of it the next plane
+    int plane = 0;
+  };
+
+  // Decodes what `bytes` allow, and returns how many it took.
+  size_t Decode(Bytes bytes) {
+    ByteReader in(bytes);
+    while (Step(in)) {
+    }
+    HandOn();
+    return in.position();
+  }
+
+  // Takes one header or segment; false where its bytes are not all there yet.
+  bool Step(ByteReader& in) {
+    if (!m_object) return !in.AtEnd() && Start(in);
+    Object& object = *m_object;
+    if (object.line == object.lines) {
+      m_object.reset();
+      return true;
+    }
+    const size_t segment = size_t{object.line} * object.components + object.plane;
+    const uint32_t size = LoadBe<uint32_t>(&object.sizes[segment * 4]);
+    if (in.remaining() < size) return false;
+    const Bytes line = object.planes[object.plane].NextLine(in.Take(size));
+    if (m_keep_pixels) {
+      if (object.plane == 0) m_line.resize(m_width * object.components);
+      for (int x = 0; x < m_width; ++x) m_line[x * object.components + object.plane] = line[x];
+    }
+    if (++object.plane == object.components) {
+      object.plane = 0;
+      ++object.line;
+      m_held.pixels.insert(m_held.pixels.end(), m_line.begin(), m_line.end());
+      if (++m_held.height == kHandedRows) HandOn();
+    }
+    return true;
+  }
+
+  // Reads a header and its table of segment sizes, once they are all there.
+  bool Start(ByteReader& in) {
+    ByteReader header(in.Rest());
+    try {
+      Check(header.U16Be() == 0xFF00, "bad signature");
+      const int components = header.U8();
+      Check(components == 1 || components == 3 || components == 4, "bad component count");
+      Check(header.U8() == (components == 3), "bad RGB flag");
+      Check(m_channels == 0 || m_channels == components, "the component count changes");
+      const uint32_t lines = header.U32Be();
+      const Bytes sizes = header.Take(lines, components, 4);
+      m_channels = m_held.channels = components;
+      m_object = Object{components,
+                        lines,
+                        {sizes.begin(), sizes.end()},
+                        std::vector(components, PlaneDecoder(std::max(m_width, kMinCodedWidth)))};
+    } catch (const Truncated&) {
+      return false;  // Finish refuses a header that never comes whole
+    }
+    in.Skip(header.position());
+    return true;
+  }
+
+  void HandOn() {
+    if (m_held.height == 0) return;
+    m_rows(m_first, m_held);
+    m_first += m_held.height;
+    m_held.height = 0;
+    m_held.pixels.clear();
+  }
+
+  int m_width;
+  bool m_keep_pixels;
+  DecodedRows m_rows;
+  std::vector<uint8_t> m_pending;  // the bytes not yet decoded
+  std::optional<Object> m_object;
+  int m_channels = 0;
+  std::vector<uint8_t> m_line;      // the line being put together from its planes
+  Image m_held{m_width, 0, 0, {}};  // rows not yet handed on
+  int64_t m_first = 0;              // of m_held
+};
 
 }  // namespace
 
-Strip DecodeRhv2Strip(Bytes data, int width, bool keep_pixels) {
-  Check(width >= 0 && width <= kMaxWidth, "bad width");
-  Strip strip;
-  strip.width = width;
-  try {
-    for (ByteReader in(data); !in.AtEnd();) AppendObject(in, strip, keep_pixels);
-  } catch (const Truncated&) {
-    throw BadStrip("RHV2: an object ends early");
-  }
-  return strip;
+std::unique_ptr<StripDecoder> Rhv2Decoder(int width, bool keep_pixels, DecodedRows rows) {
+  return std::make_unique<Rhv2StreamDecoder>(width, keep_pixels, std::move(rows));
 }
 
 }  // namespace kvcg::tools

@@ -33,6 +33,11 @@ struct PieceOrder {
   }
 };
 
+// A piece taller than this is handed on by its reader in strips of this many rows from its top (the
+// last may be shorter), so that neither the piece nor the rows of the sheet that it reaches are
+// ever held whole.
+constexpr int kPieceStripRows = 64;
+
 class Sheet {
  public:
   // Where `across` or `down` is above 1, blocks of that many pixels are averaged into one, and the
