@@ -10,6 +10,7 @@
 #include "bench/compare.h"
 #include "bench/footprint.h"
 #include "bench/roads.h"
+#include "imaging/rhv2/rhv2.h"
 #include "platform/byte_writer.h"
 #include "tools/printer/drawing.h"
 #include "tools/printer/listing.h"
@@ -83,12 +84,56 @@ Road Reversed() {
   };
 }
 
+// A page of language 3 that is one image object as long as the page, made of RHV2 objects of a band
+// each, one below the other: the printer must draw and list it without holding it whole.
+Road TallObject() {
+  return [band = MakePage(Picture::kDrawing, 3, Pixels(kWidthMm), kBandRows)](int length_mm,
+                                                                              FILE* output) {
+    std::vector<uint8_t> coded(Rhv2GetRhv2BufSize(Rhv2Mode::kCompress, Rhv2Kind::kRgb, band.width,
+                                                  band.height, band.pitch()));
+    std::vector<uint8_t> work(Rhv2GetWorkBufSize(Rhv2Kind::kRgb, band.width, band.height));
+    uint32_t size = 0;
+    if (Rhv2CompDecomp(Rhv2Mode::kCompress, Rhv2Kind::kRgb, band.width, band.height, band.pitch(),
+                       band.pixels, coded, work, size) != 0) {
+      throw std::runtime_error("cannot code the band");
+    }
+    const Bytes object = Bytes(coded).first(size);
+    const int height = Pixels(length_mm);
+    ByteWriter page;
+    page.U8(0x1B).Text("(R").U16(3).U8(0).Text("Q3");
+    page.U8(0x1B).Text("p").U16Be(0x2B).Text("make").Text("D:").U16Be(kDpi);
+    for (const char* field : {"M:", "N:", "T:", "L:"}) page.Text(field).U32Be(0);
+    page.Text("W:").U32Be(band.width).Text("H:").U32Be(height).Text("A:").U8(0);
+    page.U8(0x1B).Text("o").U16Be(0x26).Text("mkim").Text("#:").U16Be(1).Text("D:").U16Be(0);
+    page.Text("X:").U32Be(0).Text("Y:").U32Be(0).Text("W:").U32Be(band.width);
+    page.Text("H:").U32Be(height).Text("J:").U32Be(0);
+    page.U8(0x1B).Text("p").U16Be(0).Text("proc");
+    const auto put = [output](Bytes bytes) {
+      if (std::fwrite(bytes.data(), 1, bytes.size(), output) != bytes.size()) {
+        throw std::runtime_error("cannot write the stream");
+      }
+    };
+    put(page.bytes());
+    // The last band's rows past the page are coded but not printed.
+    for (int top = 0; top < height; top += kBandRows) {
+      ByteWriter data;
+      data.U8(0x1B).Text("d").U16Be(14).Text("dsnd").Text("#:").U16Be(1);
+      data.Text("S:").U16Be(top + kBandRows >= height).Text("+:").U32Be(object.size());
+      put(data.bytes());
+      put(object);
+    }
+    ByteWriter end;
+    put(end.U8(0x1B).Text("p").U16Be(3).Text("endp").Text("E:").U8(1).bytes());
+  };
+}
+
 struct NamedRoad {
   const char* name;
   Road (*make)();
 };
 
-constexpr NamedRoad kRoads[] = {{"jpeg", FrontEnd}, {"dither", Dots}, {"reversed", Reversed}};
+constexpr NamedRoad kRoads[] = {
+    {"jpeg", FrontEnd}, {"dither", Dots}, {"reversed", Reversed}, {"rhv2-object", TallObject}};
 
 // What kvcg-printer does with a stream: draws it, or lists it.
 using Reading = void (*)(FILE* stream);
