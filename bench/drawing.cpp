@@ -127,13 +127,37 @@ Road TallObject() {
   };
 }
 
+// One run-length coded "ESC i" as tall as the page, up to the 32767 lines that a header may
+// claim, of 600 bytes a line in runs of 129 that cross the ends of lines: the printer may neither
+// hold the block nor expand it whole.
+Road TallDots() {
+  return [](int length_mm, FILE* output) {
+    constexpr int64_t kLineBytes = 600;
+    constexpr int64_t kLongestRun = 129;
+    const int64_t lines = std::min(Pixels(length_mm), 32767);
+    ByteWriter block;
+    block.U8(0x1B).Text("i").U8(0).U8(1).U8(2).U16(kLineBytes).U16(lines);
+    constexpr uint8_t kDots[] = {0xE4, 0x00, 0x1B, 0xFF};
+    for (int64_t left = kLineBytes * lines, run = 0; left > 0; left -= kLongestRun, ++run) {
+      block.U8((257 - std::min(left, kLongestRun)) & 0xFF).U8(kDots[run % 4]);
+    }
+    block.U8(0x0C);
+    if (std::fwrite(block.bytes().data(), 1, block.size(), output) != block.size()) {
+      throw std::runtime_error("cannot write the stream");
+    }
+  };
+}
+
 struct NamedRoad {
   const char* name;
   Road (*make)();
 };
 
-constexpr NamedRoad kRoads[] = {
-    {"jpeg", FrontEnd}, {"dither", Dots}, {"reversed", Reversed}, {"rhv2-object", TallObject}};
+constexpr NamedRoad kRoads[] = {{"jpeg", FrontEnd},
+                                {"dither", Dots},
+                                {"reversed", Reversed},
+                                {"rhv2-object", TallObject},
+                                {"tall-dots", TallDots}};
 
 // What kvcg-printer does with a stream: draws it, or lists it.
 using Reading = void (*)(FILE* stream);

@@ -472,6 +472,79 @@ TEST(StreamReader, RefusesAPageBeyondThePrintersLargest) {
   for (const auto& [hex, fault] : kCases) EXPECT_EQ(Measured(Hex(hex)), fault) << hex;
 }
 
+// A block of dots taller than a strip is read, drawn and listed a strip at a time, its runs
+// expanded as they go, and gives what the block gives whole.
+TEST(StreamReader, DrawsATallBlockOfDotsAStripAtATime) {
+  // Cyan, one bit a dot, two bytes a line, 150 lines: strips of 64, 64 and 22 lines. The runs cross
+  // the ends of lines and of both strips, which end at bytes 128 and 256.
+  const std::string tall =
+      "1B 'i' 02 01 01 0200 9600  82 80  04 FF0FF03CC3  84 01  04 AA55AA55AA  DB 00";
+  std::vector<uint8_t> cyan(127, 0x80);
+  for (const uint8_t byte : Hex("FF0FF03CC3")) cyan.push_back(byte);
+  cyan.insert(cyan.end(), 125, 0x01);
+  for (const uint8_t byte : Hex("AA55AA55AA")) cyan.push_back(byte);
+  cyan.insert(cyan.end(), 38, 0x00);
+  ASSERT_EQ(cyan.size(), 300u);
+  // Black, raw, eight dots on eight lines from (4, 60), across the end of the first strip.
+  const std::string small = "1B 'i' 00 00 01 0100 0800  FF00FF00F00F8118";
+  const std::vector<uint8_t> black = Hex("FF00FF00F00F8118");
+  const std::string kOrders[] = {
+      tall + "0D 1B '(v' 0200 3C00 1B '($' 0400 04000000" + small + "0C",
+      "1B '(v' 0200 3C00 1B '($' 0400 04000000" + small + "0D 1B '(v' 0200 C4FF" + tall + "0C",
+  };
+  // A full layer of cyan on paper, of black, and of cyan over black.
+  const auto colour = [&](int x, int y) -> std::vector<uint8_t> {
+    const bool c = cyan[y * 2 + x / 8] >> (7 - x % 8) & 1;
+    const bool k = x >= 4 && x < 12 && y >= 60 && y < 68 && (black[y - 60] >> (11 - x) & 1);
+    return k ? (c ? Hex("00090A") : Hex("0A0A0A")) : (c ? Hex("00CDFA") : Hex("FFFFFF"));
+  };
+  std::vector<uint8_t> drawn;
+  for (int y = 0; y < 150; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      for (const uint8_t value : colour(x, y)) drawn.push_back(value);
+    }
+  }
+  // The strips go back up the sheet by 128 - 60 rows, or the block goes back by 60.
+  const int64_t kBack[] = {68, 60};
+  for (int order = 0; order < 2; ++order) {
+    const std::vector<uint8_t> stream = Hex(kOrders[order]);
+    const std::vector<tools::DotPage> pages = tools::ReadDotPages(Stream(stream));
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].blocks.size(), 2u);
+    const tools::DotBlock& whole = pages[0].blocks[order == 0 ? 0 : 1];
+    EXPECT_EQ(whole.y, 0);
+    EXPECT_EQ(whole.lines, 150);
+    EXPECT_EQ(whole.packed, cyan);
+    EXPECT_EQ(tools::Render(pages[0]).pixels, drawn);
+    EXPECT_EQ(tools::Measure(Source(stream)).dot_pages.at(0).order.back, kBack[order]);
+    // Whole, and in bands of ten rows of 16 places of 8 inks.
+    for (const int64_t band_bytes : {tools::Sheet::kBandBytes, int64_t{10 * 16 * 8}}) {
+      EXPECT_EQ(Drawn(stream, band_bytes, PNG_FORMAT_RGB), drawn) << order << ' ' << band_bytes;
+    }
+  }
+  // Alone, it goes top down, and is drawn in one reading.
+  EXPECT_EQ(tools::Measure(Source(Hex(tall + "0C"))).dot_pages.at(0).order.back, 0);
+
+  std::ostringstream listing;
+  const std::vector<uint8_t> first = Hex(kOrders[0]);
+  tools::CommandReader reader(Source(first));
+  tools::ListAsRead(reader, listing);
+  tools::Measure(reader);
+  EXPECT_EQ(listing.str(),
+            "         0  ESC i     02 01 01 02 00 96 00 and 18 bytes of data\n"
+            "        27  CR\n"
+            "        28  ESC ( v   3C 00\n"
+            "        35  ESC ( $   04 00 00 00\n"
+            "        44  ESC i     00 00 01 01 00 08 00 and 8 bytes of data\n"
+            "        61  FF\n");
+
+  // Runs that pass the end of the block, or fall short of it and take what follows for runs.
+  EXPECT_EQ(Measured(Hex(tall.substr(0, tall.size() - 5) + "DA 00 0C")),
+            "byte 0: a run passes the end of its dots");
+  EXPECT_EQ(Measured(Hex(tall.substr(0, tall.size() - 5) + "DC 00 0C")),
+            "byte 0: the stream ends inside a command");
+}
+
 // Rows are handed on as soon as no piece can reach them, and an average never straddles two strips.
 // A grey piece of language 3: its place, its printed rows (Y to Y + H - 1) and its coded rows from
 // J down, each row of one value, sent as RHV2 objects of raw lines of these many rows each.

@@ -87,19 +87,22 @@ Command Checked(Command command, const std::vector<size_t>& lengths) {
   return command;
 }
 
-void ExpandRun(ByteReader& in, size_t unit, std::vector<uint8_t>& out) {
+struct Run {
+  Bytes units;
+  size_t copies;
+};
+
+Run ReadRun(ByteReader& in, size_t unit) {
   const int count = in.U8();
-  const Bytes units = in.Take(count < 128 ? count + 1 : 1, unit);
-  for (int copies = count < 128 ? 1 : 257 - count; copies > 0; --copies) {
-    out.insert(out.end(), units.begin(), units.end());
-  }
+  return {in.Take(count < 128 ? count + 1 : 1, unit), count < 128 ? size_t{1} : 257 - count};
 }
 
 // Where no size is declared, coded dots end with the run that completes them.
 Bytes TakeDots(ByteReader& in, bool coded, size_t size) {
   if (!coded) return in.Take(size);
-  ByteReader runs(in.Rest());
-  ExpandRuns(runs, size);
+  Runs runs(in.Rest());
+  runs.Expand(size);
+  if (runs.cut()) throw std::runtime_error("a run passes the end of its dots");
   return in.Take(runs.position());
 }
 
@@ -293,16 +296,41 @@ Command ReadCommand(ByteReader& in, Language language) {
   return ReadQrsl2(in);
 }
 
-std::vector<uint8_t> ExpandRuns(ByteReader& in, size_t size) {
-  std::vector<uint8_t> out;
-  while (out.size() < size) ExpandRun(in, 1, out);
-  if (out.size() > size) throw std::runtime_error("a run passes the end of its dots");
-  return out;
+void Runs::Expand(size_t size, std::vector<uint8_t>* out) {
+  while (size > 0) {
+    if (m_copies == 0) {
+      const Run run = ReadRun(m_in, m_unit);
+      m_units = run.units;
+      m_copies = run.copies;
+    }
+    const size_t length = m_units.size();
+    if (m_done > 0 || size < length) {
+      const size_t count = std::min(size, length - m_done);
+      if (out) out->insert(out->end(), &m_units[m_done], &m_units[m_done] + count);
+      m_done += count;
+      size -= count;
+      if (m_done == length) {
+        m_done = 0;
+        --m_copies;
+      }
+      continue;
+    }
+    const size_t copies = std::min(m_copies, size / length);
+    if (out && length == 1) out->insert(out->end(), copies, m_units[0]);
+    for (size_t copy = 0; out && length > 1 && copy < copies; ++copy) {
+      out->insert(out->end(), m_units.begin(), m_units.end());
+    }
+    m_copies -= copies;
+    size -= copies * length;
+  }
 }
 
 std::vector<uint8_t> ExpandRuns(Bytes coded, size_t unit) {
   std::vector<uint8_t> out;
-  for (ByteReader in(coded); !in.AtEnd();) ExpandRun(in, unit, out);
+  for (ByteReader in(coded); !in.AtEnd();) {
+    const auto [units, copies] = ReadRun(in, unit);
+    for (size_t copy = 0; copy < copies; ++copy) out.insert(out.end(), units.begin(), units.end());
+  }
   return out;
 }
 

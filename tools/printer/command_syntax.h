@@ -13,11 +13,30 @@ namespace kvcg::tools {
 // Throws Truncated, or std::runtime_error for bytes that are no such command.
 Command ReadCommand(ByteReader& in, Language language);
 
-// Expands run-length data until it has `size` bytes. A count below 128 is followed by count + 1
-// units, any other by one unit that stands 257 - count times. Throws as ReadCommand does.
-std::vector<uint8_t> ExpandRuns(ByteReader& in, size_t size);
+// Run-length data, expanded a piece at a time: a run that the end of one piece cuts goes on in the
+// next. A count below 128 is followed by count + 1 units, any other by one unit that stands
+// 257 - count times. Throws as ReadCommand does.
+class Runs {
+ public:
+  explicit Runs(Bytes coded, size_t unit = 1) : m_in(coded), m_unit(unit) {}
 
-// The same for all of `coded`, in units of `unit` bytes.
+  // Adds the next `size` bytes to `out`, or only counts them where there is none, so that dots of
+  // any size are measured without being built.
+  void Expand(size_t size, std::vector<uint8_t>* out = nullptr);
+  // Whether the last piece ended inside a run.
+  bool cut() const { return m_copies > 0; }
+  // The coded bytes of the runs begun so far.
+  size_t position() const { return m_in.position(); }
+
+ private:
+  ByteReader m_in;
+  size_t m_unit;
+  Bytes m_units;        // of the run under way
+  size_t m_copies = 0;  // of them still to come, the first from m_done on
+  size_t m_done = 0;    // bytes of that copy already expanded
+};
+
+// All of `coded`, in units of `unit` bytes.
 std::vector<uint8_t> ExpandRuns(Bytes coded, size_t unit);
 
 // Throws std::runtime_error where a page, or a piece laid on it, would reach past the printer's

@@ -63,6 +63,7 @@ class DotReader::Printer {
   void Print(const Command& command) {
     ByteReader header(command.parameters);
     DotBlock block;
+    block.offset = command.offset;
     block.color = header.U8();
     const bool coded = header.U8() & 1;
     block.bits = header.U8();
@@ -74,15 +75,36 @@ class DotReader::Printer {
       throw MalformedStream(command.offset, "dots of " + std::to_string(block.bits) + " bits");
     }
     if (m_y < 0) throw MalformedStream(command.offset, "dots above the page");
-    block.packed =
-        coded ? ExpandRuns(command.data, 1) : std::vector(command.data.begin(), command.data.end());
 
     m_x += block.width();
     RequireWithinLargestPage(m_x, m_y + block.lines, m_page.resolution.x, m_page.resolution.y);
     m_page.width = std::max(m_page.width, m_x);
     m_page.height = std::max(m_page.height, m_y + block.lines);
     m_last_block = command.offset;
-    m_sink.Add(std::move(block));
+    HandOn(std::move(block), command.data, coded);
+  }
+
+  // In strips, each expanded as it goes: a run of two bytes stands for up to 129, so a block may
+  // hold 64 times the dots that its command carries.
+  void HandOn(DotBlock block, Bytes data, bool coded) {
+    Runs runs(data);
+    ByteReader raw(data);
+    const int lines = block.lines;
+    int top = 0;
+    do {
+      DotBlock strip = block;
+      strip.y += top;
+      strip.lines = std::min(lines - top, kPieceStripRows);
+      const size_t size = size_t{1} * strip.lines * strip.line_bytes;
+      if (coded) {
+        runs.Expand(size, &strip.packed);
+      } else {
+        const Bytes dots = raw.Take(size);
+        strip.packed.assign(dots.begin(), dots.end());
+      }
+      top += strip.lines;
+      m_sink.Add(std::move(strip));
+    } while (top < lines);
   }
 
   void Eject() {
@@ -105,7 +127,16 @@ namespace {
 // Keeps the pages whole.
 class DotCollector : public DotSink {
  public:
-  void Add(DotBlock block) override { m_blocks.push_back(std::move(block)); }
+  // The strips of one command join up again.
+  void Add(DotBlock block) override {
+    if (m_blocks.empty() || m_blocks.back().offset != block.offset) {
+      m_blocks.push_back(std::move(block));
+      return;
+    }
+    DotBlock& joined = m_blocks.back();
+    joined.packed.insert(joined.packed.end(), block.packed.begin(), block.packed.end());
+    joined.lines += block.lines;
+  }
   void Eject(const DotPage& page) override {
     pages.push_back(page);
     pages.back().blocks = std::move(m_blocks);

@@ -11,11 +11,12 @@
 
 namespace kvcg::tools {
 
-// The dots of one "ESC i". Its lines are neighbouring rasters, as when the printer does the
-// weaving.
+// The dots of one "ESC i", or of a strip of its lines. Its lines are neighbouring rasters, as when
+// the printer does the weaving.
 struct DotBlock {
-  int color = 0;  // the printer's code for the ink
-  int bits = 0;   // of a dot: 1 or 2
+  size_t offset = 0;  // of its "ESC i" in the stream
+  int color = 0;      // the printer's code for the ink
+  int bits = 0;       // of a dot: 1 or 2
   int64_t x = 0;
   int64_t y = 0;
   int line_bytes = 0;
@@ -40,6 +41,8 @@ struct DotPage {
 class DotSink {
  public:
   virtual ~DotSink() = default;
+  // A block of more than kPieceStripRows lines comes in strips of that many from its top, one call
+  // each, the last perhaps shorter, so that no block is ever held whole.
   virtual void Add(DotBlock block) = 0;
   // The page so far is done; `page` holds all but its blocks.
   virtual void Eject(const DotPage& page) = 0;
@@ -64,7 +67,8 @@ class DotReader {
 // dots either.
 bool SwitchesLanguage(const Command& command);
 
-// One page for each form feed of language 2. Throws MalformedStream, also for dots after the last.
+// One page for each form feed of language 2, with each block whole. Throws MalformedStream, also
+// for dots after the last.
 std::vector<DotPage> ReadDotPages(const Stream& stream);
 
 // One ink of the page, a byte for each dot: the sizes of all the dots printed there, added up, so
