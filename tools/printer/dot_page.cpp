@@ -176,22 +176,49 @@ void Lay(uint8_t* light, const Rgb& ink, int thirds) {
   for (int c = 0; c < 3; ++c) light[c] -= light[c] * (255 - ink[c]) * thirds / (255 * kThirds);
 }
 
-// Lays `thirds` of `ink` over the light of a pixel, as whole layers and then what is left.
-void LayAll(uint8_t* light, const Rgb& ink, int thirds) {
-  for (int layer = thirds / kThirds; layer > 0; --layer) Lay(light, ink, kThirds);
-  if (thirds % kThirds) Lay(light, ink, thirds % kThirds);
+// What one to three thirds of a layer of each ink leave of each light, by channel: at hand, as
+// most places bear a few layers of a few inks.
+using Leaves = std::array<std::array<std::array<std::array<uint8_t, 256>, 3>, kThirds>, kSlots>;
+
+const Leaves& LeavesOfLayers() {
+  static const auto kLeaves = [] {
+    Leaves leaves{};
+    for (int slot = 0; slot < kSlots; ++slot) {
+      for (int thirds = 1; thirds <= kThirds; ++thirds) {
+        for (int light = 0; light < 256; ++light) {
+          const uint8_t level = static_cast<uint8_t>(light);
+          uint8_t left[3] = {level, level, level};
+          Lay(left, kInks[slot].light, thirds);
+          for (int c = 0; c < 3; ++c) leaves[slot][thirds - 1][c][light] = left[c];
+        }
+      }
+    }
+    return leaves;
+  }();
+  return kLeaves;
+}
+
+// Lays `thirds` of the ink of `slot` over the light of a pixel, as whole layers and then what is
+// left.
+void LayAll(const Leaves& leaves, uint8_t* light, int slot, int thirds) {
+  const auto lay = [&](int part) {
+    for (int c = 0; c < 3; ++c) light[c] = leaves[slot][part - 1][c][light[c]];
+  };
+  for (int layer = thirds / kThirds; layer > 0; --layer) lay(kThirds);
+  if (thirds % kThirds) lay(thirds % kThirds);
 }
 
 // The light of each place: its inks in their order. The first ink of a place lies on white paper,
 // which a table of each ink and amount holds at hand.
 Image Developed(const Image& thirds) {
   using Light = std::array<uint8_t, 3>;
-  static const auto kOnPaper = [] {
+  const Leaves& leaves = LeavesOfLayers();
+  static const auto kOnPaper = [&] {
     std::array<std::array<Light, 256>, kSlots> table{};
     for (int slot = 0; slot < kSlots; ++slot) {
       for (int laid = 0; laid < 256; ++laid) {
         table[slot][laid] = {0xFF, 0xFF, 0xFF};
-        LayAll(table[slot][laid].data(), kInks[slot].light, laid);
+        LayAll(leaves, table[slot][laid].data(), slot, laid);
       }
     }
     return table;
@@ -209,7 +236,7 @@ Image Developed(const Image& thirds) {
     while (laid[slot] == 0) ++slot;
     std::ranges::copy(kOnPaper[slot][laid[slot]], light);
     for (++slot; slot < kSlots; ++slot) {
-      if (laid[slot] != 0) LayAll(light, kInks[slot].light, laid[slot]);
+      if (laid[slot] != 0) LayAll(leaves, light, slot, laid[slot]);
     }
   }
   return rgb;
