@@ -326,6 +326,11 @@ TEST(StreamReader, ReadsTheSameCommandsAndFaultsHoweverTheBytesArrive) {
   streams.push_back(Hex(kRemote + "'LD' 0000  1B000000  1B '(R' 0500 00 'PAGE'"
                                   "1D '1mw{E' 01  1D '2;3;4ds{E' 05 1B 01"));
   streams.push_back(Hex(kRemote + "'LD' 0000"));  // ends in remote mode
+  // Coded dots, whose end is found by counting what their runs stand for, and runs that fall short.
+  for (const std::string last : {"D6", "DC"}) {
+    streams.push_back(
+        Hex("1B 'i' 02 01 01 0200 9600  82 80  04 FF0FF03CC3  84 01" + last + "00 0C"));
+  }
   // Runs that the bytes held may end inside, past what the reader always looks ahead.
   std::vector<uint8_t> runs(100, 0x0C);
   runs.insert(runs.end(), 100, 0x11);
