@@ -550,5 +550,48 @@ TEST(SheetLayout, InkAmountsCountThePageWhereverItLies) {
   }
 }
 
+// Rows above a language-2 page's first band are blank paper, as white rows sent in a band are: the
+// dots below lie where they would, in the same pattern, whether the blank top is fed past or not.
+// (Error diffusion starts afresh below rows that are not sent once the top is no longer fed past,
+// so it is held to this only where it is.)
+TEST(SheetLayout, ALanguage2PageLaysTheSameDotsWhereverItsFirstBandStarts) {
+  constexpr POINT kArea{37, 40};
+  const auto dots = [&](uint32_t ex_option2, int halftone_type, const Image& image, int first) {
+    CoreRecords records = MakeCoreRecords(PrinterLanguage::kLanguage2, kArea);
+    records.job.ex_option2 |= ex_option2;
+    records.page.halftone_type = halftone_type;
+    SampleJob job;
+    EXPECT_EQ(job.Start(records.job), 0);
+    EXPECT_EQ(job.StartPage(records.page), 0);
+    Bands bands;
+    for (const auto& [top, rows] : Cut(kArea.y - first, 7)) bands.push_back({first + top, rows});
+    EXPECT_EQ(SendBands(job, image, bands, 0), 0);
+    EXPECT_EQ(job.EndPage(), 0);
+    EXPECT_EQ(job.End(), 0);
+    std::vector<Image> planes;
+    for (const tools::DotPage& page : ReadDotPages(job.stream())) {
+      for (int color = 0; color < 16; ++color) planes.push_back(DotPlane(page, color));
+    }
+    return planes;
+  };
+  const struct {
+    uint32_t ex_option2;
+    int halftone_type;
+  } cases[] = {{0, 3}, {KVCG_EX2_NO_TOP_SKIP, 3}, {0, 6}};
+  for (const auto& [ex_option2, halftone_type] : cases) {
+    for (const int first : {1, 2, 5, 12}) {
+      SCOPED_TRACE(testing::Message()
+                   << ex_option2 << ", type " << halftone_type << ", from " << first);
+      Image image = test::NoiseImage(kArea.x, kArea.y, 3, first);
+      std::fill_n(image.pixels.begin(), first * image.pitch(), 255);
+      const std::vector<Image> whole = dots(ex_option2, halftone_type, image, 0);
+      EXPECT_TRUE(whole == dots(ex_option2, halftone_type, image, first));
+      EXPECT_TRUE(std::ranges::any_of(whole, [](const Image& plane) {
+        return std::ranges::any_of(plane.pixels, [](uint8_t dot) { return dot != 0; });
+      }));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kvcg

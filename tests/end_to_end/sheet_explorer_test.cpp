@@ -109,17 +109,18 @@ std::string Describe(const Job& job) {
 
 // ---- The jobs ----
 
-// A partition of the rows, and sometimes bands that overlap it; in order, top-down.
-Bands CutIntoBands(Random& random, int rows, bool in_order) {
+// A partition of the rows from `first` to `rows`, and sometimes bands that overlap it; in order,
+// top-down.
+Bands CutIntoBands(Random& random, int first, int rows, bool in_order) {
   Bands bands;
-  const int most = std::max(1, rows / 2 + random.Between(0, 3));
-  for (int top = 0; top < rows;) {
+  const int most = std::max(1, (rows - first) / 2 + random.Between(0, 3));
+  for (int top = first; top < rows;) {
     const int lines = std::min(rows - top, random.Between(1, most));
     bands.push_back({top, lines});
     top += lines;
   }
-  for (int extra = random.OneIn(2) && rows > 0 ? random.Between(1, 3) : 0; extra > 0; --extra) {
-    const int top = random.Between(0, rows - 1);
+  for (int extra = random.OneIn(2) && rows > first ? random.Between(1, 3) : 0; extra > 0; --extra) {
+    const int top = random.Between(first, rows - 1);
     bands.push_back({top, random.Between(1, std::min(most, rows - top))});
   }
   std::ranges::stable_sort(bands, {}, &std::pair<int, int>::first);
@@ -192,12 +193,13 @@ Job RandomJob(Random& random) {
     }
     job.highlights.push_back(job.highlights.empty() ? job.blank_ink : may_ink && random.OneIn(3));
     // The caller may send no band for the last rows of a page, or none at all: they are blank
-    // paper, which a page that follows on the sheet must not move. (Language 2 is not held to
-    // this: its dots after such rows differ from those of the plain page.)
-    const bool may_stop = job.language != PrinterLanguage::kLanguage2;
-    const int sent =
-        may_stop && random.OneIn(3) ? random.Between(0, image.height - 1) : image.height;
-    job.bands.push_back(CutIntoBands(random, sent, in_order));
+    // paper, which a page that follows on the sheet must not move.
+    const int sent = random.OneIn(3) ? random.Between(0, image.height - 1) : image.height;
+    // Nor need language 2's first band start at the top: the rows above it are blank paper too,
+    // which must not move the dots below them.
+    const bool may_start_lower = job.language == PrinterLanguage::kLanguage2;
+    const int first = may_start_lower && random.OneIn(4) ? random.Between(0, sent) : 0;
+    job.bands.push_back(CutIntoBands(random, first, sent, in_order));
     // Language 3 shows a part of a band alone, on any side; where blank paper gets ink, what the
     // clip hides is white. (Language 2 prints a pair of rows that the clip only touches whole, and
     // the raster language is not drawn with clips here.)
@@ -511,6 +513,18 @@ std::vector<Image> ModelSheets(const Job& job) {
     if (leaves_out_top && language3) {
       while (top < picture.height && !AnyShown(mask, top)) ++top;
     }
+    // Language 2 leaves out the rows above the first that a band brings, white or not; where its
+    // top skip is on, that feeds the blank top past anyway.
+    if (leaves_out_top && job.language == PrinterLanguage::kLanguage2 &&
+        job.sheet == Sheet::kCutPageGap) {
+      top = picture.height;
+      for (size_t i = 0; i < job.bands[page].size(); ++i) {
+        const auto& [band_top, rows] = job.bands[page][i];
+        if (job.taken[page][i] && band_top + rows > job.frame) {
+          top = std::min(top, std::max(band_top - job.frame, 0));
+        }
+      }
+    }
     const int first = sheet.height - top;  // the sheet's row of the page's top
     picture.pixels.erase(picture.pixels.begin(), picture.pixels.begin() + top * picture.pitch());
     picture.height -= top;
@@ -652,7 +666,9 @@ int64_t DifferentDots(const SheetDots& a, const SheetDots& b) {
   return count;
 }
 
-// Language 2's model: the model's sheets, each printed as a plain page in RGB.
+// Language 2's model: the model's sheets, each printed as a plain page in RGB, as long as the job's
+// pages at least. A banner goes as a banner of plain pages, each in one band: the blank top that
+// is fed past ends where the rest of its first page gets too short to weave, as the job's does.
 std::vector<uint8_t> PlainPrint(const Job& job, const std::vector<Image>& sheets) {
   std::vector<uint8_t> stream;
   tools::CoreJob core(ResourcePath(job), [&](Bytes bytes) {
@@ -664,21 +680,34 @@ std::vector<uint8_t> PlainPrint(const Job& job, const std::vector<Image>& sheets
   plain.halftone_type = job.halftone_type;
   plain.monochrome = job.monochrome;
   plain.src_format = IsInks(job.src_format) ? kInks : kRgb;
+  const bool banner = job.sheet == Sheet::kBanner;
+  if (banner) plain.sheet = Sheet::kBanner;
   const int length = std::ranges::max(sheets, {}, &Image::height).height;
-  tools::CoreRecords records = Records(plain, {job.area.x, length}, false);
+  if (length == 0) return stream;  // no dots at all
+  const int page_length = banner ? job.area.y : std::max(length, job.area.y);
+  tools::CoreRecords records = Records(plain, {job.area.x, page_length}, false);
   // A blank top is fed past, unless the page has a gap above it, and that changes the dots.
   if (job.sheet == Sheet::kPageGap || job.sheet == Sheet::kCutPageGap) {
     records.job.ex_option2 |= KVCG_EX2_NO_TOP_SKIP;
   }
-  EXPECT_EQ(core.Start(records.job), 0);
-  for (size_t i = 0; i < sheets.size(); ++i) {
-    const Image& sheet = sheets[i];
+  const auto page = [&](const Image& sheet, int top) {
     EXPECT_EQ(core.StartPage(records.page), 0);
-    const Band band(sheet, plain.src_format, 0, sheet.height);
-    const RECT clip{0, 0, sheet.width, sheet.height};
-    const RECT rect = clip;
-    EXPECT_EQ(BandOut(core.handle(), &clip, &band.bitmap, nullptr, &rect, nullptr), 0);
+    const int rows = std::clamp(sheet.height - top, 0, page_length);
+    if (rows > 0) {
+      const Band band(sheet, plain.src_format, top, rows);
+      const RECT clip{0, 0, sheet.width, rows};
+      const RECT rect{0, 0, sheet.width, rows};
+      EXPECT_EQ(BandOut(core.handle(), &clip, &band.bitmap, nullptr, &rect, nullptr), 0);
+    }
     EXPECT_EQ(core.EndPage(), 0);
+  };
+  EXPECT_EQ(core.Start(records.job), 0);
+  for (size_t i = 0; i < (banner ? job.images.size() : sheets.size()); ++i) {
+    if (banner) {
+      page(sheets.front(), static_cast<int>(i) * job.area.y);
+    } else {
+      page(sheets[i], 0);
+    }
   }
   EXPECT_EQ(core.End(), 0);
   return stream;
@@ -784,10 +813,26 @@ TEST(SheetExplorer, EveryPageLandsWhereTheLayoutPutsIt) {
       return;
     }
     const auto expected = Dots(PlainPrint(job, model), job.save_paper);
-    // Error diffusion carries its error and its random numbers over a gap, where the plain page
-    // runs them through white rows; that moves a few dots.
-    const bool diffused =
-        job.halftone_type == 6 && (job.sheet == Sheet::kPageGap || job.sheet == Sheet::kCutPageGap);
+    // Error diffusion starts afresh below rows that are not sent, where the plain page runs on
+    // through white rows; that moves a few dots. Such rows are the gaps, and, on a banner, those
+    // that a page leaves unsent at its foot, or at its top below the first page, whose blank top
+    // alone is fed past.
+    const auto leaves_rows = [&](size_t page) {
+      int top = INT32_MAX, bottom = 0;
+      for (const auto& [band_top, rows] : job.bands[page]) {
+        top = std::min(top, band_top);
+        bottom = std::max(bottom, band_top + rows);
+      }
+      const bool above = page > 0 && top > 0;
+      const bool below = page + 1 < job.bands.size() && bottom - job.frame < job.area.y;
+      return above || below;
+    };
+    const bool gaps = job.sheet == Sheet::kPageGap || job.sheet == Sheet::kCutPageGap;
+    bool unsent = false;
+    for (size_t page = 0; job.sheet == Sheet::kBanner && page < job.bands.size(); ++page) {
+      unsent = unsent || leaves_rows(page);
+    }
+    const bool diffused = job.halftone_type == 6 && (gaps || unsent);
     EXPECT_LE(DifferentDots(dots, expected), diffused ? CountDots(expected) / 50 : 0);
   });
 }
