@@ -513,10 +513,9 @@ std::vector<Image> ModelSheets(const Job& job) {
     if (leaves_out_top && language3) {
       while (top < picture.height && !AnyShown(mask, top)) ++top;
     }
-    // Language 2 leaves out the rows above the first that a band brings, white or not; where its
-    // top skip is on, that feeds the blank top past anyway.
-    if (leaves_out_top && job.language == PrinterLanguage::kLanguage2 &&
-        job.sheet == Sheet::kCutPageGap) {
+    // Language 2 leaves out the rows above the first that a band brings, white or not, and its
+    // page starts there, with a blank top of its own that it may feed past.
+    if (leaves_out_top && job.language == PrinterLanguage::kLanguage2) {
       top = picture.height;
       for (size_t i = 0; i < job.bands[page].size(); ++i) {
         const auto& [band_top, rows] = job.bands[page][i];
