@@ -459,13 +459,23 @@ ERR_CODE CIntentX_QRSL3::EmptyPageEndOut(bool bWholePage) {
   return kOk;
 }
 
+// The sheet ends, and the next one starts at its own top.
+ERR_CODE CIntentX_QRSL3::EndPage() {
+  m_nPageEndPos = 0;
+  return CIntentX_QRSL2::EndPage();
+}
+
 ERR_CODE CIntentX_QRSL3::EmptyPageEndFlush(bool bSecond) {
   // The encode buffer may be on a later page of the sheet, and stays there. The row is negative
   // then, and comes out right when the buffer adds its base.
-  const int64_t page_row = std::exchange(m_nPageEndPos, 0) - m_encoder.ulGetBaseVPosition();
+  const int64_t page_row = m_nPageEndPos - m_encoder.ulGetBaseVPosition();
+  const int64_t rows = TakeOwedRows(bSecond);
   m_nFirstRow.reset();
-  return Logged(EmptyBandOut(page_row, TakeOwedRows(bSecond)),
-                "CIntentX_QRSL3::EmptyPageEndFlush()", kEmptyBandFailed);
+  // What a later page of the sheet owes before a band of its own comes follows these rows: a band
+  // that flushed them and was then refused must not send that page's white to the sheet's top.
+  m_nPageEndPos += rows;
+  return Logged(EmptyBandOut(page_row, rows), "CIntentX_QRSL3::EmptyPageEndFlush()",
+                kEmptyBandFailed);
 }
 
 }  // namespace kvcg

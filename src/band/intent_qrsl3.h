@@ -24,6 +24,7 @@ class CIntentX_QRSL3 : public CIntentX_QRSL2 {
   ERR_CODE SendTablesAgain();
   bool ResetPage(const tagHTINITSTRUCT& setup) override;
   ERR_CODE EmptyPageEndOut(bool bWholePage) override;
+  ERR_CODE EndPage() override;
   ERR_CODE EmptyPageEndFlush(bool bSecond) override;
 
  private:

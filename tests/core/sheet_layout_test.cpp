@@ -255,6 +255,33 @@ std::vector<Image> Sheets(const tools::Stream& stream) {
   return sheets;
 }
 
+// A band below a banner's page is refused after the white that the page before still owed went
+// out; the page's own white then follows that, and does not cover the page before.
+TEST(SheetLayout, APageOfABannerWhoseOnlyBandIsRefusedStillGetsItsWhite) {
+  constexpr POINT kArea{21, 19};
+  const Image image = Image::Filled(kArea.x, kArea.y + 5, 3, 128);
+  for (const bool turned_over : {false, true}) {
+    SCOPED_TRACE(turned_over);
+    CoreRecords records = MakeCoreRecords(PrinterLanguage::kLanguage3, kArea);
+    records.job.ex_option |= KVCG_EX_BR | (turned_over ? KVCG_EX_FV : 0);
+    records.page.lpMGZT_params = Highlight();
+    SampleJob job;
+    ASSERT_EQ(job.Start(records.job), 0);
+    const Bands pages[] = {{{0, 15}}, {{21, 1}}};
+    for (const Bands& bands : pages) {
+      ASSERT_EQ(job.StartPage(records.page), 0);
+      EXPECT_EQ(SendBands(job, image, bands, 0), bands[0].first > kArea.y ? -203 : 0);
+      ASSERT_EQ(job.EndPage(), 0);
+    }
+    ASSERT_EQ(job.End(), 0);
+    Image expected = Image::Filled(kArea.x, 2 * kArea.y, 3, 255);
+    for (int y = turned_over ? kArea.y - 15 : 0; y < (turned_over ? kArea.y : 15); ++y) {
+      std::ranges::fill(expected.Row(y), 128);
+    }
+    EXPECT_EQ(Sheets(job.stream()), std::vector{expected});
+  }
+}
+
 // Where a page leaves out its leading blank rows, a band above the first that has come moves the
 // rows below it down, while none of them has been sent; after that it is refused, and the rest of
 // the page stays where it is. Where blank paper gets ink, white goes only to rows that no band
