@@ -195,10 +195,9 @@ Job RandomJob(Random& random) {
     // The caller may send no band for the last rows of a page, or none at all: they are blank
     // paper, which a page that follows on the sheet must not move.
     const int sent = random.OneIn(3) ? random.Between(0, image.height - 1) : image.height;
-    // Nor need language 2's first band start at the top: the rows above it are blank paper too,
-    // which must not move the dots below them.
-    const bool may_start_lower = job.language == PrinterLanguage::kLanguage2;
-    const int first = may_start_lower && random.OneIn(4) ? random.Between(0, sent) : 0;
+    // Nor need the first band start at the top: the rows above it are blank paper too, which
+    // must not move what lies below them.
+    const int first = random.OneIn(4) ? random.Between(0, sent) : 0;
     job.bands.push_back(CutIntoBands(random, first, sent, in_order));
     // Language 3 shows a part of a band alone, on any side; where blank paper gets ink, what the
     // clip hides is white. (Language 2 prints a pair of rows that the clip only touches whole, and
@@ -546,7 +545,11 @@ std::vector<Image> ModelSheets(const Job& job) {
       // columns with its bands, which span its length; a page turned over brings its blank top
       // at once.
       // The white owed below the page's lowest band, in whatever order its bands came.
-      const Bands& bands = job.bands[page];
+      // A band that is refused is none of the page's.
+      Bands bands;
+      for (size_t i = 0; i < job.bands[page].size(); ++i) {
+        if (job.taken[page][i]) bands.push_back(job.bands[page][i]);
+      }
       const bool ends_with_band = IsBanner(job.sheet) && job.save_paper;
       int end = sheet.height;
       if (bands.empty()) {
