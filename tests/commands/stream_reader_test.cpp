@@ -226,6 +226,21 @@ TEST(StreamReader, DrawsPiecesOutOfOrderInBands) {
     EXPECT_EQ(Drawn(lines, band_bytes, PNG_FORMAT_GRAY), expected) << band_bytes;
   }
 
+  // A page drawn in one reading after one that takes several is still told after it.
+  const std::vector<uint8_t> two_pages =
+      Hex(page + line("0000 0004", "40404040") + line("0000 0001", "10101010") +
+          "1B 'p' 01000000 'endp' 00 1B 'p' 00000000 'sttp'" + line("0000 0000", "00000000") +
+          "1B 'p' 01000000 'endp' 00");
+  const ScratchDirectory folder;
+  std::ostringstream report;
+  const auto open = [&] { return Source(two_pages); };
+  EXPECT_EQ(tools::Draw(
+                open, tools::Measure(open()),
+                [&](int number) { return folder / ("page-" + std::to_string(number) + ".png"); },
+                {}, report, 4),
+            2);
+  EXPECT_THAT(report.str(), testing::MatchesRegex("page 1: [^\n]*\npage 2: [^\n]*\n"));
+
   // Dots: a block of one row below a block of two, given first.
   const std::vector<uint8_t> dots =
       Hex("1B '(v' 0200 0100 1B 'i' 02 00 02 0100 0100 C4 0D 1B '(v' 0200 FFFF"

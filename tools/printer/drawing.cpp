@@ -177,13 +177,24 @@ class Drawing : public PageSink, public DotSink {
       output.progress.reset();
       // Standard output has a picture to carry.
       const bool standard = output.path == "-";
-      (standard ? std::cerr : m_report)
-          << "page " << m_number << ": " << m_sheet->drawn_width() << " x "
-          << m_sheet->drawn_height() << " pixels "
-          << (standard ? "to standard output" : "in " + output.path) << '\n';
+      m_told[m_number] = {standard, "page " + std::to_string(m_number) + ": " +
+                                        std::to_string(m_sheet->drawn_width()) + " x " +
+                                        std::to_string(m_sheet->drawn_height()) + " pixels " +
+                                        (standard ? "to standard output" : "in " + output.path) +
+                                        '\n'};
       m_outputs.erase(m_number);
+      Tell();
     }
     m_sheet.reset();
+  }
+
+  // A page that needs fewer readings than one before it may be done first: pages are told in
+  // their order.
+  void Tell() {
+    for (auto next = m_told.begin(); next != m_told.end() && next->first == m_next_told;
+         next = m_told.erase(next), ++m_next_told) {
+      (next->second.standard ? std::cerr : m_report) << next->second.line;
+    }
   }
 
   const Layout& m_layout;
@@ -201,6 +212,12 @@ class Drawing : public PageSink, public DotSink {
   int m_number = 0;  // of the page being drawn
   std::optional<Sheet> m_sheet;
   std::map<int, std::unique_ptr<Output>> m_outputs;  // pages still to be finished
+  struct Told {
+    bool standard;  // drawn to standard output
+    std::string line;
+  };
+  std::map<int, Told> m_told;  // pages done but not yet told
+  int m_next_told = 1;
 };
 
 }  // namespace
