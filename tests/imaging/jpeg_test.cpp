@@ -3,11 +3,13 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
 
 #include "platform/cpu.h"
+#include "tests/support/explore.h"
 #include "tests/support/jpeg_support.h"
 #include "tests/support/pictures.h"
 #include "tools/printer/strip_decoder.h"
@@ -482,6 +484,258 @@ TEST(JpegStripDecoder, RefusesDamagedStreams) {
   auto gapped = stream;
   gapped.erase(gapped.end() - 64, gapped.end() - 48);
   EXPECT_THROW(tools::DecodeStrip(gapped, 40), tools::BadStrip);
+}
+
+// What a decoder hands on, and how it ends.
+struct Decoded {
+  std::vector<std::pair<int64_t, Image>> rows;
+  std::string failure;
+  int channels = 0;
+  tools::StripCoding coding{};
+};
+
+// Feeds the stream to a decoder in pieces that end at each of `cuts`, and then the rest.
+Decoded DecodeInPieces(Bytes stream, int width, const std::vector<size_t>& cuts,
+                       bool keep_pixels = true) {
+  Decoded decoded;
+  const auto decoder = tools::JpegDecoder(
+      width, keep_pixels,
+      [&](int64_t first, const Image& rows) { decoded.rows.emplace_back(first, rows); });
+  try {
+    size_t start = 0;
+    for (const size_t cut : cuts) {
+      decoder->Take(stream.subspan(start, cut - start));
+      start = cut;
+    }
+    decoder->Take(stream.subspan(start));
+    decoder->Finish();
+  } catch (const tools::BadStrip& failure) {
+    decoded.failure = failure.what();
+  }
+  decoded.channels = decoder->channels();
+  decoded.coding = decoder->coding();
+  return decoded;
+}
+
+// Empty where both hand on the same rows and end alike; otherwise the first difference.
+std::string Difference(const Decoded& expected, const Decoded& actual) {
+  if (actual.failure != expected.failure) {
+    return "fails with \"" + actual.failure + "\", not \"" + expected.failure + "\"";
+  }
+  for (size_t i = 0; i < std::max(expected.rows.size(), actual.rows.size()); ++i) {
+    if (i >= actual.rows.size()) return "misses the rows from " + std::to_string(i);
+    if (i >= expected.rows.size()) return "hands on too many rows, from " + std::to_string(i);
+    if (actual.rows[i] != expected.rows[i]) return "differs in rows " + std::to_string(i);
+  }
+  if (actual.channels != expected.channels || actual.coding != expected.coding) {
+    return "differs in channels or coding";
+  }
+  return "";
+}
+
+std::vector<size_t> EveryByte(size_t size) {
+  std::vector<size_t> cuts;
+  for (size_t cut = 1; cut < size; ++cut) cuts.push_back(cut);
+  return cuts;
+}
+
+TEST(JpegStripDecoder, HandsOnTheSameRowsOfMcusInAnySplit) {
+  SDataPattern grey = BaselinePattern(), mono = ExtendedPattern();
+  grey.order = mono.order = Order::kGrey;
+  mono.sampling = Sampling::kMono;
+  const auto sampled = [](SDataPattern pattern, Sampling sampling) {
+    pattern.sampling = sampling;
+    return pattern;
+  };
+  const struct {
+    SDataPattern pattern;
+    int width, height, channels, shown, mcu_height;
+  } cases[] = {
+      {BaselinePattern(), 37, 21, 3, 37, 8},
+      {ExtendedPattern(), 37, 21, 3, 30, 8},
+      {grey, 29, 19, 1, 29, 8},
+      {mono, 29, 19, 1, 20, 8},
+      {sampled(BaselinePattern(), Sampling::k2x2), 45, 21, 3, 40, 16},
+      {sampled(ExtendedPattern(), Sampling::k1x2), 20, 33, 3, 20, 16},
+      {sampled(BaselinePattern(), Sampling::k2x1), 33, 9, 3, 17, 8},
+  };
+  Random random(11);
+  for (const auto& [pattern, width, height, channels, shown, mcu_height] : cases) {
+    SCOPED_TRACE(testing::Message() << &pattern - &cases[0].pattern);
+    const std::vector<uint8_t> stream =
+        Join(EncodeJpeg(PatchworkPicture(random, width, height, channels), pattern));
+    const Decoded whole = DecodeInPieces(stream, shown, {});
+    ASSERT_EQ(whole.failure, "");
+    EXPECT_EQ(whole.channels, channels);
+    EXPECT_EQ(whole.coding, pattern.dc_16bit || pattern.ac_16bit ? tools::StripCoding::kJpeg12
+                                                                 : tools::StripCoding::kJpeg8);
+    // A row of MCUs at a time, the last cut to the frame's height.
+    ASSERT_EQ(whole.rows.size(), static_cast<size_t>((height + mcu_height - 1) / mcu_height));
+    for (size_t i = 0; i < whole.rows.size(); ++i) {
+      const auto& [first, rows] = whole.rows[i];
+      EXPECT_EQ(first, static_cast<int64_t>(i) * mcu_height);
+      EXPECT_EQ(rows.height, std::min<int64_t>(mcu_height, height - first));
+      EXPECT_EQ(rows.width, shown);
+      EXPECT_EQ(rows.pixels.size(), rows.pitch() * rows.height);
+    }
+
+    const Decoded unkept = DecodeInPieces(stream, shown, {}, false);
+    ASSERT_EQ(unkept.rows.size(), whole.rows.size());
+    for (size_t i = 0; i < whole.rows.size(); ++i) {
+      const Image& rows = whole.rows[i].second;
+      EXPECT_EQ(unkept.rows[i], (std::pair{whole.rows[i].first,
+                                           Image{rows.width, rows.height, rows.channels, {}}}));
+    }
+
+    for (size_t cut = 0; cut <= stream.size(); ++cut) {
+      ASSERT_EQ(Difference(whole, DecodeInPieces(stream, shown, {cut})), "") << "cut at " << cut;
+    }
+    EXPECT_EQ(Difference(whole, DecodeInPieces(stream, shown, EveryByte(stream.size()))), "");
+    EXPECT_EQ(Difference(unkept, DecodeInPieces(stream, shown, EveryByte(stream.size()), false)),
+              "");
+  }
+}
+
+// A row of MCUs is handed on once its data has come, not when the stream ends.
+TEST(JpegStripDecoder, HandsOnRowsBeforeTheDataIsAllThere) {
+  Random random(12);
+  const Image image = NoisePicture(random, 300, 44, 3);
+  for (const SDataPattern& pattern : {BaselinePattern(), ExtendedPattern()}) {
+    const Chunks chunks = EncodeJpeg(image, pattern, 2048);
+    int rows = 0;
+    const auto decoder = tools::JpegDecoder(
+        image.width, true, [&](int64_t first, const Image&) { EXPECT_EQ(first, 8 * rows++); });
+    for (size_t i = 0; i + 1 < chunks.size(); ++i) decoder->Take(chunks[i]);
+    EXPECT_EQ(rows, 5) << "all but the last row, before the chunk that closes the stream";
+    decoder->Take(chunks.back());
+    EXPECT_EQ(rows, 6);
+    decoder->Finish();
+  }
+}
+
+TEST(JpegStripDecoder, TellsEachFaultInTheSameWordsWholeOrSplit) {
+  Random random(13);
+  for (const SDataPattern& pattern : {BaselinePattern(), ExtendedPattern()}) {
+    const Chunks chunks = EncodeJpeg(NoisePicture(random, 40, 16, 3), pattern);
+    const std::vector<uint8_t> stream = Join(chunks);
+    const size_t header = chunks.front().size();
+    const size_t end_marker = Text(stream).rfind("\xFF\xD9");
+    ASSERT_LT(end_marker + 2, stream.size()) << "zeros fill the last unit";
+
+    const auto changed = [&](const std::function<void(std::vector<uint8_t>&)>& change) {
+      std::vector<uint8_t> bytes = stream;
+      change(bytes);
+      return bytes;
+    };
+    const auto first = [&](size_t length) {
+      return std::vector<uint8_t>(stream.begin(), stream.begin() + length);
+    };
+    // The filler segment before the scan's header, one byte longer.
+    const std::vector<uint8_t> long_header = changed([&](auto& bytes) {
+      const size_t filler = Text(bytes).rfind("\xFF\xE1", header - 14);
+      ++bytes[filler + 3];
+      bytes.insert(bytes.begin() + filler + 4, 0);
+    });
+    const std::vector<uint8_t> with_junk =
+        changed([&](auto& bytes) { bytes.insert(bytes.begin() + end_marker, 16, 0); });
+    // A fault is told as the data brings it, so that nothing after the last block is held.
+    const auto take = [&] {
+      tools::JpegDecoder(40, false, [](int64_t, const Image&) {
+      })->Take(Bytes(with_junk).first(end_marker + 16));
+    };
+    EXPECT_THAT(take, testing::ThrowsMessage<tools::BadStrip>(
+                          testing::StrEq("JPEG: data follows the last block")));
+    const std::string early = "JPEG: the stream ends early";
+    const std::string units = "JPEG: the stream is no multiple of 16 bytes";
+    const struct {
+      const char* fault;
+      std::vector<uint8_t> bytes;
+      std::string failure;
+    } cases[] = {
+        {"no data", {}, early},
+        {"a cut in the start marker", first(1), early},
+        {"a cut in a header segment", first(header / 2), early},
+        {"a cut in the scan's header", first(header - 3), early},
+        {"a cut in the scan", first((header + end_marker) / 2), early},
+        {"a cut before the end marker", first(end_marker), early},
+        {"a cut in the end marker", first(end_marker + 1), early},
+        {"a cut in the last unit", first(stream.size() - 1), units},
+        {"a byte more", changed([](auto& bytes) { bytes.push_back(0); }), units},
+        {"a unit more", changed([](auto& bytes) { bytes.resize(bytes.size() + 16); }), units},
+        {"data after the end", changed([](auto& bytes) { bytes.back() = 1; }),
+         "JPEG: data follows the end marker"},
+        {"a header of 16 bytes and one", long_header,
+         "JPEG: the header is no multiple of 16 bytes"},
+        {"a marker among the data", changed([&](auto& bytes) {
+           bytes.insert(bytes.begin() + header + 100, {0xFF, 0xD3});
+         }),
+         "JPEG: the scan ends early"},
+        {"no end marker", changed([&](auto& bytes) { bytes[end_marker + 1] = 0xD3; }),
+         "JPEG: no end marker"},
+        {"data after the last block", with_junk, "JPEG: data follows the last block"},
+    };
+    for (const auto& [fault, bytes, failure] : cases) {
+      SCOPED_TRACE(fault);
+      EXPECT_THAT([&] { tools::DecodeJpegStrip(bytes, 40); },
+                  testing::ThrowsMessage<tools::BadStrip>(testing::StrEq(failure)));
+      const Decoded whole = DecodeInPieces(bytes, 40, {});
+      EXPECT_EQ(whole.failure, failure);
+      // Every seventh cut, and every one near the end, where the rules of the unit hold.
+      for (size_t cut = 0; cut <= bytes.size(); cut += cut + 32 < bytes.size() ? 7 : 1) {
+        ASSERT_EQ(Difference(whole, DecodeInPieces(bytes, 40, {cut})), "") << "cut at " << cut;
+      }
+      EXPECT_EQ(Difference(whole, DecodeInPieces(bytes, 40, EveryByte(bytes.size()))), "");
+    }
+  }
+}
+
+// Sound and damaged streams of every record that the encoder takes, fed in random pieces, give
+// the rows and the failure of the whole stream. Left out: streams that no encoder of ours writes,
+// as of other tables or segment orders, which only the damage reaches.
+TEST(JpegStripDecoder, ExploreSplitStreams) {
+  Explore(300, [](uint32_t, Random& random) {
+    SDataPattern pattern = random.OneIn(2) ? BaselinePattern() : ExtendedPattern();
+    pattern.order = static_cast<Order>(random.Between(0, 2));
+    const bool grey = pattern.order == Order::kGrey;
+    pattern.layout = static_cast<Layout>(random.Between(0, 2));
+    pattern.sampling = static_cast<Sampling>(random.Between(0, grey ? 4 : 3));
+    pattern.quality = static_cast<Quality>(random.Between(0, 2));
+    pattern.range_mode = random.Between(1, 8);
+    pattern.float_transform = random.OneIn(2);
+    if (random.OneIn(4)) pattern.ac_16bit = pattern.dqt_multiplier = 1;
+    const int width = random.Between(1, random.OneIn(8) ? 3000 : 200);
+    const int height = random.Between(1, 50);
+    const Image image = random.OneIn(2) ? NoisePicture(random, width, height, grey ? 1 : 3)
+                                        : PatchworkPicture(random, width, height, grey ? 1 : 3);
+    std::vector<uint8_t> stream = Join(EncodeJpeg(image, pattern, 16 * random.Between(128, 2048)));
+    switch (random.Between(0, 4)) {
+      case 0:
+        stream.resize(random.Between(0, stream.size()));
+        break;
+      case 1:
+        for (int flips = random.Between(1, 3); flips > 0; --flips) {
+          stream[random.Between(0, stream.size() - 1)] ^= 1 << random.Between(0, 7);
+        }
+        break;
+      case 2: {
+        const std::vector<uint8_t> noise = random.Noise(random.Between(1, 20));
+        stream.insert(stream.begin() + random.Between(0, stream.size()), noise.begin(),
+                      noise.end());
+        break;
+      }
+    }
+    // Narrower, as wide, or wider than the frame, which is then refused.
+    const int shown = random.OneIn(10) ? random.Between(-1, 70000) : random.Between(0, width);
+    const bool keep_pixels = !random.OneIn(4);
+    std::vector<size_t> cuts;
+    for (size_t cut = 0; cut < stream.size();
+         cut += random.Between(0, random.OneIn(2) ? 16 : 3000)) {
+      cuts.push_back(cut);
+    }
+    const Decoded whole = DecodeInPieces(stream, shown, {}, keep_pixels);
+    EXPECT_EQ(Difference(whole, DecodeInPieces(stream, shown, cuts, keep_pixels)), "")
+        << cuts.size() << " pieces of " << stream.size() << " bytes";
+  });
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // A strict decoder of sequential JPEG (ITU-T T.81) with 8 or 12 bits a sample, which also holds a
 // stream to the printer's own rules: 16-byte units, and the colour matrix from the maker's segment.
+// It decodes as the data comes, and tells each fault as soon as the bytes that show it have come.
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <optional>
 
@@ -48,44 +50,84 @@ constexpr auto kScanOrder = [] {
   return order;
 }();
 
-// The entropy-coded data without its stuffing, most significant bit first.
+// More of the scan is needed than has come.
+struct NeedMore {};
+
+// The entropy-coded data without its stuffing, most significant bit first, as far as it has come.
 class BitReader {
  public:
-  // Leaves `in` at the marker that ends the data.
-  explicit BitReader(ByteReader& in) {
-    m_bytes.reserve(in.remaining());
-    for (;;) {
-      const uint8_t byte = in.U8();
-      if (byte == 0xFF && in.U8() != 0) break;
-      m_bytes.push_back(byte);
+  BitReader() : m_bytes(kPadding) {}
+
+  // Takes the scan's next bytes up to the marker that ends it, or up to a last 0xFF whose meaning
+  // only the next byte tells; returns how many it took. The bytes before the current one are
+  // dropped first.
+  size_t Append(Bytes data) {
+    const size_t done = m_position / 8;
+    m_bytes.erase(m_bytes.begin(), m_bytes.begin() + done);
+    m_bytes.resize(m_end / 8 - done);
+    m_position -= 8 * done;
+    size_t taken = 0;
+    while (taken < data.size()) {
+      const auto* mark =
+          static_cast<const uint8_t*>(std::memchr(&data[taken], 0xFF, data.size() - taken));
+      const size_t run_end = mark ? mark - data.data() : data.size();
+      m_bytes.insert(m_bytes.end(), &data[taken], data.data() + run_end);
+      taken = run_end;
+      if (taken + 1 >= data.size()) break;
+      if (data[taken + 1] != 0) {
+        m_ended = true;
+        break;
+      }
+      m_bytes.push_back(0xFF);
+      taken += 2;
     }
-    in.Seek(in.position() - 2);
     m_end = m_bytes.size() * 8;
-    m_bytes.resize(m_bytes.size() + sizeof(uint32_t));
+    m_bytes.resize(m_bytes.size() + kPadding);
+    return taken;
   }
+
+  // The marker that ends the data has come.
+  bool ended() const { return m_ended; }
+  size_t position() const { return m_position; }
+  void Restore(size_t position) { m_position = position; }
 
   int Peek16() const {
     return LoadBe<uint32_t>(&m_bytes[m_position / 8]) << (m_position % 8) >> 16;
   }
+  // Bits that have not come yet read as zeros, the least that they can be. So a Huffman code read
+  // across the end of what came is either the one that the true bits give or longer than what
+  // came, when its Take throws NeedMore; and the bad codes are the largest, so a code that is bad
+  // with zeros is bad with any bits.
   int Take(int count) {
     const int bits = Peek16() >> (16 - count);
     m_position += count;
-    Check(m_position <= m_end, "the scan ends early");
+    if (m_position > m_end) [[unlikely]] {
+      if (!m_ended) throw NeedMore();
+      Check(false, "the scan ends early");
+    }
     return bits;
   }
   int Amplitude(int size) {
     const int bits = Take(size);
     return size == 0 || bits >> (size - 1) ? bits : bits - (1 << size) + 1;
   }
+  // After the last block: what came must be the end of its byte, and once the data has ended,
+  // that is filled with ones.
   void ExpectEnd() {
     Check(m_end - m_position < 8, "data follows the last block");
-    while (m_position < m_end) Check(Take(1) == 1, "the last byte is not filled with ones");
+    while (m_ended && m_position < m_end) {
+      Check(Take(1) == 1, "the last byte is not filled with ones");
+    }
   }
 
  private:
+  // Zeros after the data, so that a peek near its end stays in the buffer.
+  static constexpr size_t kPadding = sizeof(uint32_t);
+
   std::vector<uint8_t> m_bytes;
-  size_t m_position = 0;
+  size_t m_position = 0;  // in bits, as is the end
   size_t m_end = 0;
+  bool m_ended = false;
 };
 
 class HuffmanTable {
@@ -94,7 +136,9 @@ class HuffmanTable {
     const Bytes counts = in.Take(16);
     int limit = 0;
     for (int length = 1; length <= 16; ++length) {
-      m_symbols[length] = in.Take(counts[length - 1]);
+      const Bytes symbols = in.Take(counts[length - 1]);
+      m_first[length] = m_symbols.size();
+      m_symbols.insert(m_symbols.end(), symbols.begin(), symbols.end());
       limit += counts[length - 1] << (16 - length);
       m_limit[length] = limit;
     }
@@ -111,11 +155,12 @@ class HuffmanTable {
     int length = m_shortest[bits >> 8];
     while (bits >= m_limit[length]) ++length;
     in.Take(length);
-    return m_symbols[length][(bits - m_limit[length - 1]) >> (16 - length)];
+    return m_symbols[m_first[length] + ((bits - m_limit[length - 1]) >> (16 - length))];
   }
 
  private:
-  std::array<Bytes, 17> m_symbols;      // by code length
+  std::vector<uint8_t> m_symbols;       // by code length
+  std::array<size_t, 17> m_first{};     // the place of the first symbol of each length
   std::array<int, 17> m_limit{};        // the first 16 bits that start with a longer code
   std::array<uint8_t, 256> m_shortest;  // code length by the first 8 bits, at least
 };
@@ -145,23 +190,42 @@ Block InverseDct(const Block& coefficients) {
   return Multiply(basis[1], Multiply(coefficients, basis[0]));
 }
 
-class Decoder {
+// Decodes the stream as its bytes come: each header segment once it is whole, then the scan an
+// MCU at a time. An MCU that runs out of bits is decoded again from its start once more have come,
+// so that only its bytes and those not yet read are held.
+class Decoder final : public StripDecoder {
  public:
-  Decoder(Bytes data, int width) : m_in(data) { m_strip.width = width; }
-
-  Strip Decode() {
-    Check(m_in.U16Be() == kSoi, "no start marker");
-    while (ReadSegment() != kSos) {
-    }
-    Check(m_in.position() % kUnit == 0, "the header is no multiple of 16 bytes");
-    ReadScan();
-    Check(m_in.U16Be() == kEoi, "no end marker");
-    Check(m_in.size() == RoundUp(m_in.position(), kUnit), "the stream is no multiple of 16 bytes");
-    while (!m_in.AtEnd()) Check(m_in.U8() == 0, "data follows the end marker");
-    return std::move(m_strip);
+  Decoder(int width, bool keep_pixels, DecodedRows rows)
+      : m_keep_pixels(keep_pixels), m_rows(std::move(rows)) {
+    m_row.width = width;
   }
 
+  void Take(Bytes data) override {
+    Reporting([&] {
+      if (m_pending.empty()) {
+        const size_t used = Advance(data);
+        m_pending.assign(data.begin() + used, data.end());
+      } else {
+        m_pending.insert(m_pending.end(), data.begin(), data.end());
+        m_pending.erase(m_pending.begin(), m_pending.begin() + Advance(m_pending));
+      }
+    });
+  }
+
+  void Finish() override {
+    Reporting([&] {
+      if (m_stage != Stage::kTrailer) throw Truncated();
+      Check(m_offset == RoundUp(m_end, kUnit), "the stream is no multiple of 16 bytes");
+      Check(!m_data_after_end, "data follows the end marker");
+    });
+  }
+
+  StripCoding coding() const override { return m_coding; }
+  int channels() const override { return m_row.channels; }
+
  private:
+  enum class Stage { kStart, kHeader, kScan, kEnd, kTrailer };
+
   struct Component {
     int id = 0;
     int across = 1;
@@ -176,9 +240,71 @@ class Decoder {
   // Y, Cb and Cr factors and an offset, for each of R, G and B.
   using Matrix = std::array<std::array<float, 4>, 3>;
 
-  int ReadSegment() {
-    const int marker = m_in.U16Be();
-    ByteReader body(m_in.Take(m_in.U16Be() - 2));
+  template <class Action>
+  static void Reporting(const Action& action) {
+    try {
+      action();
+    } catch (const Truncated&) {
+      throw BadStrip("JPEG: the stream ends early");
+    }
+  }
+
+  // Reads what it can of `data`, the bytes that follow those read so far; returns how many.
+  size_t Advance(Bytes data) {
+    const size_t start = m_offset;
+    while (Step(data.subspan(m_offset - start))) {
+    }
+    return m_offset - start;
+  }
+
+  // Reads the next part of the stream from `rest`; false where that needs more bytes first.
+  bool Step(Bytes rest) {
+    switch (m_stage) {
+      case Stage::kStart:
+        if (rest.size() < 2) return false;
+        Check(LoadBe<uint16_t>(rest.data()) == kSoi, "no start marker");
+        m_offset += 2;
+        m_stage = Stage::kHeader;
+        return true;
+      case Stage::kHeader: {
+        if (rest.size() < 4) return false;
+        const int length = LoadBe<uint16_t>(&rest[2]);
+        if (length < 2) throw Truncated();
+        if (rest.size() < 2 + static_cast<size_t>(length)) return false;
+        const int marker = ReadSegment(LoadBe<uint16_t>(rest.data()), rest.subspan(4, length - 2));
+        m_offset += 2 + length;
+        if (marker == kSos) {
+          Check(m_offset % kUnit == 0, "the header is no multiple of 16 bytes");
+          m_stage = Stage::kScan;
+          m_mcu_width = 8 * m_components[0].across;
+          m_mcu_height = 8 * m_components[0].down;
+        }
+        return true;
+      }
+      case Stage::kScan:
+        m_offset += m_bits.Append(rest);
+        DecodeMcus();
+        if (!m_bits.ended()) return false;
+        m_stage = Stage::kEnd;
+        return true;
+      case Stage::kEnd:
+        if (rest.size() < 2) return false;
+        Check(LoadBe<uint16_t>(rest.data()) == kEoi, "no end marker");
+        m_offset += 2;
+        m_end = m_offset;
+        m_stage = Stage::kTrailer;
+        return true;
+      case Stage::kTrailer:
+        m_data_after_end |=
+            std::any_of(rest.begin(), rest.end(), [](uint8_t byte) { return byte; });
+        m_offset += rest.size();
+        return false;
+    }
+    return false;
+  }
+
+  int ReadSegment(int marker, Bytes segment) {
+    ByteReader body(segment);
     switch (marker) {
       case kSof0:
       case kSof1:
@@ -227,20 +353,20 @@ class Decoder {
     Check(m_components.empty(), "two frames");
     const int precision = in.U8();
     Check(precision == 8 || (precision == 12 && marker == kSof1), "bad precision");
-    m_strip.coding = precision == 8 ? StripCoding::kJpeg8 : StripCoding::kJpeg12;
+    m_coding = precision == 8 ? StripCoding::kJpeg8 : StripCoding::kJpeg12;
     m_scale = precision == 8 ? 1.0f : 1.0f / 16;
-    m_strip.height = in.U16Be();
+    m_height = in.U16Be();
     m_frame_width = in.U16Be();
-    Check(m_strip.width >= 0 && m_strip.width <= m_frame_width, "narrower than its object");
-    m_strip.channels = in.U8();
-    Check(m_strip.channels == 1 || m_strip.channels == 3, "bad component count");
-    m_components.resize(m_strip.channels);
+    Check(m_row.width >= 0 && m_row.width <= m_frame_width, "narrower than its object");
+    m_row.channels = in.U8();
+    Check(m_row.channels == 1 || m_row.channels == 3, "bad component count");
+    m_components.resize(m_row.channels);
     for (Component& component : m_components) {
       component.id = in.U8();
       const int sampling = in.U8();
       component.across = sampling >> 4;
       component.down = sampling & 15;
-      const bool colour_luma = m_strip.channels == 3 && &component == &m_components[0];
+      const bool colour_luma = m_row.channels == 3 && &component == &m_components[0];
       const bool subsampled = sampling == 0x12 || sampling == 0x21 || sampling == 0x22;
       Check(sampling == 0x11 || (colour_luma && subsampled), "bad sampling");
       component.steps = &m_steps[TableId(in.U8())];
@@ -273,24 +399,43 @@ class Decoder {
     return id;
   }
 
-  void ReadScan() {
-    BitReader bits(m_in);
-    const int mcu_width = 8 * m_components[0].across;
-    const int mcu_height = 8 * m_components[0].down;
-    for (int top = 0; top < m_strip.height; top += mcu_height) {
-      const int bottom = std::min(top + mcu_height, m_strip.height);
-      m_strip.pixels.resize(static_cast<size_t>(bottom) * m_strip.width * m_strip.channels);
-      for (int left = 0; left < m_frame_width; left += mcu_width) {
-        const bool shown = left < m_strip.width;
-        for (Component& component : m_components) {
-          for (int i = 0; i < component.across * component.down; ++i) {
-            ReadBlock(bits, component, shown ? &component.samples[i] : nullptr);
+  // Decodes the MCUs whose bits have all come, handing on each row of them once it is whole.
+  void DecodeMcus() {
+    while (m_top < m_height) {
+      // The last row is cut to the frame's height.
+      m_row.height = std::min(m_mcu_height, m_height - m_top);
+      if (m_keep_pixels) m_row.pixels.resize(m_row.pitch() * m_row.height);
+      for (; m_left < m_frame_width; m_left += m_mcu_width) {
+        const size_t start = m_bits.position();
+        std::array<int, 3> predictors{};
+        for (size_t i = 0; i < m_components.size(); ++i) predictors[i] = m_components[i].predictor;
+        try {
+          DecodeMcu();
+        } catch (const NeedMore&) {
+          m_bits.Restore(start);
+          for (size_t i = 0; i < m_components.size(); ++i) {
+            m_components[i].predictor = predictors[i];
           }
+          return;
         }
-        if (shown) StoreMcu(left, top, std::min(left + mcu_width, m_strip.width), bottom);
+      }
+      m_rows(m_top, m_row);
+      m_top += m_mcu_height;
+      m_left = 0;
+    }
+    // Told at once, so that nothing after the last block is held.
+    m_bits.ExpectEnd();
+  }
+
+  // Columns beyond the object's width are checked but not transformed.
+  void DecodeMcu() {
+    const bool shown = m_keep_pixels && m_left < m_row.width;
+    for (Component& component : m_components) {
+      for (int i = 0; i < component.across * component.down; ++i) {
+        ReadBlock(m_bits, component, shown ? &component.samples[i] : nullptr);
       }
     }
-    bits.ExpectEnd();
+    if (shown) StoreMcu(m_left, std::min(m_left + m_mcu_width, m_row.width));
   }
 
   void ReadBlock(BitReader& bits, Component& component, Block* samples) const {
@@ -300,7 +445,9 @@ class Decoder {
     component.predictor += bits.Amplitude(category);
     Check(std::abs(component.predictor) < 0x8000, "a DC value is out of range");
 
-    Block coefficients{component.predictor * steps[0] * m_scale + 128 * 8};
+    // A block that is not shown is only checked.
+    Block coefficients;
+    if (samples) coefficients = {component.predictor * steps[0] * m_scale + 128 * 8};
     int position = 1;
     while (position < 64) {
       const int symbol = (*component.ac)->Read(bits);
@@ -308,7 +455,8 @@ class Decoder {
       position += symbol >> 4;
       Check(position < 64, "a run leaves its block");
       const int place = kScanOrder[position++];
-      coefficients[place] = bits.Amplitude(symbol & 15) * steps[place] * m_scale;
+      const int amplitude = bits.Amplitude(symbol & 15);
+      if (samples) coefficients[place] = amplitude * steps[place] * m_scale;
     }
     if (samples == nullptr) return;
     if (position == 1) {
@@ -318,19 +466,18 @@ class Decoder {
     }
   }
 
-  void StoreMcu(int left, int top, int right, int bottom) {
+  void StoreMcu(int left, int right) {
     const auto to_byte = [](float value) {
       return static_cast<uint8_t>(std::clamp(value, 0.0f, 255.0f));
     };
     const Component& luma = m_components[0];
     const int x_shift = luma.across - 1;
     const int y_shift = luma.down - 1;
-    for (int y = 0; y < bottom - top; ++y) {
-      const size_t first = static_cast<size_t>(top + y) * m_strip.width + left;
-      uint8_t* out = &m_strip.pixels[first * m_strip.channels];
+    for (int y = 0; y < m_row.height; ++y) {
+      uint8_t* out = &m_row.Row(y)[left * m_row.channels];
       for (int x = 0; x < right - left; ++x) {
         const float level = luma.samples[y / 8 * luma.across + x / 8][y % 8 * 8 + x % 8];
-        if (m_strip.channels == 1) {
+        if (m_row.channels == 1) {
           *out++ = to_byte(level + 0.5f);
           continue;
         }
@@ -344,24 +491,35 @@ class Decoder {
     }
   }
 
-  ByteReader m_in;
-  Strip m_strip;
+  const bool m_keep_pixels;
+  const DecodedRows m_rows;
+  Stage m_stage = Stage::kStart;
+  std::vector<uint8_t> m_pending;  // bytes that the next step needs more of
+  size_t m_offset = 0;             // of the first pending byte, from the start of the stream
+  size_t m_end = 0;                // of the byte after the end marker
+  bool m_data_after_end = false;
+
+  StripCoding m_coding = StripCoding::kJpeg8;
+  int m_height = 0;
   int m_frame_width = 0;
   float m_scale = 1;  // from the frame's precision to 8 bits
   std::vector<Component> m_components;
   std::optional<Matrix> m_matrix;
   std::optional<Block> m_steps[2];
   std::optional<HuffmanTable> m_huffman[2][2];  // DC or AC, then id
+
+  BitReader m_bits;
+  int m_mcu_width = 8;
+  int m_mcu_height = 8;
+  int m_top = 0;   // of the current row of MCUs
+  int m_left = 0;  // of the next MCU in it
+  Image m_row;     // the current row of MCUs, as wide as the object
 };
 
 }  // namespace
 
-Strip DecodeJpegStrip(Bytes data, int width) {
-  try {
-    return Decoder(data, width).Decode();
-  } catch (const Truncated&) {
-    throw BadStrip("JPEG: the stream ends early");
-  }
+std::unique_ptr<StripDecoder> JpegDecoder(int width, bool keep_pixels, DecodedRows rows) {
+  return std::make_unique<Decoder>(width, keep_pixels, std::move(rows));
 }
 
 }  // namespace kvcg::tools

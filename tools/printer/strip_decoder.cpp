@@ -5,33 +5,6 @@
 namespace kvcg::tools {
 namespace {
 
-// TEMPORARY: holds the JPEG stream whole and decodes it at the end, until JPEG is decoded as its
-// data comes. A JPEG stream has at most 65535 lines.
-class WholeJpegDecoder final : public StripDecoder {
- public:
-  WholeJpegDecoder(int width, bool keep_pixels, DecodedRows rows)
-      : m_width(width), m_keep_pixels(keep_pixels), m_rows(std::move(rows)) {}
-
-  void Take(Bytes data) override { m_data.insert(m_data.end(), data.begin(), data.end()); }
-  void Finish() override {
-    Strip strip = DecodeJpegStrip(m_data, m_width);
-    m_coding = strip.coding;
-    m_channels = strip.channels;
-    if (!m_keep_pixels) strip.pixels = {};
-    if (strip.height > 0) m_rows(0, strip);
-  }
-  StripCoding coding() const override { return m_coding; }
-  int channels() const override { return m_channels; }
-
- private:
-  int m_width;
-  bool m_keep_pixels;
-  DecodedRows m_rows;
-  std::vector<uint8_t> m_data;
-  StripCoding m_coding = StripCoding::kJpeg8;
-  int m_channels = 0;
-};
-
 // Holds the first bytes until they tell the coding.
 class CodingSniffer final : public StripDecoder {
  public:
@@ -86,10 +59,6 @@ Strip Collect(const std::function<std::unique_ptr<StripDecoder>(DecodedRows)>& m
 
 }  // namespace
 
-std::unique_ptr<StripDecoder> JpegDecoder(int width, bool keep_pixels, DecodedRows rows) {
-  return std::make_unique<WholeJpegDecoder>(width, keep_pixels, std::move(rows));
-}
-
 std::unique_ptr<StripDecoder> ImageObjectDecoder(int width, bool keep_pixels, DecodedRows rows) {
   return std::make_unique<CodingSniffer>(width, keep_pixels, std::move(rows));
 }
@@ -97,6 +66,10 @@ std::unique_ptr<StripDecoder> ImageObjectDecoder(int width, bool keep_pixels, De
 Strip DecodeStrip(Bytes data, int width, bool keep_pixels) {
   return Collect([&](DecodedRows rows) { return ImageObjectDecoder(width, keep_pixels, rows); },
                  data, width);
+}
+
+Strip DecodeJpegStrip(Bytes data, int width) {
+  return Collect([&](DecodedRows rows) { return JpegDecoder(width, true, rows); }, data, width);
 }
 
 Strip DecodeRhv2Strip(Bytes data, int width, bool keep_pixels) {
