@@ -645,6 +645,9 @@ TEST(JpegStripDecoder, TellsEachFaultInTheSameWordsWholeOrSplit) {
     };
     EXPECT_THAT(take, testing::ThrowsMessage<tools::BadStrip>(
                           testing::StrEq("JPEG: data follows the last block")));
+    const std::vector<uint8_t> ones = changed([&](auto& bytes) {
+      for (int i = 0; i < 6; ++i) bytes.insert(bytes.begin() + header + 40, {0xFF, 0x00});
+    });
     const std::string early = "JPEG: the stream ends early";
     const std::string units = "JPEG: the stream is no multiple of 16 bytes";
     const struct {
@@ -673,6 +676,10 @@ TEST(JpegStripDecoder, TellsEachFaultInTheSameWordsWholeOrSplit) {
         {"no end marker", changed([&](auto& bytes) { bytes[end_marker + 1] = 0xD3; }),
          "JPEG: no end marker"},
         {"data after the last block", with_junk, "JPEG: data follows the last block"},
+        // Stuffed, 48 one bits: no code is all ones, and none reads more than 31 bits.
+        {"a bad code", ones, "JPEG: bad Huffman code"},
+        {"a bad code in a scan cut short", std::vector(ones.begin(), ones.end() - 100),
+         "JPEG: bad Huffman code"},
     };
     for (const auto& [fault, bytes, failure] : cases) {
       SCOPED_TRACE(fault);
