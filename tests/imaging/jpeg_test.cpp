@@ -640,8 +640,8 @@ TEST(JpegStripDecoder, TellsEachFaultInTheSameWordsWholeOrSplit) {
         changed([&](auto& bytes) { bytes.insert(bytes.begin() + end_marker, 16, 0); });
     // A fault is told as the data brings it, so that nothing after the last block is held.
     const auto take = [&] {
-      tools::JpegDecoder(40, false, [](int64_t, const Image&) {
-      })->Take(Bytes(with_junk).first(end_marker + 16));
+      const auto decoder = tools::JpegDecoder(40, false, [](int64_t, const Image&) {});
+      decoder->Take(Bytes(with_junk).first(end_marker + 16));
     };
     EXPECT_THAT(take, testing::ThrowsMessage<tools::BadStrip>(
                           testing::StrEq("JPEG: data follows the last block")));
@@ -715,7 +715,9 @@ TEST(JpegStripDecoder, ExploreSplitStreams) {
     const Image image = random.OneIn(2) ? NoisePicture(random, width, height, grey ? 1 : 3)
                                         : PatchworkPicture(random, width, height, grey ? 1 : 3);
     std::vector<uint8_t> stream = Join(EncodeJpeg(image, pattern, 16 * random.Between(128, 2048)));
-    switch (random.Between(0, 4)) {
+    // Two streams in five are sound.
+    const int damage = random.Between(0, 4);
+    switch (damage) {
       case 0:
         stream.resize(random.Between(0, stream.size()));
         break;
@@ -740,6 +742,9 @@ TEST(JpegStripDecoder, ExploreSplitStreams) {
       cuts.push_back(cut);
     }
     const Decoded whole = DecodeInPieces(stream, shown, {}, keep_pixels);
+    if (damage > 2 && shown >= 0 && shown <= width) {
+      EXPECT_EQ(whole.failure, "");
+    }
     EXPECT_EQ(Difference(whole, DecodeInPieces(stream, shown, cuts, keep_pixels)), "")
         << cuts.size() << " pieces of " << stream.size() << " bytes";
   });
