@@ -658,6 +658,12 @@ TEST(JpegStripDecoder, TellsEachFaultInTheSameWordsWholeOrSplit) {
         {"no data", {}, early},
         {"a cut in the start marker", first(1), early},
         {"a cut in a header segment", first(header / 2), early},
+        // The matrix segment, whole, with its maker's id changed.
+        {"a bad segment that ends the data", changed([](auto& bytes) {
+           bytes.resize(2 + 2 + 0x30);
+           bytes[6] = 'k';
+         }),
+         "JPEG: bad maker id"},
         {"a cut in the scan's header", first(header - 3), early},
         {"a cut in the scan", first((header + end_marker) / 2), early},
         {"a cut before the end marker", first(end_marker), early},
