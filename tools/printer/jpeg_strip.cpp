@@ -215,8 +215,9 @@ class Decoder final : public StripDecoder {
   void Finish() override {
     Reporting([&] {
       if (m_stage != Stage::kTrailer) throw Truncated();
-      Check(m_offset == RoundUp(m_end, kUnit), "the stream is no multiple of 16 bytes");
-      Check(!m_data_after_end, "data follows the end marker");
+      Check(m_offset % kUnit == 0, "the stream is no multiple of 16 bytes");
+      // Whole units past the one that the end marker fills hold more than the stream, zeros too.
+      Check(!m_data_after_end && m_offset == RoundUp(m_end, kUnit), "data follows the end marker");
     });
   }
 
