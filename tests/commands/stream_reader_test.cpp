@@ -257,6 +257,28 @@ std::string ToHex(Bytes bytes) {
   return hex;
 }
 
+// Objects of four channels are inks, C, M, Y and K, drawn as the light that they leave: full cyan
+// under half black leaves no red and 127 of green and blue, full magenta green alone. A page one
+// pixel wide is drawn too.
+TEST(StreamReader, DrawsInksAsTheLightTheyLeave) {
+  // One line of each plane, raw, as wide as the narrowest coded line.
+  const std::string object =
+      "FF00 04 00 00000002 00000004 00000004 00000004 00000004"
+      "00000004 00000004 00000004 00000004"
+      "7F FF0000 7F 000000 7F 000000 7F 800000"
+      "7F 000000 7F FF0000 7F 000000 7F 000000";
+  const std::vector<uint8_t> page =
+      Hex(kLanguage3 +
+          "1B 'p' 002B 'make' 'D:' 0000 'M:' 00000000 'N:' 00000000 'T:' 00000000"
+          "'L:' 00000000 'W:' 00000001 'H:' 00000002 'A:' 00"
+          "1B 'o' 0026 'mkim' '#:' 0001 'D:' 0000 'X:' 00000000 'Y:' 00000000"
+          "'W:' 00000001 'H:' 00000002 'J:' 00000000  1B 'p' 0000 'proc'"
+          "1B 'd' 000E 'dsnd' '#:' 0001 'S:' 0001 '+:' 000000" +
+          ToHex(std::vector<uint8_t>{static_cast<uint8_t>(Hex(object).size())}) + object +
+          "1B 'p' 0003 'endp' 'E:' 01");
+  EXPECT_EQ(Drawn(page, tools::Sheet::kBandBytes, PNG_FORMAT_RGB), Hex("00 7F 7F  FF 00 FF"));
+}
+
 // The first reading only checks that an object decodes, a line at a time, yet finds the size
 // and the pixel layout that the drawing needs, and refuses the same damage.
 TEST(StreamReader, MeasuresImageObjectsWithoutHoldingThem) {
