@@ -419,6 +419,239 @@ TEST(StreamReader, ListsAsItReadsWhatItListsWhole) {
   }
 }
 
+constexpr size_t kPart = tools::CommandReader::kPartBytes;
+
+// Run-length coded dots of random runs, with the end of each run.
+struct CodedDots {
+  std::vector<uint8_t> coded;
+  std::vector<size_t> run_ends;
+};
+
+CodedDots RandomRuns(Random& random, size_t size) {
+  CodedDots dots;
+  for (size_t done = 0; done < size; dots.run_ends.push_back(dots.coded.size())) {
+    const size_t left = size - done;
+    if (left >= 2 && random.OneIn(3)) {  // one byte 2 to 129 times
+      const size_t copies = std::min<size_t>(left, random.Between(2, 129));
+      dots.coded.push_back(static_cast<uint8_t>(257 - copies));
+      dots.coded.push_back(static_cast<uint8_t>(random.Between(0, 255)));
+      done += copies;
+    } else {  // 1 to 128 bytes as they stand
+      const size_t units = std::min<size_t>(left, random.Between(1, 128));
+      dots.coded.push_back(static_cast<uint8_t>(units - 1));
+      const std::vector<uint8_t> noise = random.Noise(units);
+      dots.coded.insert(dots.coded.end(), noise.begin(), noise.end());
+      done += units;
+    }
+  }
+  return dots;
+}
+
+// A command of long data, and where its parts begin within it.
+struct LongCommand {
+  size_t start;  // in the plain stream
+  std::vector<size_t> parts;
+  size_t data_size;
+  bool stated;  // the header states the data's size
+};
+
+// Parts of `size` bytes at most, of a part's length each but the last.
+std::vector<size_t> PlainParts(size_t size) {
+  std::vector<size_t> parts;
+  for (size_t start = 0; start < size; start += kPart) parts.push_back(start);
+  return parts;
+}
+
+// As many whole runs as a part holds.
+std::vector<size_t> CodedParts(const std::vector<size_t>& run_ends) {
+  std::vector<size_t> parts = {0};
+  size_t end = 0;
+  for (const size_t run_end : run_ends) {
+    if (run_end - parts.back() > kPart) parts.push_back(end);
+    end = run_end;
+  }
+  return parts;
+}
+
+// Language 3's "dsnd" of 2 parts and more, an uncoded "ESC i" of the long form and a coded one of
+// the short form, each followed by a short command.
+struct LongStream {
+  std::vector<uint8_t> bytes;
+  std::vector<LongCommand> long_commands;
+  std::vector<size_t> starts;  // of every command
+};
+
+LongStream MakeLongStream(Random& random) {
+  LongStream stream;
+  ByteWriter out;
+  const auto command = [&](Bytes bytes) {
+    stream.starts.push_back(out.size());
+    out.Append(bytes);
+  };
+  command(Hex(kLanguage3));
+  const size_t dsnd_size = 2 * kPart + 1234;
+  command(Hex("1B 'd' 000E 'dsnd' '#:' 0001 'S:' 0001 '+:' 0020 04D2"));
+  out.Append(random.Noise(dsnd_size));
+  stream.long_commands.push_back({stream.starts.back(), PlainParts(dsnd_size), dsnd_size, true});
+  command(Hex("1B '@'"));
+  // 2000 bytes by 1000 lines, and their size.
+  command(Hex("1B 'i' 02 04 02 D007 E803 00 80841E00"));
+  out.Append(random.Noise(2000 * 1000));
+  stream.long_commands.push_back({stream.starts.back(), PlainParts(2000000), 2000000, true});
+  command(Hex("0D"));
+  // 4000 bytes by 1500 lines.
+  const CodedDots dots = RandomRuns(random, 4000 * 1500);
+  command(Hex("1B 'i' 01 01 02 A00F DC05"));
+  out.Append(dots.coded);
+  stream.long_commands.push_back(
+      {stream.starts.back(), CodedParts(dots.run_ends), dots.coded.size(), false});
+  command(Hex("0C"));
+  stream.bytes = ToVector(out.bytes());
+  return stream;
+}
+
+// `plain` in blocks of random lengths after an opening escape record, with a record at each of
+// `records`, in order; `marks` become the offsets of the same bytes in the framed stream.
+std::vector<uint8_t> Framed(Bytes plain, const std::vector<size_t>& records,
+                            std::vector<size_t>& marks, Random& random) {
+  ByteWriter framed;
+  framed.U16(0).U16(9);
+  auto record = records.begin();
+  std::vector<size_t> placed(marks.size());
+  for (size_t at = 0; at < plain.size() || record != records.end();) {
+    for (; record != records.end() && *record == at; ++record) framed.U16(0).U16(10);
+    size_t end = std::min<size_t>(plain.size(), at + random.Between(1, 32765));
+    if (record != records.end()) end = std::min(end, *record);
+    if (end == at) continue;
+    framed.U16(end - at);
+    for (size_t i = 0; i < marks.size(); ++i) {
+      if (marks[i] >= at && marks[i] < end) placed[i] = framed.size() + marks[i] - at;
+    }
+    framed.Append(plain.subspan(at, end - at));
+    at = end;
+  }
+  marks = placed;
+  return ToVector(framed.bytes());
+}
+
+// A reader fed in pieces of random lengths, as a pipe feeds it.
+tools::CommandReader::Source InPieces(Bytes stream, Random& random) {
+  return [&random, rest = stream](MutableBytes into) mutable {
+    const size_t count =
+        std::min<size_t>({into.size(), rest.size(), static_cast<size_t>(random.Between(1, 99999))});
+    std::copy_n(rest.begin(), count, into.begin());
+    rest = rest.subspan(count);
+    return count;
+  };
+}
+
+// A command of long data comes in parts that join up to the command that Stream reads whole, each
+// with the header and place of the whole: its data cut at a part's length, or between runs where
+// they are coded, and its size known where the header states it and at its last part.
+TEST(StreamReader, ReadsLongDataInParts) {
+  Random random(3);
+  const LongStream stream = MakeLongStream(random);
+  // Records before and after the long commands, and the offsets of the long commands when framed.
+  std::vector<size_t> starts = stream.starts;
+  const std::vector<uint8_t> framed =
+      Framed(stream.bytes, {stream.starts[1], stream.starts[2], stream.starts[5]}, starts, random);
+  for (const auto& [bytes, offsets] :
+       {std::pair(Bytes(stream.bytes), stream.starts), std::pair(Bytes(framed), starts)}) {
+    const Stream whole(bytes);
+    ASSERT_EQ(whole.commands().size(), 7u);
+    tools::CommandReader reader(InPieces(bytes, random));
+    std::ostringstream listed, listed_whole;
+    tools::ListAsRead(reader, listed);
+    tools::List(whole, listed_whole);
+    for (size_t index = 0; index < whole.commands().size(); ++index) {
+      const tools::Command& expected = whole.commands()[index];
+      SCOPED_TRACE(expected.name);
+      EXPECT_EQ(expected.offset, offsets[index]);
+      EXPECT_FALSE(expected.more);
+      EXPECT_EQ(expected.data_size, expected.data.size());
+      // Every other command is long.
+      const bool in_parts = index % 2 == 1;
+      const LongCommand* long_command = in_parts ? &stream.long_commands[index / 2] : nullptr;
+      std::vector<size_t> parts;
+      std::vector<uint8_t> data, all;
+      const tools::Command* part = nullptr;
+      do {
+        part = reader.Next();
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->offset, expected.offset);
+        EXPECT_EQ(part->name, expected.name);
+        EXPECT_EQ(ToVector(part->parameters), ToVector(expected.parameters));
+        EXPECT_EQ(part->fields, expected.fields);
+        EXPECT_EQ(part->data_start, data.size());
+        if (!in_parts || long_command->stated || !part->more) {
+          EXPECT_EQ(part->data_size, expected.data.size());
+        } else {
+          EXPECT_EQ(part->data_size, std::nullopt);
+        }
+        parts.push_back(part->data_start);
+        data.insert(data.end(), part->data.begin(), part->data.end());
+        all.insert(all.end(), part->bytes.begin(), part->bytes.end());
+      } while (part->more);
+      EXPECT_EQ(data, ToVector(expected.data));
+      EXPECT_EQ(all, ToVector(expected.bytes));
+      if (in_parts) {
+        EXPECT_EQ(parts, long_command->parts);
+        EXPECT_EQ(expected.data.size(), long_command->data_size);
+      } else {
+        EXPECT_EQ(parts.size(), 1u);
+      }
+    }
+    EXPECT_EQ(reader.Next(), nullptr);
+    EXPECT_EQ(listed.str(), listed_whole.str());
+    EXPECT_THAT(listed.str(), testing::HasSubstr("ESC i     01 01 02 A0 0F DC 05 and " +
+                                                 std::to_string(stream.long_commands[2].data_size) +
+                                                 " bytes of data\n"));
+  }
+}
+
+// A long command is refused at its own offset whatever part the fault lies in: an escape record
+// inside its data, or the stream's end.
+TEST(StreamReader, RefusesLongDataAtItsCommand) {
+  Random random(4);
+  const LongStream stream = MakeLongStream(random);
+  const LongCommand& dsnd = stream.long_commands[0];
+  const LongCommand& coded = stream.long_commands[2];
+  const size_t dsnd_data = dsnd.start + 22;
+  std::vector<size_t> marks = {dsnd.start};
+  const std::vector<uint8_t> record_inside =
+      Framed(stream.bytes, {stream.starts[1], dsnd_data + kPart + 100}, marks, random);
+  const size_t coded_data = coded.start + 9;
+  const Bytes cut = Bytes(stream.bytes).first(coded_data + coded.parts[1] + 5000);
+  struct Fault {
+    Bytes stream;
+    size_t offset;
+    std::string problem;
+    size_t parts;  // that come before it
+  };
+  const Fault kFaults[] = {
+      {record_inside, marks[0], "an escape record inside a command", 2},
+      {cut, coded.start, "the stream ends inside a command", 9},
+  };
+  for (const auto& [bytes, offset, problem, parts] : kFaults) {
+    const std::string fault = "byte " + std::to_string(offset) + ": " + problem;
+    try {
+      Stream{bytes};
+      ADD_FAILURE() << "Stream accepted " << fault;
+    } catch (const tools::MalformedStream& refused) {
+      EXPECT_EQ(refused.what(), fault);
+    }
+    tools::CommandReader reader(InPieces(bytes, random));
+    size_t read = 0;
+    try {
+      while (reader.Next()) ++read;
+      ADD_FAILURE() << "CommandReader accepted " << fault;
+    } catch (const tools::MalformedStream& refused) {
+      EXPECT_EQ(refused.what(), fault);
+    }
+    EXPECT_EQ(read, parts) << fault;
+  }
+}
+
 // What the printer's first reading makes of a stream: "" where it takes it, else its fault.
 std::string Measured(Bytes stream) {
   try {

@@ -74,17 +74,33 @@ const auto& Known(const Table& table, const std::string& name) {
   return row->second;
 }
 
-Command Make(Language language, std::string name, Bytes parameters = {}, Bytes data = {}) {
-  return {0, language, std::move(name), {}, parameters, data, {}};
+// A command with `data_size` bytes of data to follow.
+CommandHead Make(Language language, std::string name, Bytes parameters = {}, size_t data_size = 0) {
+  Command command;
+  command.language = language;
+  command.name = std::move(name);
+  command.parameters = parameters;
+  command.data_size = data_size;
+  return {std::move(command), std::nullopt};
 }
 
-Command Checked(Command command, const std::vector<size_t>& lengths) {
-  const size_t length = command.parameters.size();
+// Dots in runs, which end with the run that completes `size` bytes; `declared` is their length
+// where the header states it.
+CommandHead MakeDots(std::string name, Bytes parameters, size_t size,
+                     std::optional<size_t> declared = std::nullopt) {
+  CommandHead head = Make(Language::kQrsl2, std::move(name), parameters);
+  head.command.data_size = declared;
+  head.dots = size;
+  return head;
+}
+
+CommandHead Checked(CommandHead head, const std::vector<size_t>& lengths) {
+  const size_t length = head.command.parameters.size();
   if (!lengths.empty() && std::ranges::count(lengths, length) == 0) {
-    throw std::runtime_error(Quoted(command.name) + " has " + std::to_string(length) +
+    throw std::runtime_error(Quoted(head.command.name) + " has " + std::to_string(length) +
                              " parameter bytes");
   }
-  return command;
+  return head;
 }
 
 struct Run {
@@ -108,7 +124,7 @@ Bytes TakeDots(ByteReader& in, bool coded, size_t size) {
 
 // ESC i: colour, compression, bits per dot, bytes per line, lines; in the long form also a head
 // number and the size of the data.
-Command ReadRasterImage(ByteReader& in) {
+CommandHead ReadRasterImage(ByteReader& in) {
   ByteReader header(in.Rest());
   header.Skip(1);
   const int compression = header.U8();
@@ -128,21 +144,20 @@ Command ReadRasterImage(ByteReader& in) {
       throw std::runtime_error("the dots differ from their declared size");
     }
   }
-  const Bytes data = TakeDots(in, coded, size);
-  if (long_form && LoadLe<uint32_t>(&parameters[8]) != data.size()) {
-    throw std::runtime_error("the dots differ from their declared size");
-  }
-  return Make(Language::kQrsl2, "ESC i", parameters, data);
+  if (!coded) return Make(Language::kQrsl2, "ESC i", parameters, size);
+  if (!long_form) return MakeDots("ESC i", parameters, size);
+  return MakeDots("ESC i", parameters, size, LoadLe<uint32_t>(&parameters[8]));
 }
 
 // ESC . : compression, two densities, lines, dots per line.
-Command ReadRasterGraphics(ByteReader& in) {
+CommandHead ReadRasterGraphics(ByteReader& in) {
   const Bytes header = in.Take(6);
-  const size_t width = (LoadLe<uint16_t>(&header[4]) + 7) / 8;
-  return Make(Language::kQrsl2, "ESC .", header, TakeDots(in, header[0], width * header[3]));
+  const size_t size = (LoadLe<uint16_t>(&header[4]) + 7) / 8 * header[3];
+  return header[0] ? MakeDots("ESC .", header, size)
+                   : Make(Language::kQrsl2, "ESC .", header, size);
 }
 
-Command ReadExtended(ByteReader& in) {
+CommandHead ReadExtended(ByteReader& in) {
   const std::string letter(in.Text(1));
   const Bytes parameters = in.Take(in.U16());
   if (letter != "R") {
@@ -155,7 +170,7 @@ Command ReadExtended(ByteReader& in) {
   throw std::runtime_error("unknown mode " + Quoted(AsText(parameters)));
 }
 
-Command ReadEscape(ByteReader& in) {
+CommandHead ReadEscape(ByteReader& in) {
   const char letter = in.U8();
   if (letter == '(') return ReadExtended(in);
   if (letter == 'i') return ReadRasterImage(in);
@@ -166,7 +181,7 @@ Command ReadEscape(ByteReader& in) {
   return Make(Language::kQrsl2, name, in.Take(Known(kShortCommands, name).front()));
 }
 
-Command ReadQrsl2(ByteReader& in) {
+CommandHead ReadQrsl2(ByteReader& in) {
   if (in.Match("\0\0\0\033\001@KJL 1284.4\n@KJL     \n"sv)) return Make(Language::kQrsl2, "KJL");
   if (in.Match("\0\0\0"sv)) return Make(Language::kQrsl2, "NUL");
   switch (const char first = in.U8()) {
@@ -200,15 +215,15 @@ void CheckJobRecords(Bytes parameters) {
   }
 }
 
-Command ReadRemote(ByteReader& in) {
+CommandHead ReadRemote(ByteReader& in) {
   if (in.Match("\033\0\0\0"sv)) return Make(Language::kRemote, "END REMOTE");
   const std::string name(in.Text(2));
   if (!std::ranges::all_of(name, [](char c) { return c >= 'A' && c <= 'Z'; })) {
     throw std::runtime_error("unknown remote command " + Quoted(name));
   }
-  const Command command = Make(Language::kRemote, name, in.Take(in.U16()));
-  if (name == "JX") CheckJobRecords(command.parameters);
-  return kRemoteCommands.contains(name) ? Checked(command, kRemoteCommands.at(name)) : command;
+  CommandHead head = Make(Language::kRemote, name, in.Take(in.U16()));
+  if (name == "JX") CheckJobRecords(head.command.parameters);
+  return kRemoteCommands.contains(name) ? Checked(std::move(head), kRemoteCommands.at(name)) : head;
 }
 
 std::optional<std::map<char, uint32_t>> MatchFields(Bytes parameters, std::string_view layout) {
@@ -229,23 +244,23 @@ std::optional<std::map<char, uint32_t>> MatchFields(Bytes parameters, std::strin
   return in.AtEnd() ? std::optional(fields) : std::nullopt;
 }
 
-Command ReadQrsl3(ByteReader& in) {
+CommandHead ReadQrsl3(ByteReader& in) {
   const std::string command_class(in.Text(2).substr(1));
   const size_t count = in.U16Be();
   const std::string name(in.Text(4));
   const auto& layouts = Known(kQrsl3Commands, command_class + name);
-  Command command = Make(Language::kQrsl3, name, in.Take(count));
+  CommandHead head = Make(Language::kQrsl3, name, in.Take(count));
   for (const std::string_view layout : layouts) {
-    if (const auto fields = MatchFields(command.parameters, layout)) {
-      command.fields = *fields;
-      if (fields->contains('+')) command.data = in.Take(fields->at('+'));
-      return command;
+    if (const auto fields = MatchFields(head.command.parameters, layout)) {
+      head.command.fields = *fields;
+      if (fields->contains('+')) head.command.data_size = fields->at('+');
+      return head;
     }
   }
   throw std::runtime_error(Quoted(name) + " has the wrong fields");
 }
 
-Command ReadRaster(ByteReader& in) {
+CommandHead ReadRaster(ByteReader& in) {
   const std::string command_class(in.Text(2).substr(1));
   const size_t count = in.U32();
   const std::string name(in.Text(4));
@@ -256,15 +271,15 @@ Command ReadRaster(ByteReader& in) {
   const size_t header_size = Known(kRasterDataHeaders, command_class + name);
   if (count < header_size) throw std::runtime_error(Quoted(name) + " is shorter than its header");
   const Bytes header = in.Take(header_size);
-  const Bytes data = in.Take(count - header_size);
-  if (name[0] == 'd' && LoadBe<uint16_t>(&header[name == "dsnd" ? 5 : 9]) != data.size()) {
+  const size_t data_size = count - header_size;
+  if (name[0] == 'd' && LoadBe<uint16_t>(&header[name == "dsnd" ? 5 : 9]) != data_size) {
     throw std::runtime_error("the two lengths of " + Quoted(name) + " differ");
   }
-  return Make(Language::kRaster, name, header, data);
+  return Make(Language::kRaster, name, header, data_size);
 }
 
 // GS, the count of raw bytes, further numbers, the name, "{E", the raw bytes.
-Command ReadPage(ByteReader& in) {
+CommandHead ReadPage(ByteReader& in) {
   in.Skip(1);
   const size_t count = in.U8() - '0';
   std::string name;
@@ -286,7 +301,7 @@ bool OpensClass(Bytes next, std::string_view classes) {
 
 }  // namespace
 
-Command ReadCommand(ByteReader& in, Language language) {
+CommandHead ReadCommandHead(ByteReader& in, Language language) {
   const Bytes next = in.Rest();
   if (language == Language::kRemote) return ReadRemote(in);
   if (language == Language::kQrsl3 && OpensClass(next, "mpod")) return ReadQrsl3(in);
@@ -323,6 +338,35 @@ void Runs::Expand(size_t size, std::vector<uint8_t>* out) {
     m_copies -= copies;
     size -= copies * length;
   }
+}
+
+Command ReadCommand(ByteReader& in, Language language) {
+  return ReadData(ReadCommandHead(in, language), in);
+}
+
+Command ReadData(CommandHead head, ByteReader& in) {
+  Command& command = head.command;
+  command.data = head.dots ? TakeDots(in, true, *head.dots) : in.Take(*command.data_size);
+  if (command.data_size != command.data.size()) {
+    if (command.data_size) throw std::runtime_error("the dots differ from their declared size");
+    command.data_size = command.data.size();
+  }
+  return command;
+}
+
+HeldRuns WholeRuns(Bytes coded, size_t size) {
+  ByteReader in(coded);
+  HeldRuns held{0, 0};
+  try {
+    while (held.size < size) {
+      const Run run = ReadRun(in, 1);
+      held = {in.position(), held.size + run.units.size() * run.copies};
+    }
+  } catch (const Truncated&) {
+    // The run that `coded` cuts is left out.
+  }
+  if (held.size > size) throw std::runtime_error("a run passes the end of its dots");
+  return held;
 }
 
 std::vector<uint8_t> ExpandRuns(Bytes coded, size_t unit) {

@@ -1,6 +1,7 @@
 // What the commands of each language look like.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 
 #include "platform/byte_reader.h"
@@ -12,6 +13,30 @@ namespace kvcg::tools {
 // Reads the next command while `language` is in force; `offset` and `bytes` are left to the caller.
 // Throws Truncated, or std::runtime_error for bytes that are no such command.
 Command ReadCommand(ByteReader& in, Language language);
+
+// A command up to its data: `data` is left to the caller, and `data_size` is known where the
+// header states it.
+struct CommandHead {
+  Command command;
+  // Dots in runs, which end with the run that completes this many bytes of dots.
+  std::optional<size_t> dots;
+};
+
+// Reads a command as ReadCommand does, but only up to its data, where it leaves `in`, so that data
+// of any length can be read in parts.
+CommandHead ReadCommandHead(ByteReader& in, Language language);
+
+// The command whose head was read from `in`, with its data whole.
+Command ReadData(CommandHead head, ByteReader& in);
+
+// The whole runs at the front of `coded`, up to those that stand for `size` bytes: their length
+// and the bytes that they stand for. A run that `coded` cuts is left out. Throws for a run that
+// passes `size`, as ReadCommand does.
+struct HeldRuns {
+  size_t length;
+  size_t size;
+};
+HeldRuns WholeRuns(Bytes coded, size_t size);
 
 // Run-length data, expanded a piece at a time: a run that the end of one piece cuts goes on in the
 // next. A count below 128 is followed by count + 1 units, any other by one unit that stands

@@ -24,8 +24,10 @@ std::string Describe(const Command& command) {
     }
     if (size > kShownBytes) text += " ... (" + std::to_string(size) + " bytes)";
   }
-  if (!command.data.empty())
-    text += " and " + std::to_string(command.data.size()) + " bytes of data";
+  // Of all the data: a command in parts is listed at its last part.
+  if (const size_t size = command.data_size.value_or(0); size > 0) {
+    text += " and " + std::to_string(size) + " bytes of data";
+  }
   return text;
 }
 

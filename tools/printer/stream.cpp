@@ -43,13 +43,21 @@ size_t CommandReader::Origin(size_t position) const {
   return block->second + (position - block->first);
 }
 
-// Reads on, as much again as is held, so that a long command is read in few steps.
+// Reads on, as much again as the next command holds, so that a long one is read in few steps.
+// Plain output goes straight to the payload once it is known to be plain.
 void CommandReader::Fill() {
-  const size_t held = m_input.size();
-  m_input.resize(held + std::max(kChunk, m_payload.size()));
-  const size_t count = m_source(MutableBytes(m_input).subspan(held));
-  m_input.resize(held + count);
+  const size_t wanted = std::max(kChunk, m_payload_start + m_payload.size() - m_next);
+  const bool plain = m_framed == false;
+  std::vector<uint8_t>& into = plain ? m_payload : m_input;
+  const size_t held = into.size();
+  into.resize(held + wanted);
+  const size_t count = m_source(MutableBytes(into).subspan(held));
+  into.resize(held + count);
   m_input_ended = count == 0;
+  if (plain) {
+    m_input_start += count;
+    return;
+  }
   if (!m_framed && (m_input.size() >= 4 || m_input_ended)) m_framed = IsFramed(m_input);
   if (!m_framed) return;
   if (*m_framed) return Unframe();
@@ -88,10 +96,11 @@ void CommandReader::Unframe() {
   m_input_start += in.position();
 }
 
-// Drops the bytes of the commands passed, once they are many.
+// Drops the bytes of the commands passed, once they are many. What is held beyond them is at most
+// a part and a command's header, and what one reading brings.
 void CommandReader::Forget() {
   const size_t passed = m_next - m_payload_start;
-  if (m_keep || passed < kChunk || passed < m_payload.size() / 2) return;
+  if (m_keep || passed < kChunk) return;
   m_payload.erase(m_payload.begin(), m_payload.begin() + passed);
   m_payload_start = m_next;
   m_origins.erase(m_origins.begin(), std::prev(m_origins.upper_bound(m_next)));
@@ -99,8 +108,23 @@ void CommandReader::Forget() {
                   std::ranges::lower_bound(m_escapes, m_next, {}, &EscapeRecord::position));
 }
 
+// Whether the data of a command whose head has been read comes in parts, as data longer than a
+// part does; `held` is as much of it as is held. Throws Truncated where only more bytes can tell.
+bool IsLong(const CommandHead& head, Bytes held, bool ended) {
+  constexpr size_t kPartBytes = CommandReader::kPartBytes;
+  const std::optional<size_t> size = head.command.data_size;
+  if (size || !head.dots) return size > kPartBytes;
+  // Only the runs tell whether they end within a part.
+  const Bytes part = held.first(std::min(held.size(), kPartBytes));
+  if (WholeRuns(part, *head.dots).size == *head.dots) return false;
+  if (part.size() == kPartBytes) return true;
+  if (ended) return false;  // ReadData says where they end
+  throw Truncated();
+}
+
 const Command* CommandReader::Next() {
   Forget();
+  if (m_long) return NextPart();
   for (;;) {
     const size_t held = m_payload_start + m_payload.size() - m_next;
     if (held == 0 && m_input_ended) break;
@@ -111,7 +135,22 @@ const Command* CommandReader::Next() {
     const size_t offset = Origin(m_next);
     ByteReader in(Bytes(m_payload).subspan(m_next - m_payload_start));
     try {
-      m_command = ReadCommand(in, language());
+      CommandHead head = ReadCommandHead(in, language());
+      // Stream keeps every byte, so it has no need of parts.
+      if (!m_keep && IsLong(head, in.Rest(), m_input_ended)) {
+        const Bytes header = in.block().first(in.position());
+        const size_t parameters = head.command.parameters.data() - header.data();
+        m_header.assign(header.begin(), header.end());
+        m_long = {std::move(head.command), head.dots, header.size()};
+        Command& command = m_long->command;
+        command.offset = offset;
+        command.parameters = Bytes(m_header).subspan(parameters, command.parameters.size());
+        PassEscapes(m_next);
+        m_passed = m_next;
+        m_next += header.size();
+        return NextPart();
+      }
+      m_command = ReadData(std::move(head), in);
     } catch (const Truncated&) {
       if (m_input_ended) throw MalformedStream(offset, "the stream ends inside a command");
       Fill();
@@ -129,11 +168,7 @@ const Command* CommandReader::Next() {
       continue;
     }
     const size_t end = m_next + in.position();
-    // The records lie in the order of their positions.
-    const auto after = std::ranges::upper_bound(m_escapes, m_next, {}, &EscapeRecord::position);
-    if (after != m_escapes.end() && after->position < end) {
-      throw MalformedStream(offset, "an escape record inside a command");
-    }
+    RefuseEscapes(m_next + 1, end, offset);
     m_command.offset = offset;
     m_command.bytes = in.block().first(in.position());
     PassEscapes(m_next);
@@ -149,6 +184,69 @@ const Command* CommandReader::Next() {
   PassEscapes(std::nullopt);
   m_passed = m_payload_start + m_payload.size();
   return nullptr;
+}
+
+// The next part of a long command: as much of its data as a part holds, or the rest.
+const Command* CommandReader::NextPart() {
+  Long& command = *m_long;
+  const size_t offset = command.command.offset;
+  for (;;) {
+    const Bytes held = Bytes(m_payload).subspan(m_next - m_payload_start);
+    const size_t data_start = command.command.data_start;
+    size_t length = 0;
+    bool last = false;
+    bool enough = false;  // bytes held for the part
+    try {
+      if (command.dots) {
+        const HeldRuns runs =
+            WholeRuns(held.first(std::min(held.size(), kPartBytes)), *command.dots);
+        length = runs.length;
+        last = runs.size == *command.dots;
+        enough = last || held.size() >= kPartBytes;
+        if (enough) *command.dots -= runs.size;
+      } else {
+        const size_t left = *command.command.data_size - data_start;
+        length = std::min(left, kPartBytes);
+        last = length == left;
+        enough = held.size() >= length;
+      }
+    } catch (const std::runtime_error& problem) {
+      throw MalformedStream(offset, problem.what());
+    }
+    if (!enough) {
+      if (m_input_ended) throw MalformedStream(offset, "the stream ends inside a command");
+      Fill();
+      continue;
+    }
+    const size_t header = data_start == 0 ? command.header_size : 0;
+    RefuseEscapes(m_next - header + 1, m_next + length, offset);
+    m_command = command.command;
+    m_command.bytes = Bytes(m_payload).subspan(m_next - header - m_payload_start, header + length);
+    m_command.data = held.first(length);
+    m_command.more = !last;
+    command.command.data_start += length;
+    m_next += length;
+    if (!last) return &m_command;
+
+    if (!m_command.data_size) {
+      m_command.data_size = data_start + length;
+    } else if (*m_command.data_size != data_start + length) {
+      throw MalformedStream(offset, "the dots differ from their declared size");
+    }
+    m_long.reset();
+    Follow(m_command.name);
+    if (m_on_command) m_on_command(m_command);
+    return &m_command;
+  }
+}
+
+// Refuses a record from `from` up to `end`, where it would stand inside a command.
+void CommandReader::RefuseEscapes(size_t from, size_t end, size_t offset) const {
+  // The records lie in the order of their positions.
+  const auto inside = std::ranges::lower_bound(m_escapes, from, {}, &EscapeRecord::position);
+  if (inside != m_escapes.end() && inside->position < end) {
+    throw MalformedStream(offset, "an escape record inside a command");
+  }
 }
 
 // A record at a command's position comes before it. Those inside a command were refused, and

@@ -32,10 +32,17 @@ struct Command {
   // and the switches "REMOTE1", "Q3", "QRSLR", "PAGE". Remote mode: "JX", "END REMOTE". Language 3
   // and the raster language: "mkim", "setj". Page language: "GS mw", "END PAGE".
   std::string name;
-  Bytes bytes;                      // all of it
+  Bytes bytes;                      // all of it, or of this part: the first also holds the header
   Bytes parameters;                 // what follows its name and count
   Bytes data;                       // the tables or pixels that it announces, still coded
   std::map<char, uint32_t> fields;  // language 3 only
+  // Long data comes in parts, each a command of its own with the same header and a part of the
+  // data; the parts of one command follow each other.
+  size_t data_start = 0;  // where `data` begins within the command's data
+  // Of all its data, where the header states it; for dots whose end only their runs tell, known
+  // at the last part.
+  std::optional<size_t> data_size;
+  bool more = false;  // but at the last part
 };
 
 // In framed output: a mark between commands.
@@ -57,12 +64,17 @@ class CommandReader {
   CommandReader(const CommandReader&) = delete;
   CommandReader& operator=(const CommandReader&) = delete;
 
+  // A command whose data is longer than this comes in parts of at most this many bytes; coded dots
+  // are cut only between runs.
+  static constexpr size_t kPartBytes = size_t{1} << 20;
+
   // Nothing at the end. The command and the bytes it points into last until the next call.
   // Throws MalformedStream.
   const Command* Next();
 
   // Shows each command and escape record to the watcher as Next passes it, in the order of the
-  // stream, for a reader that does not see them itself.
+  // stream, for a reader that does not see them itself. A command in parts is shown once, at its
+  // last part.
   void Watch(std::function<void(const Command&)> on_command,
              std::function<void(const EscapeRecord&)> on_escape) {
     m_on_command = std::move(on_command);
@@ -72,11 +84,20 @@ class CommandReader {
  private:
   friend class Stream;
 
+  // A command whose data comes in parts, and how far its data has come.
+  struct Long {
+    Command command;             // without data, its parameters in m_header
+    std::optional<size_t> dots;  // coded dots still to come
+    size_t header_size;
+  };
+
   void Fill();
   void Unframe();
   void Forget();
   size_t Origin(size_t position) const;
   Language language() const { return m_remote ? Language::kRemote : m_language; }
+  const Command* NextPart();
+  void RefuseEscapes(size_t from, size_t end, size_t offset) const;
   void Follow(std::string_view name);
   void PassEscapes(std::optional<size_t> up_to);
 
@@ -96,6 +117,8 @@ class CommandReader {
   bool m_remote;
   bool m_page_abandoned = false;
   Command m_command;
+  std::optional<Long> m_long;
+  std::vector<uint8_t> m_header;  // of the last command in parts, as it is forgotten
   std::function<void(const Command&)> m_on_command;
   std::function<void(const EscapeRecord&)> m_on_escape;
   std::optional<size_t> m_passed;  // the position of the last command returned
