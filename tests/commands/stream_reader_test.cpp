@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "imaging/rhv2/rhv2.h"
 #include "platform/byte_writer.h"
 #include "tests/support/data.h"
 #include "tests/support/explore.h"
@@ -427,23 +428,31 @@ struct CodedDots {
   std::vector<size_t> run_ends;
 };
 
-CodedDots RandomRuns(Random& random, size_t size) {
+// `size` bytes of dots: a third of the runs repeat one byte 2 to `most` times, the others give 1 to
+// `most` bytes as they stand.
+CodedDots RandomRuns(Random& random, size_t size, int most = 128,
+                     std::vector<uint8_t>* dots_out = nullptr) {
   CodedDots dots;
+  std::vector<uint8_t> expanded;
   for (size_t done = 0; done < size; dots.run_ends.push_back(dots.coded.size())) {
     const size_t left = size - done;
-    if (left >= 2 && random.OneIn(3)) {  // one byte 2 to 129 times
-      const size_t copies = std::min<size_t>(left, random.Between(2, 129));
+    if (left >= 2 && random.OneIn(3)) {
+      const size_t copies = std::min<size_t>(left, random.Between(2, std::min(most, 129)));
+      const uint8_t byte = static_cast<uint8_t>(random.Between(0, 255));
       dots.coded.push_back(static_cast<uint8_t>(257 - copies));
-      dots.coded.push_back(static_cast<uint8_t>(random.Between(0, 255)));
+      dots.coded.push_back(byte);
+      expanded.insert(expanded.end(), copies, byte);
       done += copies;
-    } else {  // 1 to 128 bytes as they stand
-      const size_t units = std::min<size_t>(left, random.Between(1, 128));
+    } else {
+      const size_t units = std::min<size_t>(left, random.Between(1, most));
       dots.coded.push_back(static_cast<uint8_t>(units - 1));
       const std::vector<uint8_t> noise = random.Noise(units);
       dots.coded.insert(dots.coded.end(), noise.begin(), noise.end());
+      expanded.insert(expanded.end(), noise.begin(), noise.end());
       done += units;
     }
   }
+  if (dots_out) *dots_out = std::move(expanded);
   return dots;
 }
 
@@ -649,6 +658,95 @@ TEST(StreamReader, RefusesLongDataAtItsCommand) {
       EXPECT_EQ(refused.what(), fault);
     }
     EXPECT_EQ(read, parts) << fault;
+  }
+}
+
+// The stream's commands, each once, however they come.
+size_t CommandCount(Bytes stream) { return tools::Measure(Source(stream)).commands; }
+
+// An image object and a block of dots whose data passes a part are drawn as the same piece sent in
+// small commands, and each command is counted once.
+TEST(StreamReader, DrawsLongDataAsSmallCommands) {
+  Random random(5);
+  // Noise of 1000 by 800 pixels, coded as RHV2 objects of 8 rows, one below the other, in one
+  // "dsnd" and in one "dsnd" for each.
+  constexpr int kWidth = 1000;
+  constexpr int kRows = 8;
+  constexpr int kBands = 100;
+  const std::vector<uint8_t> picture = random.Noise(size_t{3} * kWidth * kRows * kBands);
+  std::vector<std::vector<uint8_t>> bands;
+  for (int band = 0; band < kBands; ++band) {
+    std::vector<uint8_t> coded(
+        Rhv2GetRhv2BufSize(Rhv2Mode::kCompress, Rhv2Kind::kRgb, kWidth, kRows, 3 * kWidth));
+    std::vector<uint8_t> work(Rhv2GetWorkBufSize(Rhv2Kind::kRgb, kWidth, kRows));
+    uint32_t size = 0;
+    ASSERT_EQ(Rhv2CompDecomp(Rhv2Mode::kCompress, Rhv2Kind::kRgb, kWidth, kRows, 3 * kWidth,
+                             Bytes(picture).subspan(size_t{3} * kWidth * kRows * band,
+                                                    size_t{3} * kWidth * kRows),
+                             coded, work, size),
+              kRhv2Ok);
+    coded.resize(size);
+    bands.push_back(std::move(coded));
+  }
+  const auto object_page = [&](bool one_dsnd) {
+    ByteWriter page;
+    page.Append(Hex(kLanguage3 +
+                    "1B 'p' 002B 'make' 'D:' 0000 'M:' 00000000 'N:' 00000000 'T:' 00000000"
+                    "'L:' 00000000 'W:' 000003E8 'H:' 00000320 'A:' 00"
+                    "1B 'o' 0026 'mkim' '#:' 0001 'D:' 0000 'X:' 00000000 'Y:' 00000000"
+                    "'W:' 000003E8 'H:' 00000320 'J:' 00000000  1B 'p' 0000 'proc'"));
+    const auto dsnd = [&](bool last, size_t size) {
+      page.Append(Hex("1B 'd' 000E 'dsnd' '#:' 0001 'S:'")).U16Be(last).Text("+:").U32Be(size);
+    };
+    size_t total = 0;
+    for (const auto& band : bands) total += band.size();
+    if (one_dsnd) dsnd(true, total);
+    for (size_t band = 0; band < bands.size(); ++band) {
+      if (!one_dsnd) dsnd(band + 1 == bands.size(), bands[band].size());
+      page.Append(bands[band]);
+    }
+    page.Append(Hex("1B 'p' 0003 'endp' 'E:' 01"));
+    return ToVector(page.bytes());
+  };
+  const std::vector<uint8_t> one_object = object_page(true);
+  ASSERT_GT(one_object.size(), 2 * kPart);
+  EXPECT_EQ(Drawn(one_object, tools::Sheet::kBandBytes, PNG_FORMAT_RGB), picture);
+  EXPECT_EQ(Drawn(object_page(false), tools::Sheet::kBandBytes, PNG_FORMAT_RGB), picture);
+  EXPECT_EQ(CommandCount(one_object), 6u);
+
+  // Dots of 2 bits, 256 bytes by 5000 lines, in one "ESC i" coded in runs that cross the ends of
+  // lines and strips, or as they stand in the long form, and in blocks of 100 lines, one below
+  // the other, each in runs of its own or as they stand.
+  constexpr size_t kLineBytes = 256;
+  constexpr size_t kLines = 5000;
+  constexpr size_t kBlockLines = 100;
+  std::vector<uint8_t> dots;
+  const CodedDots coded = RandomRuns(random, kLineBytes * kLines, 4, &dots);
+  ASSERT_GT(coded.coded.size(), kPart);
+  const auto dot_page = [&](bool in_runs, size_t lines_each) {
+    ByteWriter page;
+    for (size_t top = 0; top < kLines; top += lines_each) {
+      const Bytes block = Bytes(dots).subspan(top * kLineBytes, lines_each * kLineBytes);
+      if (top > 0) page.Append(Hex("0D 1B '(v' 0200")).U16(lines_each);
+      page.Append(Hex("1B 'i' 02")).U8(in_runs ? 1 : 4).U8(2).U16(kLineBytes).U16(lines_each);
+      if (!in_runs) page.U8(0).U32(block.size()).Append(block);
+      if (in_runs && lines_each == kLines) page.Append(coded.coded);
+      // As they stand, in runs of one byte.
+      for (size_t i = 0; in_runs && lines_each < kLines && i < block.size(); ++i) {
+        page.U8(0).U8(block[i]);
+      }
+    }
+    page.U8(0x0C);
+    return ToVector(page.bytes());
+  };
+  const std::vector<uint8_t> in_blocks = dot_page(true, kBlockLines);
+  const std::vector<uint8_t> whole =
+      tools::Render(tools::ReadDotPages(Stream(in_blocks)).at(0)).pixels;
+  EXPECT_EQ(Drawn(in_blocks, tools::Sheet::kBandBytes, PNG_FORMAT_RGB), whole);
+  for (const bool in_runs : {true, false}) {
+    const std::vector<uint8_t> one_block = dot_page(in_runs, kLines);
+    EXPECT_EQ(Drawn(one_block, tools::Sheet::kBandBytes, PNG_FORMAT_RGB), whole) << in_runs;
+    EXPECT_EQ(CommandCount(one_block), 2u);
   }
 }
 

@@ -311,9 +311,11 @@ CommandHead ReadCommandHead(ByteReader& in, Language language) {
   return ReadQrsl2(in);
 }
 
-void Runs::Expand(size_t size, std::vector<uint8_t>* out) {
+size_t Runs::Expand(size_t size, std::vector<uint8_t>* out, bool held_only) {
+  const size_t wanted = size;
   while (size > 0) {
     if (m_copies == 0) {
+      if (held_only && m_in.AtEnd()) break;
       const Run run = ReadRun(m_in, m_unit);
       m_units = run.units;
       m_copies = run.copies;
@@ -338,6 +340,7 @@ void Runs::Expand(size_t size, std::vector<uint8_t>* out) {
     m_copies -= copies;
     size -= copies * length;
   }
+  return wanted - size;
 }
 
 Command ReadCommand(ByteReader& in, Language language) {

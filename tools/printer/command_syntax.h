@@ -46,8 +46,9 @@ class Runs {
   explicit Runs(Bytes coded, size_t unit = 1) : m_in(coded), m_unit(unit) {}
 
   // Adds the next `size` bytes to `out`, or only counts them where there is none, so that dots of
-  // any size are measured without being built.
-  void Expand(size_t size, std::vector<uint8_t>* out = nullptr);
+  // any size are measured without being built. With `held_only`, stops early where the coded
+  // bytes end between runs, as a part of long data does. Returns the bytes added.
+  size_t Expand(size_t size, std::vector<uint8_t>* out = nullptr, bool held_only = false);
   // Whether the last piece ended inside a run.
   bool cut() const { return m_copies > 0; }
   // The coded bytes of the runs begun so far.

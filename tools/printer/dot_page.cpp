@@ -30,7 +30,8 @@ class DotReader::Printer {
     if (name == "ESC ( v") m_y += in.size() == 2 ? in.I16() : in.I32();
     if (name == "ESC ( $") m_x = in.U32();
     if (name == "CR") m_x = 0;
-    if (name == "ESC i") Print(command);
+    if (name == "ESC i" && command.data_start == 0) Print(command);
+    if (name == "ESC i") HandOn(command.data, command.parameters[1] & 1);
     if (name == "FF") Eject();
   }
 
@@ -65,7 +66,7 @@ class DotReader::Printer {
     DotBlock block;
     block.offset = command.offset;
     block.color = header.U8();
-    const bool coded = header.U8() & 1;
+    header.Skip(1);  // the compression
     block.bits = header.U8();
     block.line_bytes = header.U16();
     block.lines = header.U16();
@@ -81,30 +82,37 @@ class DotReader::Printer {
     m_page.width = std::max(m_page.width, m_x);
     m_page.height = std::max(m_page.height, m_y + block.lines);
     m_last_block = command.offset;
-    HandOn(std::move(block), command.data, coded);
+    m_block = std::move(block);
+    m_top = 0;
+    m_strip.reset();
   }
 
   // In strips, each expanded as it goes: a run of two bytes stands for up to 129, so a block may
-  // hold 64 times the dots that its command carries.
-  void HandOn(DotBlock block, Bytes data, bool coded) {
+  // hold 64 times the dots that its command carries. Long data comes in parts of whole runs, and
+  // a strip may take the dots of more than one.
+  void HandOn(Bytes data, bool coded) {
     Runs runs(data);
     ByteReader raw(data);
-    const int lines = block.lines;
-    int top = 0;
     do {
-      DotBlock strip = block;
-      strip.y += top;
-      strip.lines = std::min(lines - top, kPieceStripRows);
-      const size_t size = size_t{1} * strip.lines * strip.line_bytes;
-      if (coded) {
-        runs.Expand(size, &strip.packed);
-      } else {
-        const Bytes dots = raw.Take(size);
-        strip.packed.assign(dots.begin(), dots.end());
+      if (!m_strip) {
+        m_strip = m_block;
+        m_strip->y += m_top;
+        m_strip->lines = std::min(m_block.lines - m_top, kPieceStripRows);
       }
-      top += strip.lines;
+      DotBlock& strip = *m_strip;
+      const size_t size = size_t{1} * strip.lines * strip.line_bytes;
+      const size_t wanted = size - strip.packed.size();
+      if (coded) {
+        runs.Expand(wanted, &strip.packed, true);
+      } else {
+        const Bytes dots = raw.Take(std::min(wanted, raw.remaining()));
+        strip.packed.insert(strip.packed.end(), dots.begin(), dots.end());
+      }
+      if (strip.packed.size() < size) return;  // the next part brings the rest
+      m_top += strip.lines;
       m_sink.Add(std::move(strip));
-    } while (top < lines);
+      m_strip.reset();
+    } while (m_top < m_block.lines);
   }
 
   void Eject() {
@@ -120,6 +128,9 @@ class DotReader::Printer {
   std::optional<size_t> m_last_block;  // the offset of the last block of dots on the open page
   int64_t m_x = 0;
   int64_t m_y = 0;
+  DotBlock m_block;                 // of the "ESC i" under way, without dots
+  int m_top = 0;                    // of its lines handed on
+  std::optional<DotBlock> m_strip;  // the strip under way, while its dots come
 };
 
 namespace {

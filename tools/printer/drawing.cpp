@@ -44,7 +44,8 @@ void Read(CommandReader& reader, PageSink& pages, DotSink& dots, Layout* layout,
   DotReader dot_reader(dots);
   while (const Command* command = reader.Next()) {
     page_reader.Take(*command);
-    if (layout) {
+    // A command in parts is one command.
+    if (layout && !command->more) {
       ++layout->commands;
       layout->page_language |= command->name == "PAGE";
       if (SwitchesLanguage(*command)) dots_wanted = layout->dots = false;

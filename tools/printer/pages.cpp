@@ -53,7 +53,8 @@ class ObjectReader {
     Require(command.fields.at('S') <= 1, "unknown status of image data");
     if (!m_object->decoder && !m_object->unwanted) Start();
     if (m_object->decoder) m_object->decoder->Take(command.data);
-    if (command.fields.at('S') == 1) End();
+    // Only the last part of a "dsnd" in parts ends the object.
+    if (command.fields.at('S') == 1 && !command.more) End();
   }
 
   void ExpectEnd() const {
@@ -232,6 +233,8 @@ int RasterPixelSize(Bytes quality) {
   return size->second;
 }
 
+// A line has at most 65535 bytes of data, which its header states twice, so it comes whole, never
+// in parts.
 ImageObject ReadRasterLine(const Command& command, int pixel_size, const PageSink& sink) {
   Require(pixel_size > 0, "image data before \"setq\"");
   ByteReader header(command.parameters);
