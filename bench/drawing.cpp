@@ -85,10 +85,11 @@ Road Reversed() {
 }
 
 // A page of language 3 that is one image object as long as the page, made of RHV2 objects of a band
-// each, one below the other: the printer must draw and list it without holding it whole.
-Road TallObject() {
-  return [band = MakePage(Picture::kDrawing, 3, Pixels(kWidthMm), kBandRows)](int length_mm,
-                                                                              FILE* output) {
+// each, one below the other, in a "dsnd" each or all in one: the printer must draw and list it
+// without holding it whole.
+Road TallObject(bool one_dsnd) {
+  return [one_dsnd, band = MakePage(Picture::kDrawing, 3, Pixels(kWidthMm), kBandRows)](
+             int length_mm, FILE* output) {
     std::vector<uint8_t> coded(Rhv2GetRhv2BufSize(Rhv2Mode::kCompress, Rhv2Kind::kRgb, band.width,
                                                   band.height, band.pitch()));
     std::vector<uint8_t> work(Rhv2GetWorkBufSize(Rhv2Kind::kRgb, band.width, band.height));
@@ -114,12 +115,16 @@ Road TallObject() {
       }
     };
     put(page.bytes());
-    // The last band's rows past the page are coded but not printed.
-    for (int top = 0; top < height; top += kBandRows) {
+    const auto dsnd = [&](bool last, size_t size) {
       ByteWriter data;
       data.U8(0x1B).Text("d").U16Be(14).Text("dsnd").Text("#:").U16Be(1);
-      data.Text("S:").U16Be(top + kBandRows >= height).Text("+:").U32Be(object.size());
-      put(data.bytes());
+      put(data.Text("S:").U16Be(last).Text("+:").U32Be(size).bytes());
+    };
+    // The last band's rows past the page are coded but not printed.
+    const int bands = (height + kBandRows - 1) / kBandRows;
+    if (one_dsnd) dsnd(true, size_t{1} * bands * object.size());
+    for (int band = 0; band < bands; ++band) {
+      if (!one_dsnd) dsnd(band + 1 == bands, object.size());
       put(object);
     }
     ByteWriter end;
@@ -148,6 +153,29 @@ Road TallDots() {
   };
 }
 
+// The same block as it stands, in one "ESC i" of the long form, which states the size of its data.
+Road LongDots() {
+  return [](int length_mm, FILE* output) {
+    constexpr int64_t kLineBytes = 600;
+    const int64_t lines = std::min(Pixels(length_mm), 32767);
+    ByteWriter block;
+    block.U8(0x1B).Text("i").U8(0).U8(4).U8(2).U16(kLineBytes).U16(lines).U8(0);
+    block.U32(kLineBytes * lines);
+    ByteWriter line;
+    constexpr uint8_t kDots[] = {0xE4, 0x00, 0x1B, 0xFF};
+    for (int64_t i = 0; i < kLineBytes; ++i) line.U8(kDots[i / 129 % 4]);
+    const auto put = [output](Bytes bytes) {
+      if (std::fwrite(bytes.data(), 1, bytes.size(), output) != bytes.size()) {
+        throw std::runtime_error("cannot write the stream");
+      }
+    };
+    put(block.bytes());
+    for (int64_t y = 0; y < lines; ++y) put(line.bytes());
+    constexpr uint8_t kFormFeed = 0x0C;
+    put(Bytes(&kFormFeed, 1));
+  };
+}
+
 struct NamedRoad {
   const char* name;
   Road (*make)();
@@ -156,8 +184,10 @@ struct NamedRoad {
 constexpr NamedRoad kRoads[] = {{"jpeg", FrontEnd},
                                 {"dither", Dots},
                                 {"reversed", Reversed},
-                                {"rhv2-object", TallObject},
-                                {"tall-dots", TallDots}};
+                                {"rhv2-object", [] { return TallObject(false); }},
+                                {"rhv2-one-dsnd", [] { return TallObject(true); }},
+                                {"tall-dots", TallDots},
+                                {"long-dots", LongDots}};
 
 // What kvcg-printer does with a stream: draws it, or lists it.
 using Reading = void (*)(FILE* stream);
