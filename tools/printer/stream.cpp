@@ -109,14 +109,18 @@ void CommandReader::Forget() {
 }
 
 // Whether the data of a command whose head has been read comes in parts, as data longer than a
-// part does; `held` is as much of it as is held. Throws Truncated where only more bytes can tell.
-bool IsLong(const CommandHead& head, Bytes held, bool ended) {
+// part does; `held` is as much of it as is held. Dots in runs found to end within a part get their
+// length, so that they are not counted twice. Throws Truncated where only more bytes can tell.
+bool IsLong(CommandHead& head, Bytes held, bool ended) {
   constexpr size_t kPartBytes = CommandReader::kPartBytes;
   const std::optional<size_t> size = head.command.data_size;
   if (size || !head.dots) return size > kPartBytes;
-  // Only the runs tell whether they end within a part.
   const Bytes part = held.first(std::min(held.size(), kPartBytes));
-  if (WholeRuns(part, *head.dots).size == *head.dots) return false;
+  if (const HeldRuns runs = WholeRuns(part, *head.dots); runs.size == *head.dots) {
+    head.command.data_size = runs.length;
+    head.dots.reset();
+    return false;
+  }
   if (part.size() == kPartBytes) return true;
   if (ended) return false;  // ReadData says where they end
   throw Truncated();
