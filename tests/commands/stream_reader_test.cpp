@@ -558,64 +558,69 @@ tools::CommandReader::Source InPieces(Bytes stream, Random& random) {
 // with the header and place of the whole: its data cut at a part's length, or between runs where
 // they are coded, and its size known where the header states it and at its last part.
 TEST(StreamReader, ReadsLongDataInParts) {
-  Random random(3);
-  const LongStream stream = MakeLongStream(random);
-  // Records before and after the long commands, and the offsets of the long commands when framed.
-  std::vector<size_t> starts = stream.starts;
-  const std::vector<uint8_t> framed =
-      Framed(stream.bytes, {stream.starts[1], stream.starts[2], stream.starts[5]}, starts, random);
-  for (const auto& [bytes, offsets] :
-       {std::pair(Bytes(stream.bytes), stream.starts), std::pair(Bytes(framed), starts)}) {
-    const Stream whole(bytes);
-    ASSERT_EQ(whole.commands().size(), 7u);
-    tools::CommandReader reader(InPieces(bytes, random));
-    std::ostringstream listed, listed_whole;
-    tools::ListAsRead(reader, listed);
-    tools::List(whole, listed_whole);
-    for (size_t index = 0; index < whole.commands().size(); ++index) {
-      const tools::Command& expected = whole.commands()[index];
-      SCOPED_TRACE(expected.name);
-      EXPECT_EQ(expected.offset, offsets[index]);
-      EXPECT_FALSE(expected.more);
-      EXPECT_EQ(expected.data_size, expected.data.size());
-      // Every other command is long.
-      const bool in_parts = index % 2 == 1;
-      const LongCommand* long_command = in_parts ? &stream.long_commands[index / 2] : nullptr;
-      std::vector<size_t> parts;
-      std::vector<uint8_t> data, all;
-      const tools::Command* part = nullptr;
-      do {
-        part = reader.Next();
-        ASSERT_NE(part, nullptr);
-        EXPECT_EQ(part->offset, expected.offset);
-        EXPECT_EQ(part->name, expected.name);
-        EXPECT_EQ(ToVector(part->parameters), ToVector(expected.parameters));
-        EXPECT_EQ(part->fields, expected.fields);
-        EXPECT_EQ(part->data_start, data.size());
-        if (!in_parts || long_command->stated || !part->more) {
-          EXPECT_EQ(part->data_size, expected.data.size());
+  // Each seed draws the dots' runs, the data, the framing's blocks and the pieces that the reader
+  // is fed in. The commands' lengths and the records' places stay, so that the parts are worked out
+  // from the runs alone.
+  Explore(3, [](uint32_t, Random& random) {
+    const LongStream stream = MakeLongStream(random);
+    // Records before and after the long commands, and the offsets of the long commands when framed.
+    std::vector<size_t> starts = stream.starts;
+    const std::vector<uint8_t> framed = Framed(
+        stream.bytes, {stream.starts[1], stream.starts[2], stream.starts[5]}, starts, random);
+    for (const auto& [bytes, offsets] :
+         {std::pair(Bytes(stream.bytes), stream.starts), std::pair(Bytes(framed), starts)}) {
+      const Stream whole(bytes);
+      ASSERT_EQ(whole.commands().size(), 7u);
+      tools::CommandReader reader(InPieces(bytes, random));
+      std::ostringstream listed, listed_whole;
+      tools::ListAsRead(reader, listed);
+      tools::List(whole, listed_whole);
+      for (size_t index = 0; index < whole.commands().size(); ++index) {
+        const tools::Command& expected = whole.commands()[index];
+        SCOPED_TRACE(expected.name);
+        EXPECT_EQ(expected.offset, offsets[index]);
+        EXPECT_FALSE(expected.more);
+        EXPECT_EQ(expected.data_size, expected.data.size());
+        // Every other command is long.
+        const bool in_parts = index % 2 == 1;
+        const LongCommand* long_command = in_parts ? &stream.long_commands[index / 2] : nullptr;
+        std::vector<size_t> parts;
+        std::vector<uint8_t> data, all;
+        const tools::Command* part = nullptr;
+        do {
+          part = reader.Next();
+          ASSERT_NE(part, nullptr);
+          EXPECT_EQ(part->offset, expected.offset);
+          EXPECT_EQ(part->name, expected.name);
+          EXPECT_EQ(ToVector(part->parameters), ToVector(expected.parameters));
+          EXPECT_EQ(part->fields, expected.fields);
+          EXPECT_EQ(part->data_start, data.size());
+          if (!in_parts || long_command->stated || !part->more) {
+            EXPECT_EQ(part->data_size, expected.data.size());
+          } else {
+            EXPECT_EQ(part->data_size, std::nullopt);
+          }
+          parts.push_back(part->data_start);
+          data.insert(data.end(), part->data.begin(), part->data.end());
+          all.insert(all.end(), part->bytes.begin(), part->bytes.end());
+        } while (part->more);
+        EXPECT_EQ(data, ToVector(expected.data));
+        EXPECT_EQ(all, ToVector(expected.bytes));
+        if (in_parts) {
+          EXPECT_EQ(parts, long_command->parts);
+          EXPECT_EQ(expected.data.size(), long_command->data_size);
         } else {
-          EXPECT_EQ(part->data_size, std::nullopt);
+          EXPECT_EQ(parts.size(), 1u);
         }
-        parts.push_back(part->data_start);
-        data.insert(data.end(), part->data.begin(), part->data.end());
-        all.insert(all.end(), part->bytes.begin(), part->bytes.end());
-      } while (part->more);
-      EXPECT_EQ(data, ToVector(expected.data));
-      EXPECT_EQ(all, ToVector(expected.bytes));
-      if (in_parts) {
-        EXPECT_EQ(parts, long_command->parts);
-        EXPECT_EQ(expected.data.size(), long_command->data_size);
-      } else {
-        EXPECT_EQ(parts.size(), 1u);
       }
+      EXPECT_EQ(reader.Next(), nullptr);
+      EXPECT_EQ(listed.str(), listed_whole.str());
+      EXPECT_THAT(listed.str(),
+                  testing::HasSubstr("ESC i     01 01 02 A0 0F DC 05 and " +
+                                     std::to_string(stream.long_commands[2].data_size) +
+                                     " bytes of data\n"));
     }
-    EXPECT_EQ(reader.Next(), nullptr);
-    EXPECT_EQ(listed.str(), listed_whole.str());
-    EXPECT_THAT(listed.str(), testing::HasSubstr("ESC i     01 01 02 A0 0F DC 05 and " +
-                                                 std::to_string(stream.long_commands[2].data_size) +
-                                                 " bytes of data\n"));
-  }
+  });
 }
 
 // A long command is refused at its own offset whatever part the fault lies in: an escape record
