@@ -176,18 +176,23 @@ Road LongDots() {
   };
 }
 
+// The banner's memory is held to that of a shorter page: A4, or for a command whose data the reader
+// takes in parts of a mebibyte, one long enough that its data passes a part too.
 struct NamedRoad {
   const char* name;
   Road (*make)();
+  int peer_mm = kA4LengthMm;
+  const char* peer = "MiB; A4";
 };
 
-constexpr NamedRoad kRoads[] = {{"jpeg", FrontEnd},
-                                {"dither", Dots},
-                                {"reversed", Reversed},
-                                {"rhv2-object", [] { return TallObject(false); }},
-                                {"rhv2-one-dsnd", [] { return TallObject(true); }},
-                                {"tall-dots", TallDots},
-                                {"long-dots", LongDots}};
+constexpr NamedRoad kRoads[] = {
+    {"jpeg", FrontEnd},
+    {"dither", Dots},
+    {"reversed", Reversed},
+    {"rhv2-object", [] { return TallObject(false); }},
+    {"rhv2-one-dsnd", [] { return TallObject(true); }, 1000, "MiB; 1 m"},
+    {"tall-dots", TallDots},
+    {"long-dots", LongDots}};
 
 // What kvcg-printer does with a stream: draws it, or lists it.
 using Reading = void (*)(FILE* stream);
@@ -220,13 +225,13 @@ Footprint ReadingOf(const Road& print, int length_mm, Reading reading) {
 
 template <Reading kReading>
 void ReadingMemory(benchmark::State& state, const NamedRoad* road) {
-  std::optional<Footprint> banner, a4;
+  std::optional<Footprint> banner, shorter;
   while (state.KeepRunning()) {
     const Road print = road->make();
     banner = ReadingOf(print, kBannerLengthMm, kReading);
-    a4 = ReadingOf(print, kA4LengthMm, kReading);
+    shorter = ReadingOf(print, road->peer_mm, kReading);
   }
-  ReportCost(state, {banner->mebibytes, a4->mebibytes, kMemoryGrowthLimit, "MiB; A4"});
+  ReportCost(state, {banner->mebibytes, shorter->mebibytes, kMemoryGrowthLimit, road->peer});
 }
 
 const bool kRegistered = [] {
