@@ -108,9 +108,13 @@ struct Run {
   size_t copies;
 };
 
+// What a run's count says: the units that follow it, and the times that they stand.
+constexpr size_t RunUnits(int count) { return count < 128 ? count + 1 : 1; }
+constexpr size_t RunCopies(int count) { return count < 128 ? 1 : 257 - count; }
+
 Run ReadRun(ByteReader& in, size_t unit) {
   const int count = in.U8();
-  return {in.Take(count < 128 ? count + 1 : 1, unit), count < 128 ? size_t{1} : 257 - count};
+  return {in.Take(RunUnits(count), unit), RunCopies(count)};
 }
 
 // Where no size is declared, coded dots end with the run that completes them.
@@ -360,13 +364,12 @@ Command ReadData(CommandHead head, ByteReader& in) {
 HeldRuns WholeRuns(Bytes coded, size_t size) {
   ByteReader in(coded);
   HeldRuns held{0, 0};
-  try {
-    while (held.size < size) {
-      const Run run = ReadRun(in, 1);
-      held = {in.position(), held.size + run.units.size() * run.copies};
-    }
-  } catch (const Truncated&) {
-    // The run that `coded` cuts is left out.
+  // Counted from the counts alone, as this runs over every byte of long data.
+  while (held.size < size && !in.AtEnd()) {
+    const int count = in.Rest().front();
+    if (in.remaining() < 1 + RunUnits(count)) break;
+    in.Skip(1 + RunUnits(count));
+    held = {in.position(), held.size + RunUnits(count) * RunCopies(count)};
   }
   if (held.size > size) throw std::runtime_error("a run passes the end of its dots");
   return held;
