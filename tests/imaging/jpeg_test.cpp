@@ -690,7 +690,8 @@ TEST(JpegStripDecoder, TellsEachFaultInTheSameWordsWholeOrSplit) {
     };
     for (const auto& [fault, bytes, failure] : cases) {
       SCOPED_TRACE(fault);
-      EXPECT_THAT([&] { tools::DecodeJpegStrip(bytes, 40); },
+      const std::vector<uint8_t>& stream_bytes = bytes;  // a lambda may not take a binding
+      EXPECT_THAT([&] { tools::DecodeJpegStrip(stream_bytes, 40); },
                   testing::ThrowsMessage<tools::BadStrip>(testing::StrEq(failure)));
       const Decoded whole = DecodeInPieces(bytes, 40, {});
       EXPECT_EQ(whole.failure, failure);
