@@ -636,6 +636,7 @@ TEST(StreamReader, RefusesLongDataAtItsCommand) {
       Framed(stream.bytes, {stream.starts[1], dsnd_data + kPart + 100}, marks, random);
   const size_t coded_data = coded.start + 9;
   const Bytes cut = Bytes(stream.bytes).first(coded_data + coded.parts[1] + 5000);
+  const Bytes cut_early = Bytes(stream.bytes).first(dsnd_data + 1000);
   struct Fault {
     Bytes stream;
     size_t offset;
@@ -645,6 +646,7 @@ TEST(StreamReader, RefusesLongDataAtItsCommand) {
   const Fault kFaults[] = {
       {record_inside, marks[0], "an escape record inside a command", 2},
       {cut, coded.start, "the stream ends inside a command", 9},
+      {cut_early, dsnd.start, "the stream ends inside a command", 1},
   };
   for (const auto& [bytes, offset, problem, parts] : kFaults) {
     const std::string fault = "byte " + std::to_string(offset) + ": " + problem;

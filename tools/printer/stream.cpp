@@ -159,6 +159,8 @@ const Command* CommandReader::Next() {
       if (m_input_ended) throw MalformedStream(offset, "the stream ends inside a command");
       Fill();
       continue;
+    } catch (const MalformedStream&) {
+      throw;  // from the first part of a long command, which names its offset itself
     } catch (const std::runtime_error& problem) {
       if (in.remaining() < kLookahead && !m_input_ended) {
         Fill();
