@@ -668,6 +668,30 @@ TEST(StreamReader, RefusesLongDataAtItsCommand) {
   }
 }
 
+// A setting of the raster language states its length in 32 bits: one that claims more than the
+// command can have is refused by its claim, before its bytes are read, even from a pipe that never
+// ends.
+TEST(StreamReader, RefusesALongSettingBeforeReadingIt) {
+  const std::vector<uint8_t> start = Hex("1B '(R' 0600 00 'QRSLR'  1B 'm' FFFFFFFF 'setm'");
+  size_t given = 0;
+  tools::CommandReader reader([&](MutableBytes into) {
+    if (given > (size_t{64} << 20)) throw std::runtime_error("read far past the claim");
+    const size_t count = into.size();
+    for (size_t i = 0; i < count; ++i) {
+      into[i] = given + i < start.size() ? start[given + i] : 0;
+    }
+    given += count;
+    return count;
+  });
+  EXPECT_THAT(
+      [&] {
+        while (reader.Next()) {
+        }
+      },
+      testing::ThrowsMessage<tools::MalformedStream>(
+          testing::StrEq("byte 11: \"setm\" has 4294967295 parameter bytes")));
+}
+
 // The stream's commands, each once, however they come.
 size_t CommandCount(Bytes stream) { return tools::Measure(Source(stream)).commands; }
 

@@ -94,12 +94,14 @@ CommandHead MakeDots(std::string name, Bytes parameters, size_t size,
   return head;
 }
 
-CommandHead Checked(CommandHead head, const std::vector<size_t>& lengths) {
-  const size_t length = head.command.parameters.size();
+void RequireLength(const std::string& name, size_t length, const std::vector<size_t>& lengths) {
   if (!lengths.empty() && std::ranges::count(lengths, length) == 0) {
-    throw std::runtime_error(Quoted(head.command.name) + " has " + std::to_string(length) +
-                             " parameter bytes");
+    throw std::runtime_error(Quoted(name) + " has " + std::to_string(length) + " parameter bytes");
   }
+}
+
+CommandHead Checked(CommandHead head, const std::vector<size_t>& lengths) {
+  RequireLength(head.command.name, head.command.parameters.size(), lengths);
   return head;
 }
 
@@ -269,8 +271,9 @@ CommandHead ReadRaster(ByteReader& in) {
   const size_t count = in.U32();
   const std::string name(in.Text(4));
   if (command_class != "d") {
-    const auto& lengths = Known(kRasterCommands, command_class + name);
-    return Checked(Make(Language::kRaster, name, in.Take(count)), lengths);
+    // Its count may claim far more than the command can hold: refused before a byte is read.
+    RequireLength(name, count, Known(kRasterCommands, command_class + name));
+    return Make(Language::kRaster, name, in.Take(count));
   }
   const size_t header_size = Known(kRasterDataHeaders, command_class + name);
   if (count < header_size) throw std::runtime_error(Quoted(name) + " is shorter than its header");
