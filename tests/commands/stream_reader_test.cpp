@@ -57,6 +57,10 @@ const BlameCase kFaults[] = {
     {kRasterPage + "1B 'd' 08000000 'dsnd' 0000 0000 00 0002 00", 72},
     {kRasterPage + "1B 'd' 09000000 'dsnd' 0000 0000 01 0002 01 00", 72},
     {kRasterPage + "1B 'd' 08000000 'dsnd' 0000 0000 00 0001 00", 72},
+    // A line before the pixel layout is set.
+    {"1B '(R' 0600 00 'QRSLR'  1B 'p' 00000000 'sttp'  1B 'd' 09000000 'dsnd' 0000 0000 00 0002 "
+     "FFFF",
+     21},
     // Framed: the offsets count the framing too.
     {"0000 0900  0280 1B '@'  0180 'x'", 10},
     {"0000 0900  0380 1B '@'", 4},
