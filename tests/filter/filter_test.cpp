@@ -254,7 +254,9 @@ TEST_F(FilterTest, AFailureIsOneLineAndLeavesTheOutputFileAlone) {
 // says so, and why, in place of naming it. A log that may be written but not read is written.
 TEST_F(FilterTest, NamesTheDebugLogOnlyWhereItHoldsTheJobsLines) {
   const std::optional<std::string> unshare = Unshare();
-  if (!unshare) GTEST_SKIP() << "neither a mount namespace nor a user namespace can be made here";
+  // Root has a mount namespace, and any other user a user namespace, wherever the tests are meant
+  // to run: a machine that allows neither cannot show these faults, and is told so by a failure.
+  ASSERT_TRUE(unshare) << "neither a mount namespace nor a user namespace can be made here";
   folder.Write("cut.res", Bytes(test::ReadBytes(folder / "sample.res")).first(5000));
   WritePnm("good.ppm", test::NoiseImage(9, 3, 3));
   // A copy of the filter and its library, which the other user may run wherever the build lies.
@@ -317,7 +319,7 @@ TEST_F(FilterTest, EveryToolSaysWhichFileAFullDiskRefused) {
   };
   for (const auto& [command, message] : cases) {
     const std::optional<int> status = Privately(command);
-    if (!status) GTEST_SKIP() << "neither a mount namespace nor a user namespace can be made here";
+    ASSERT_TRUE(status) << "neither a mount namespace nor a user namespace can be made here";
     EXPECT_EQ(*status, 1) << command;
     EXPECT_EQ(Error(), message) << command;
   }
