@@ -29,6 +29,7 @@ void LogMissing(const char* caption, uint16_t name) {
 
 // What `parse` makes of a table; nothing when that is missing or cut short. The latter is noted
 // for DamageWatch: the job must not print a default in place of the values that the table lost.
+// So is a chain or a leaf that leads back to itself, whose values no reading can reach.
 template <class Parser>
 auto ParseTable(const CRscDLL& access, uint16_t name, const char* caption, Parser parse)
     -> std::optional<decltype(parse(ByteReader()))> {
@@ -129,6 +130,7 @@ std::optional<RscLinkResult> CLinkRscDLL::GetRscLinkTable(uint16_t name,
     std::set<uint16_t> visited;
     do {
       if (!visited.insert(name).second) {
+        DamageWatch::NoteDamage();
         LogMissing(kTableCaption, name);
         throw kErrLinkResource;
       }
@@ -185,6 +187,7 @@ uint16_t CLinkRscDLL::GetLinkRscLeaf(uint16_t name, const CLRKeySet& keys) const
     if (answer->is_final || !IsLinkName(answer->value)) return answer->value;
     name = answer->value;
   }
+  DamageWatch::NoteDamage();
   LogMissing(kLeafCaption, name);
   return kMissingLeaf;
 }

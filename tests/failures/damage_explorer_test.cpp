@@ -99,25 +99,34 @@ TEST(DamagedResourceFile, ABlockThatIsPresentButDamagedEndsTheJob) {
       EXPECT_EQ(outcome.code, 1004) << c.kind.name << " " << c.id << " cut to " << length;
     }
   }
-  // A link node cut short, which reads as a missing one: where the job reads it, it ends.
+  // A link node cut short, or one that leads back to itself, reads as a missing one: where the
+  // job reads it, it ends.
   const ResourceWriter sample = tools::SampleResources(language2.sample);
   SmallJob undamaged(language2, kPageSize);
   ASSERT_EQ(undamaged.Print().code, 0);
-  int refused = 0;
-  for (const auto& [key, data] : sample.entries()) {
-    if (key.first != ResourceWriter::kLinkType || data.size() != 6) continue;
-    ResourceWriter resources = sample;
-    resources.Add(key.first, key.second, Block(data.begin(), data.begin() + 4));
-    SmallJob job(language2, kPageSize, resources.Finish());
-    const Outcome outcome = job.Print();
-    if (outcome.code == 1004) {
-      ++refused;
-    } else {
-      EXPECT_EQ(outcome.code, 0) << key.second;
-      EXPECT_TRUE(job.stream() == undamaged.stream()) << key.second;
+  using Damage = Block (*)(Block node, uint16_t name);
+  const Damage cut_short = [](Block node, uint16_t) { return Block(node.begin(), node.end() - 2); };
+  const Damage looped = [](Block node, uint16_t name) {
+    StoreLe<uint16_t>(&node[4], name);
+    return node;
+  };
+  for (const Damage damage : {cut_short, looped}) {
+    int refused = 0;
+    for (const auto& [key, data] : sample.entries()) {
+      if (key.first != ResourceWriter::kLinkType || data.size() != 6) continue;
+      ResourceWriter resources = sample;
+      resources.Add(key.first, key.second, damage(data, key.second));
+      SmallJob job(language2, kPageSize, resources.Finish());
+      const Outcome outcome = job.Print();
+      if (outcome.code == 1004) {
+        ++refused;
+      } else {
+        EXPECT_EQ(outcome.code, 0) << key.second;
+        EXPECT_TRUE(job.stream() == undamaged.stream()) << key.second;
+      }
     }
+    EXPECT_GT(refused, 0);
   }
-  EXPECT_GT(refused, 0);
 }
 
 // Drawn: every kind of job above on each encoding, with and without dot counts; the file cut, one

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "resource/resource_cache.h"
 #include "tests/support/data.h"
 #include "tests/support/scratch.h"
 #include "tools/resource/link_writer.h"
@@ -85,29 +86,36 @@ TEST_F(LinkTables, AFreshKeySetHasItsFeaturesOff) {
 
 TEST_F(LinkTables, DamagedTablesFailLikeMissingOnes) {
   const std::optional<Pairs> failure;
+  // A damaged table is also told apart from a missing one, so that the job can refuse to print
+  // defaults in place of what the table lost.
+  constexpr bool kDamaged = true;
   const struct {
     const char* what;
     std::vector<int> node;
     std::vector<int> named;  // table kNamed
     std::optional<Pairs> expected;
+    bool damaged = false;
   } cases[] = {
-      {"short node", {1, 2}, {}, failure},
+      {"short node", {1, 2}, {}, failure, kDamaged},
       {"missing next node", {1, 2, 30001}, {}, failure},
       {"missing leaf", {1, 30001, 0xFFFF}, {}, failure},
       {"plain value in place of a table", {0, 5, 0xFFFF}, {}, failure},
-      {"cycle of nodes without pairs", {0, kNamed, kTable}, {0, 0, 0, 0, 0}, failure},
-      {"cycle of leaves", {1, kNamed, 0xFFFF}, {0, 1, 1, 1, 0, kNamed}, failure},
-      {"leaf without its values", {1, kNamed, 0xFFFF}, {0, 1, 1, 1, 0}, failure},
+      {"cycle of nodes without pairs", {0, kNamed, kTable}, {0, 0, 0, 0, 0}, failure, kDamaged},
+      {"node that leads to itself", {1, 2, kTable}, {}, failure, kDamaged},
+      {"cycle of leaves", {1, kNamed, 0xFFFF}, {0, 1, 1, 1, 0, kNamed}, failure, kDamaged},
+      {"leaf without its values", {1, kNamed, 0xFFFF}, {0, 1, 1, 1, 0}, failure, kDamaged},
       {"leaf of three dimensions", {1, kNamed, 0xFFFF}, {0, 3}, Pairs{{1, 0xFFFF}}},
       {"leaf that lists no media", {1, kNamed, 0xFFFF}, {7, 1, 1, 0, 0, 5}, Pairs{{1, 7}}},
       {"a row of one value", {0, kNamed, 0xFFFF}, {0, 0, 1, 0, 1, 2, 9}, Pairs{{2, 9}}},
-      {"more rows than words", {0, kNamed, 0xFFFF}, {0, 0, 9, 0, 1, 2, 3}, Pairs{}},
+      {"more rows than words", {0, kNamed, 0xFFFF}, {0, 0, 9, 0, 1, 2, 3}, Pairs{}, kDamaged},
       {"missing leaf in a row", {0, kNamed, 0xFFFF}, {0, 0, 1, 0, 1, 2, 30001}, Pairs{}},
   };
   for (const auto& c : cases) {
     links.Words(kTable, c.node);
     links.Words(kNamed, c.named);
+    const DamageWatch damage;
     EXPECT_EQ(LookUp(), c.expected) << c.what;
+    EXPECT_EQ(damage.SawDamage(), c.damaged) << c.what;
   }
 }
 
