@@ -185,6 +185,27 @@ TEST(DirectDriver, SendsABandAsSoonAsItsLastLineHasCome) {
   EXPECT_THAT(images(), ElementsAre(4, 4, 4, 4));
 }
 
+// Rasters go out in page order: a block that starts above the next raster, even inside the band
+// still being collected, would print its lines below where they belong.
+TEST(DirectDriver, RefusesABlockThatStartsAboveTheNextRaster) {
+  const Lines lines(3, Block(16, 0x11));
+  for (const int start : {0, 2}) {
+    TestPlatform platform;  // eight lines to a band
+    DirectJob job(platform);
+    job.StartWith(1);
+    ASSERT_EQ(job.StartPage(), 0);
+    ASSERT_EQ(job.Draw(0, lines), 0);
+    EXPECT_EQ(job.Draw(start, std::span(lines).first(1)), 7216) << start;
+  }
+  TestPlatform platform;
+  DirectJob job(platform);
+  job.StartWith(1);
+  ASSERT_EQ(job.StartPage(), 0);
+  ASSERT_EQ(job.Draw(0, lines), 0);
+  EXPECT_EQ(job.Draw(3, lines), 0);
+  EXPECT_EQ(job.Draw(9, lines), 0);
+}
+
 TEST(DirectDriver, RefusesBadStarts) {
   using Change = void (*)(WeaveJob&);
   const std::pair<uint32_t, Change> cases[] = {

@@ -92,10 +92,11 @@ void DirectDriver::LookUpColors(const int8_t* ink_codes) {
   }
 }
 
-// A block that starts inside the band being collected follows the lines that are there.
+// Lines go out in page order, so a block that starts above the next raster, even inside the band
+// being collected, is refused: its lines would be printed below the ones that are there.
 void DirectDriver::STM_DrawRasterData(const RasterBlock& block) {
   if (block.lines == nullptr || block.plane_stride < 0 || block.line_count < 1 ||
-      block.start_raster < m_band_start) {
+      block.start_raster < m_lines_received) {
     throw kErrBlockFields;
   }
   TakeBlankRasters(block.start_raster);
