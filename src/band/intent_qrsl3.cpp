@@ -147,7 +147,7 @@ ERR_CODE CIntentX_QRSL3::TurnedBandOut(const RECT& clip, const tagBANDBMP* lpInB
   std::optional<BandPlacement> placement = SetRectPos(portrait, turn);
   if (!placement) return RefusedOffPage(kBandOutTitle, "illegal parameter lpBandRect");
   if (m_setup.halftone_blank) ShowClipOnly(*placement);
-  CheckEmptyBand(band, *placement, turn);
+  CheckEmptyBand(band, *placement, turn, portrait.left);
   if (ERR_CODE error = PortraitBandOut(portrait, *placement)) return error;
   if (!m_setup.count_dots) return kOk;
   if (turn.rotate) {
@@ -286,8 +286,7 @@ std::optional<BandPlacement> CIntentX_QRSL3::SetRectPos(const PortraitBand& band
 }
 
 // Where blank paper gets ink, what a band's clip hides is blank paper: the band goes out as far as
-// its clip, and an upright page's end makes the rest white where no other band covers it. (Nor
-// does a rotated page get white between its bands: they are its columns.)
+// its clip, and the page's end makes the rest white where no other band covers it.
 void CIntentX_QRSL3::ShowClipOnly(BandPlacement& placed) const {
   RECT& extent = placed.extent;
   if (!ReachesEncoder(placed)) return;
@@ -325,10 +324,11 @@ ERR_CODE CIntentX_QRSL3::PortraitBandOut(const PortraitBand& band, const BandPla
 // end: white sent for them earlier could land on a band that came later. Bands that follow on from
 // the last one, as wide as it, extend its rows, so that a page sent top-down keeps one run for each
 // gap.
-void CIntentX_QRSL3::CheckEmptyBand(const RECT& band, const BandPlacement& placed,
-                                    const Turn& turn) {
-  // The caller's rows between the bands of a rotated page are its columns, not its rows.
-  if (m_setup.halftone_blank && !turn.rotate) {
+// The bands of a rotated page are its columns, each placed at its own: they cover the page's rows
+// that the caller's columns reach, beside each other.
+void CIntentX_QRSL3::CheckEmptyBand(const RECT& band, const BandPlacement& placed, const Turn& turn,
+                                    int64_t left) {
+  if (m_setup.halftone_blank) {
     // Only what its clip shows is the band's, in the rows of the page before it is turned over,
     // as the page's end turns them.
     const RECT& extent = placed.extent;
@@ -336,7 +336,7 @@ void CIntentX_QRSL3::CheckEmptyBand(const RECT& band, const BandPlacement& place
     const int64_t bottom = std::min<int64_t>(placed.page_row + extent.bottom, m_setup.page_length);
     const int64_t turned = int64_t{m_setup.page_length} + m_setup.page_gap;
     const Covered shown{turn.flip_v ? turned - bottom : top, turn.flip_v ? turned - top : bottom,
-                        extent.left, extent.right};
+                        left + extent.left, left + extent.right};
     Covered* last = m_covered.empty() ? nullptr : &m_covered.back();
     if (last && last->left == shown.left && last->right == shown.right && last->top <= shown.top &&
         shown.top <= last->bottom) {
@@ -432,12 +432,14 @@ ERR_CODE CIntentX_QRSL3::ExecEmptyBandOut(int64_t page_row, int64_t rows, int le
 ERR_CODE CIntentX_QRSL3::EmptyPageEndOut(bool bWholePage) {
   const int frame = std::max(m_nFrameX, 0);
   int64_t rows = BlankPageEnd(bWholePage, frame);
-  // Each band of a rotated page spans its length already.
+  // The bands of a rotated page are its columns: what they leave blank lies beside them, down to
+  // the page's end, and no rows are owed after them.
   if (m_turn.rotate && m_nLastBandBottom > 0) rows = 0;
-  if (!m_turn.rotate && m_nLastBandBottom > 0) {
+  if (m_nLastBandBottom > 0) {
     const int64_t start = m_turn.flip_v ? m_setup.page_gap : 0;
-    const int64_t end =
-        std::min<int64_t>(PageRowAfter(m_nLastBandBottom, frame), m_setup.page_length);
+    const int64_t end = m_turn.rotate ? int64_t{m_setup.page_length}
+                                      : std::min<int64_t>(PageRowAfter(m_nLastBandBottom, frame),
+                                                          m_setup.page_length);
     if (ERR_CODE error = FillBetweenBands(start, end)) {
       return Logged(error, "CIntentX_QRSL3::EmptyPageEndOut()", kEmptyBandFailed);
     }

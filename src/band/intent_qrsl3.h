@@ -44,7 +44,8 @@ class CIntentX_QRSL3 : public CIntentX_QRSL2 {
   ERR_CODE PortraitBandOut(const PortraitBand& band, const BandPlacement& placed);
   void ShowClipOnly(BandPlacement& placed) const;
   void CountRotatedDots(const BandBitmap& source, POINT size, const RECT& clip, const RECT& band);
-  void CheckEmptyBand(const RECT& band, const BandPlacement& placed, const Turn& turn);
+  void CheckEmptyBand(const RECT& band, const BandPlacement& placed, const Turn& turn,
+                      int64_t left);
   ERR_CODE FillBetweenBands(int64_t start, int64_t end);
   ERR_CODE EmptyBandOut(int64_t page_row, int64_t rows, int left = 0, int right = -1);
   ERR_CODE ExecEmptyBandOut(int64_t page_row, int64_t rows, int left = 0, int right = -1);

@@ -109,6 +109,20 @@ Image Encoded(Image page, const tagHTINITSTRUCT& setup) {
   return page;
 }
 
+// Where blank paper gets ink, every pixel of the page is sent, by a band or as white; one sent
+// twice is one that no band brought, which is white each time.
+void ExpectEveryPixelSent(Job& job) {
+  for (int y = 0; y < kSize.y; ++y) {
+    for (int x = 0; x < kSize.x; ++x) {
+      const int times = job.encoder.pixel_times.at(y * kSize.x + x);
+      EXPECT_GE(times, 1) << x << ", " << y;
+      if (times > 1) {
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(At(job.encoder.sheet, x, y, c), 0) << x << ", " << y;
+      }
+    }
+  }
+}
+
 TEST(Language3, EveryWayOfCuttingAndPlacingGivesThePage) {
   Random random(3);
   for (int round = 0; round < 400; ++round) {
@@ -127,17 +141,7 @@ TEST(Language3, EveryWayOfCuttingAndPlacingGivesThePage) {
     });
     EXPECT_EQ(job.Print(picture, cutting), Encoded(page, setup));
     EXPECT_EQ(job.instances.front().calls.empty(), !setup.count_dots);
-    // Every pixel is sent; one sent twice is one that no band brought, which is white each time.
-    for (int y = 0; setup.halftone_blank && y < kSize.y; ++y) {
-      for (int x = 0; x < kSize.x; ++x) {
-        const int times = job.encoder.pixel_times.at(y * kSize.x + x);
-        EXPECT_GE(times, 1) << x << ", " << y;
-        if (times > 1) {
-          for (int c = 0; c < 3; ++c)
-            EXPECT_EQ(At(job.encoder.sheet, x, y, c), 0) << x << ", " << y;
-        }
-      }
-    }
+    if (setup.halftone_blank) ExpectEveryPixelSent(job);
   }
 }
 
@@ -339,6 +343,8 @@ TEST(Language3, ARotatedPageIsTheQuarterTurnOfTheWholePicture) {
       return POINT{frame + row, frame + kSize.x - 1 - column};
     });
     EXPECT_EQ(job.encoder.sheet, Encoded(page, setup));
+    // Turned or not, the page's blank paper gets its ink beside and between the bands.
+    if (setup.halftone_blank) ExpectEveryPixelSent(job);
   }
 }
 

@@ -541,9 +541,9 @@ std::vector<Image> ModelSheets(const Job& job) {
     if (job.blank_ink) {
       // Blank paper that gets ink goes out as white: the rows of a page that no band brought, all
       // of them on a page without bands. A caller who saves paper ends his banner with its last
-      // band, and the white still owed below it is not sent. A rotated page brings its blank
-      // columns with its bands, which span its length; a page turned over brings its blank top
-      // at once.
+      // band, and the white still owed below it is not sent. A rotated page gets white beside its
+      // bands, which are its columns and span its length, so it owes none below them; a page
+      // turned over brings its blank top at once.
       // The white owed below the page's lowest band, in whatever order its bands came.
       // A band that is refused is none of the page's.
       Bands bands;
@@ -554,9 +554,7 @@ std::vector<Image> ModelSheets(const Job& job) {
       int end = sheet.height;
       if (bands.empty()) {
         if (ends_with_band) end = 0;
-      } else if (job.rotate) {
-        end = 0;  // as far as the page shows
-      } else if (!job.turn_over && ends_with_band) {
+      } else if (!job.rotate && !job.turn_over && ends_with_band) {
         int bottom = 0;
         for (const auto& [top, rows] : bands) bottom = std::max(bottom, top + rows - job.frame);
         end = first + std::clamp(bottom, 0, mask.height);
