@@ -130,8 +130,8 @@ ERR_CODE COndel::InitJob(const PRTSTRUCT3& prt, const ONDELOPT& option) {
     return OndelLog(kErrIllegalParameter, kInitJob, "illegal parameter lpPRT (size or resolution)");
   }
   return Catching(kInitJob, "failed to COndel::InitJob", kErrInternal, [&] {
-    // A link table that is cut short, or leads back to itself, reads as a missing one, which may
-    // have a default.
+    // A link table that is damaged (cut short, leading back to itself, naming a value for a table)
+    // reads as a missing one, which may have a default.
     const DamageWatch damage;
     m_language = LanguageOf(prt.mw_type);
     m_source.format = prt.src_format;

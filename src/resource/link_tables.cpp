@@ -29,7 +29,8 @@ void LogMissing(const char* caption, uint16_t name) {
 
 // What `parse` makes of a table; nothing when that is missing or cut short. The latter is noted
 // for DamageWatch: the job must not print a default in place of the values that the table lost.
-// So is a chain or a leaf that leads back to itself, whose values no reading can reach.
+// So is a chain or a leaf that leads back to itself, whose values no reading can reach, and a node
+// that names a plain value as its table.
 template <class Parser>
 auto ParseTable(const CRscDLL& access, uint16_t name, const char* caption, Parser parse)
     -> std::optional<decltype(parse(ByteReader()))> {
@@ -153,6 +154,8 @@ uint16_t CLinkRscDLL::AppendNode(uint16_t name, const CLRKeySet& keys,
     if (value == kMissingLeaf) throw kErrLinkResource;
     AppendWithinLimit(result, node->type, value);
   } else if (node->value < kFirstLinkName) {
+    // It names a plain value where a table must be: the node is damaged, not missing.
+    DamageWatch::NoteDamage();
     throw kErrLinkResource;
   } else if (const auto row = GetLinkRscMultiKey(node->value, keys)) {
     for (size_t i = 0; i < row->size(); ++i) {

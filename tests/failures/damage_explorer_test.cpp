@@ -99,8 +99,8 @@ TEST(DamagedResourceFile, ABlockThatIsPresentButDamagedEndsTheJob) {
       EXPECT_EQ(outcome.code, 1004) << c.kind.name << " " << c.id << " cut to " << length;
     }
   }
-  // A link node cut short, or one that leads back to itself, reads as a missing one: where the
-  // job reads it, it ends.
+  // A link node cut short, one that leads back to itself and one that names a value for a table
+  // read as missing ones: where the job reads such a node, it ends.
   const ResourceWriter sample = tools::SampleResources(language2.sample);
   SmallJob undamaged(language2, kPageSize);
   ASSERT_EQ(undamaged.Print().code, 0);
@@ -110,7 +110,12 @@ TEST(DamagedResourceFile, ABlockThatIsPresentButDamagedEndsTheJob) {
     StoreLe<uint16_t>(&node[4], name);
     return node;
   };
-  for (const Damage damage : {cut_short, looped}) {
+  const Damage names_a_value = [](Block node, uint16_t) {
+    StoreLe<uint16_t>(&node[0], 0);  // a node of a multi-key table, which it names as 5
+    StoreLe<uint16_t>(&node[2], 5);
+    return node;
+  };
+  for (const Damage damage : {cut_short, looped, names_a_value}) {
     int refused = 0;
     for (const auto& [key, data] : sample.entries()) {
       if (key.first != ResourceWriter::kLinkType || data.size() != 6) continue;

@@ -99,7 +99,7 @@ TEST_F(LinkTables, DamagedTablesFailLikeMissingOnes) {
       {"short node", {1, 2}, {}, failure, kDamaged},
       {"missing next node", {1, 2, 30001}, {}, failure},
       {"missing leaf", {1, 30001, 0xFFFF}, {}, failure},
-      {"plain value in place of a table", {0, 5, 0xFFFF}, {}, failure},
+      {"plain value in place of a table", {0, 5, 0xFFFF}, {}, failure, kDamaged},
       {"cycle of nodes without pairs", {0, kNamed, kTable}, {0, 0, 0, 0, 0}, failure, kDamaged},
       {"node that leads to itself", {1, 2, kTable}, {}, failure, kDamaged},
       {"cycle of leaves", {1, kNamed, 0xFFFF}, {0, 1, 1, 1, 0, kNamed}, failure, kDamaged},
