@@ -274,6 +274,118 @@ TEST(Rhv2, IsToldFromJpegHoweverTheFirstBytesCome) {
   }
 }
 
+// A decoder stopped at a row decodes as a reading of one band of a page does: each reading is
+// given the data after what the decoder took before, in the same payloads, from the one where its
+// takings end. What its rows make together, each taken the first time it comes above its
+// reading's stop, is the object decoded whole.
+struct BandedDecoding {
+  Buffer pixels;
+  int readings = 0;
+  size_t most_held = 0;
+};
+
+BandedDecoding DecodeInBands(Bytes data, int width, const std::vector<size_t>& ends,
+                             const std::vector<int64_t>& stops, int unit) {
+  BandedDecoding banded;
+  int64_t done = 0;  // rows taken so far
+  int64_t stop = 0;
+  const auto decoder =
+      tools::ImageObjectDecoder(width, true, [&](int64_t first, const Image& rows) {
+        // No gap, no row but those of the unit that reaches the stop past it, and rows that come
+        // again come as they came before.
+        EXPECT_LE(first, done);
+        EXPECT_LT(first, stop);
+        EXPECT_LE(first + rows.height, std::max(stop, first + unit));
+        const size_t pitch = rows.pitch();
+        for (int64_t row = first; row < std::min(first + rows.height, stop); ++row) {
+          const auto line = rows.pixels.begin() + (row - first) * pitch;
+          if (row < done) {
+            EXPECT_TRUE(std::equal(line, line + pitch, banded.pixels.begin() + row * pitch)) << row;
+          } else {
+            banded.pixels.insert(banded.pixels.end(), line, line + pitch);
+            ++done;
+          }
+        }
+      });
+  size_t taken = 0;
+  for (const int64_t next : stops) {
+    stop = next;
+    ++banded.readings;
+    decoder->StopAt(stop);
+    if (taken > 0) decoder->Take({});
+    size_t at = 0;
+    for (size_t part = 0; part <= ends.size() && !decoder->stopped(); ++part) {
+      const size_t end = part < ends.size() ? ends[part] : data.size();
+      if (end > taken) {
+        const size_t from = std::max(at, taken);
+        const size_t took = decoder->Take(data.subspan(from, end - from));
+        // All of a payload, unless it stopped.
+        EXPECT_TRUE(took == end - from || decoder->stopped()) << stop;
+        taken += took;
+      }
+      at = end;
+    }
+    banded.most_held = std::max(banded.most_held, decoder->held());
+    // Stopped, it takes nothing more.
+    if (decoder->stopped()) {
+      EXPECT_EQ(decoder->Take(data.subspan(taken)), 0u);
+      EXPECT_EQ(done, stop) << "the rows above the stop";
+    }
+  }
+  EXPECT_FALSE(decoder->stopped());
+  decoder->Finish();
+  return banded;
+}
+
+// RHV2 stops between lines, JPEG after a row of MCUs, which it decodes again at the next reading;
+// both hold about a unit of rows and a piece of the data past their stop.
+TEST(StripDecoders, StopAtARowAndGoOnWhereTheyStopped) {
+  Random random(37);
+  SDataPattern sampled = BaselinePattern();
+  sampled.sampling = SDataPattern::Sampling::k2x2;
+  const Image rgb = NoisePicture(random, 45, 300, 3);
+  const Image grey = NoisePicture(random, 45, 300, 1);
+  const struct {
+    const char* name;
+    Buffer data;
+    const Image& image;
+    int unit;  // rows that the coding decodes together
+  } cases[] = {
+      {"RHV2", Compress(rgb), rgb, 1},
+      {"RHV2 grey", Compress(grey), grey, 1},
+      {"JPEG", Join(EncodeJpeg(rgb, BaselinePattern())), rgb, 8},
+      {"JPEG 2x2", Join(EncodeJpeg(rgb, sampled)), rgb, 16},
+  };
+  for (const auto& c : cases) {
+    const tools::Strip whole = tools::DecodeStrip(c.data, c.image.width);
+    ASSERT_EQ(whole.height, 300) << c.name;
+    // Stops at the first row, inside units and at their ends, one row apart, and at random; the
+    // last reading has none.
+    constexpr int64_t kNone = std::numeric_limits<int64_t>::max();
+    std::vector<std::vector<int64_t>> stop_lists = {
+        {1, 2, 3, 4, kNone}, {7, 8, 9, 16, 17, 31, 32, 33, kNone}, {299, kNone}};
+    for (int draw = 0; draw < 6; ++draw) {
+      std::vector<int64_t> stops;
+      for (int64_t row = random.Between(1, 80); row < 300; row += random.Between(1, 80)) {
+        stops.push_back(row);
+      }
+      stops.push_back(kNone);
+      stop_lists.push_back(stops);
+    }
+    for (const std::vector<int64_t>& stops : stop_lists) {
+      // In payloads of a few bytes, of about a unit's data, or all in one.
+      for (const size_t payload : {size_t{7}, size_t{1500}, c.data.size()}) {
+        std::vector<size_t> ends;
+        for (size_t end = payload; end < c.data.size(); end += payload) ends.push_back(end);
+        const BandedDecoding banded = DecodeInBands(c.data, c.image.width, ends, stops, c.unit);
+        EXPECT_EQ(banded.pixels, whole.pixels) << c.name << ' ' << payload << ' ' << stops[0];
+        EXPECT_EQ(banded.readings, static_cast<int>(stops.size()));
+        EXPECT_LT(banded.most_held, (64 << 10) + 2 * 16 * c.image.pitch() + 300 * 3 * 4) << c.name;
+      }
+    }
+  }
+}
+
 TEST(Rhv2, RefusesBadArgumentsAndShortBuffers) {
   const struct {
     uint32_t mode = 0, kind = 0, width = 8, lines = 2, pitch = 8;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <optional>
 
@@ -16,6 +17,8 @@ namespace kvcg::tools {
 namespace {
 
 constexpr size_t kUnit = 16;
+// The entropy-coded data is taken this much at a time.
+constexpr size_t kScanPiece = 64 << 10;
 constexpr std::string_view kMakerId{"KELVO M7QD215 \0", 15};
 
 enum Marker {
@@ -59,13 +62,14 @@ class BitReader {
   BitReader() : m_bytes(kPadding) {}
 
   // Takes the scan's next bytes up to the marker that ends it, or up to a last 0xFF whose meaning
-  // only the next byte tells; returns how many it took. The bytes before the current one are
+  // only the next byte tells; returns how many it took. The bytes before the marked one are
   // dropped first.
   size_t Append(Bytes data) {
-    const size_t done = m_position / 8;
+    const size_t done = m_mark / 8;
     m_bytes.erase(m_bytes.begin(), m_bytes.begin() + done);
     m_bytes.resize(m_end / 8 - done);
     m_position -= 8 * done;
+    m_mark -= 8 * done;
     size_t taken = 0;
     while (taken < data.size()) {
       const auto* mark =
@@ -89,7 +93,13 @@ class BitReader {
   // The marker that ends the data has come.
   bool ended() const { return m_ended; }
   size_t position() const { return m_position; }
+  // To a position at or after the mark.
   void Restore(size_t position) { m_position = position; }
+  // Keeps the bits from the current position on, until the next mark, so that they can be read
+  // again.
+  void Mark() { m_mark = m_position; }
+  size_t mark() const { return m_mark; }
+  size_t size() const { return m_bytes.size(); }
 
   int Peek16() const {
     return LoadBe<uint32_t>(&m_bytes[m_position / 8]) << (m_position % 8) >> 16;
@@ -125,8 +135,9 @@ class BitReader {
   static constexpr size_t kPadding = sizeof(uint32_t);
 
   std::vector<uint8_t> m_bytes;
-  size_t m_position = 0;  // in bits, as is the end
+  size_t m_position = 0;  // in bits, as are the end and the mark
   size_t m_end = 0;
+  size_t m_mark = 0;
   bool m_ended = false;
 };
 
@@ -200,17 +211,22 @@ class Decoder final : public StripDecoder {
     m_row.width = width;
   }
 
-  void Take(Bytes data) override {
+  size_t Take(Bytes data) override {
+    size_t taken = 0;
     Reporting([&] {
-      if (m_pending.empty()) {
-        const size_t used = Advance(data);
-        m_pending.assign(data.begin() + used, data.end());
-      } else {
-        m_pending.insert(m_pending.end(), data.begin(), data.end());
-        m_pending.erase(m_pending.begin(), m_pending.begin() + Advance(m_pending));
-      }
+      taken = TakeAfterPending(
+          m_pending, data, [this](Bytes bytes) { return Advance(bytes); },
+          [this] { return m_stopped; });
     });
+    return taken;
   }
+  // A row of MCUs that reaches past the stop is handed on whole, and decoded again from its
+  // start after the next stop.
+  void StopAt(int64_t end) override {
+    m_stop = end;
+    m_stopped = false;
+  }
+  bool stopped() const override { return m_stopped; }
 
   void Finish() override {
     Reporting([&] {
@@ -223,6 +239,7 @@ class Decoder final : public StripDecoder {
 
   StripCoding coding() const override { return m_coding; }
   int channels() const override { return m_row.channels; }
+  size_t held() const override { return m_pending.size() + m_bits.size() + m_row.pixels.size(); }
 
  private:
   enum class Stage { kStart, kHeader, kScan, kEnd, kTrailer };
@@ -282,12 +299,17 @@ class Decoder final : public StripDecoder {
         }
         return true;
       }
-      case Stage::kScan:
-        m_offset += m_bits.Append(rest);
+      case Stage::kScan: {
+        if (m_stopped) return false;
+        // A piece at a time, so that a decoder that stops holds little of the data past its stop.
+        const size_t taken = m_bits.Append(rest.first(std::min(rest.size(), kScanPiece)));
+        m_offset += taken;
         DecodeMcus();
-        if (!m_bits.ended()) return false;
+        if (m_stopped) return false;
+        if (!m_bits.ended()) return taken > 0 && taken < rest.size();
         m_stage = Stage::kEnd;
         return true;
+      }
       case Stage::kEnd:
         if (rest.size() < 2) return false;
         Check(LoadBe<uint16_t>(rest.data()) == kEoi, "no end marker");
@@ -403,9 +425,19 @@ class Decoder final : public StripDecoder {
   // Decodes the MCUs whose bits have all come, handing on each row of them once it is whole.
   void DecodeMcus() {
     while (m_top < m_height) {
+      if (m_top >= m_stop) {
+        m_stopped = true;
+        return;
+      }
       // The last row is cut to the frame's height.
       m_row.height = std::min(m_mcu_height, m_height - m_top);
       if (m_keep_pixels) m_row.pixels.resize(m_row.pitch() * m_row.height);
+      if (m_left == 0) {
+        m_bits.Mark();
+        for (size_t i = 0; i < m_components.size(); ++i) {
+          m_row_predictors[i] = m_components[i].predictor;
+        }
+      }
       for (; m_left < m_frame_width; m_left += m_mcu_width) {
         const size_t start = m_bits.position();
         std::array<int, 3> predictors{};
@@ -421,8 +453,17 @@ class Decoder final : public StripDecoder {
         }
       }
       m_rows(m_top, m_row);
-      m_top += m_mcu_height;
       m_left = 0;
+      if (m_top + m_row.height > m_stop) {
+        // Back to the row's start, kept by the mark.
+        m_bits.Restore(m_bits.mark());
+        for (size_t i = 0; i < m_components.size(); ++i) {
+          m_components[i].predictor = m_row_predictors[i];
+        }
+        m_stopped = true;
+        return;
+      }
+      m_top += m_mcu_height;
     }
     // Told at once, so that nothing after the last block is held.
     m_bits.ExpectEnd();
@@ -512,9 +553,12 @@ class Decoder final : public StripDecoder {
   BitReader m_bits;
   int m_mcu_width = 8;
   int m_mcu_height = 8;
-  int m_top = 0;   // of the current row of MCUs
-  int m_left = 0;  // of the next MCU in it
-  Image m_row;     // the current row of MCUs, as wide as the object
+  int m_top = 0;                          // of the current row of MCUs
+  int m_left = 0;                         // of the next MCU in it
+  Image m_row;                            // the current row of MCUs, as wide as the object
+  std::array<int, 3> m_row_predictors{};  // at the start of the current row of MCUs
+  int64_t m_stop = std::numeric_limits<int64_t>::max();
+  bool m_stopped = false;
 };
 
 }  // namespace

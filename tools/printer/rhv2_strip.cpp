@@ -1,5 +1,6 @@
 // A strict RHV2 decoder that shares nothing with the library's, so that each checks the other.
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -210,20 +211,25 @@ class Rhv2StreamDecoder final : public StripDecoder {
     Check(width >= 0 && width <= kMaxWidth, "bad width");
   }
 
-  void Take(Bytes data) override {
-    // Data that follows whole segments is decoded where it lies, and only the rest is kept.
-    if (m_pending.empty()) {
-      m_pending.assign(data.begin() + Decode(data), data.end());
-    } else {
-      m_pending.insert(m_pending.end(), data.begin(), data.end());
-      m_pending.erase(m_pending.begin(), m_pending.begin() + Decode(m_pending));
-    }
+  // Data that follows whole segments is decoded where it lies, and only the rest is kept.
+  size_t Take(Bytes data) override {
+    return TakeAfterPending(
+        m_pending, data, [this](Bytes bytes) { return Decode(bytes); },
+        [this] { return stopped(); });
   }
+  // A segment is one line of one plane, so a stop falls between lines exactly.
+  void StopAt(int64_t end) override { m_stop = end; }
+  bool stopped() const override { return m_first + m_held.height >= m_stop; }
   void Finish() override {
     if (m_object || !m_pending.empty()) throw BadStrip("RHV2: an object ends early");
   }
   StripCoding coding() const override { return StripCoding::kRhv2; }
   int channels() const override { return m_channels; }
+  size_t held() const override {
+    size_t bytes = m_pending.size() + m_line.size() + m_held.pixels.size();
+    if (m_object) bytes += m_object->sizes.size() + m_object->planes.size() * 2 * m_width;
+    return bytes;
+  }
 
  private:
   // The object being decoded, from its header on.
@@ -247,6 +253,7 @@ class Rhv2StreamDecoder final : public StripDecoder {
 
   // Takes one header or segment; false where its bytes are not all there yet.
   bool Step(ByteReader& in) {
+    if (stopped()) return false;
     if (!m_object) return !in.AtEnd() && Start(in);
     Object& object = *m_object;
     if (object.line == object.lines) {
@@ -310,6 +317,7 @@ class Rhv2StreamDecoder final : public StripDecoder {
   std::vector<uint8_t> m_line;      // the line being put together from its planes
   Image m_held{m_width, 0, 0, {}};  // rows not yet handed on
   int64_t m_first = 0;              // of m_held
+  int64_t m_stop = std::numeric_limits<int64_t>::max();
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tools/printer/strip_decoder.h"
 
+#include <limits>
 #include <optional>
 
 namespace kvcg::tools {
@@ -11,11 +12,23 @@ class CodingSniffer final : public StripDecoder {
   CodingSniffer(int width, bool keep_pixels, DecodedRows rows)
       : m_width(width), m_keep_pixels(keep_pixels), m_rows(std::move(rows)) {}
 
-  void Take(Bytes data) override {
+  size_t Take(Bytes data) override {
     if (m_decoder) return m_decoder->Take(data);
-    m_start.insert(m_start.end(), data.begin(), data.end());
-    if (m_start.size() >= 2) Choose();
+    const size_t missing = 2 - m_start.size();
+    if (data.size() < missing) {
+      m_start.insert(m_start.end(), data.begin(), data.end());
+      return data.size();
+    }
+    // Two bytes decode no rows, so the decoder takes them whatever its stop.
+    m_start.insert(m_start.end(), data.begin(), data.begin() + missing);
+    Choose();
+    return missing + m_decoder->Take(data.subspan(missing));
   }
+  void StopAt(int64_t end) override {
+    m_stop = end;
+    if (m_decoder) m_decoder->StopAt(end);
+  }
+  bool stopped() const override { return m_decoder && m_decoder->stopped(); }
   void Finish() override {
     if (!m_decoder) Choose();
     m_decoder->Finish();
@@ -24,11 +37,13 @@ class CodingSniffer final : public StripDecoder {
     return m_decoder ? m_decoder->coding() : StripCoding::kRhv2;
   }
   int channels() const override { return m_decoder ? m_decoder->channels() : 0; }
+  size_t held() const override { return m_decoder ? m_decoder->held() : m_start.size(); }
 
  private:
   void Choose() {
     const bool jpeg = AsText(m_start).starts_with("\xFF\xD8");
     m_decoder = (jpeg ? JpegDecoder : Rhv2Decoder)(m_width, m_keep_pixels, std::move(m_rows));
+    m_decoder->StopAt(m_stop);
     m_decoder->Take(m_start);
     m_start = {};
   }
@@ -37,6 +52,7 @@ class CodingSniffer final : public StripDecoder {
   bool m_keep_pixels;
   DecodedRows m_rows;
   std::vector<uint8_t> m_start;
+  int64_t m_stop = std::numeric_limits<int64_t>::max();
   std::unique_ptr<StripDecoder> m_decoder;
 };
 

@@ -1,9 +1,11 @@
 // Turns the data of one language-3 image object back into pixels, as the printer does.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/bytes.h"
 #include "tools/printer/image.h"
@@ -32,14 +34,50 @@ using DecodedRows = std::function<void(int64_t first, const Image& rows)>;
 class StripDecoder {
  public:
   virtual ~StripDecoder() = default;
-  // The next bytes of the object's data, in order.
-  virtual void Take(Bytes data) = 0;
+  // The next bytes of the object's data, in order. Returns how many it took: all, unless it
+  // stopped (StopAt), when it takes only those that the rows before its stop need, and the rest
+  // are for a Take after a later stop.
+  virtual size_t Take(Bytes data) = 0;
+  // Decodes no row from coded row `end` on until told a later one: a decoder that holds rows past
+  // `end` in one unit of its coding hands that unit on and then goes back to its start, so that
+  // the next rows it hands on begin at or above `end`. Where bytes are held that the new stop
+  // lets it decode, Take({}) decodes them.
+  virtual void StopAt(int64_t end) = 0;
+  // Whether it reached its stop, with more rows to come.
+  virtual bool stopped() const = 0;
   // The data is all there: throws where it is incomplete.
   virtual void Finish() = 0;
   virtual StripCoding coding() const = 0;
   // Known once the first rows are handed on; 0 before.
   virtual int channels() const = 0;
+  // What it holds, about, in bytes.
+  virtual size_t held() const = 0;
 };
+
+// Where a decoder needs whole units of its coding, the bytes after the last whole unit wait in
+// `pending` for the next. Feeds `data` to `decode`, after what is pending, and returns how many
+// bytes of it were taken: all, unless the decoder stopped, when those that it did not decode are
+// not taken. `decode` decodes what it can of the bytes it is given and returns how many it took.
+template <class Decode, class Stopped>
+size_t TakeAfterPending(std::vector<uint8_t>& pending, Bytes data, Decode decode, Stopped stopped) {
+  if (pending.empty()) {
+    const size_t used = decode(data);
+    if (stopped()) return used;
+    pending.assign(data.begin() + used, data.end());
+    return data.size();
+  }
+  const size_t before = pending.size();
+  pending.insert(pending.end(), data.begin(), data.end());
+  const size_t used = decode(Bytes(pending));
+  if (!stopped()) {
+    pending.erase(pending.begin(), pending.begin() + used);
+    return data.size();
+  }
+  // What was pending stays so; of `data`, only what was decoded is taken.
+  pending.resize(before);
+  pending.erase(pending.begin(), pending.begin() + std::min(used, before));
+  return std::max(used, before) - before;
+}
 
 // `width` is the object's "mkim" W; columns beyond it, such as a JPEG's white extension, are
 // dropped. Unless `keep_pixels`, rows come with their size and channels alone, checked but never
