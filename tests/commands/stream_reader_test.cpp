@@ -10,6 +10,8 @@
 #include "platform/byte_writer.h"
 #include "tests/support/data.h"
 #include "tests/support/explore.h"
+#include "tests/support/jpeg_support.h"
+#include "tests/support/pictures.h"
 #include "tests/support/scratch.h"
 #include "tools/printer/dot_page.h"
 #include "tools/printer/drawing.h"
@@ -1121,6 +1123,184 @@ TEST(StreamReader, DrawsATallPieceInStrips) {
       EXPECT_THAT(problem.what(), testing::HasSubstr("fewer rows than it declares"));
     }
   }
+}
+
+// A reading of a stream that draws one band of a page, as the drawing does: it wants the rows of
+// its band, and what reaches below it is kept in `held` for the next.
+class BandReading : public tools::PageSink, public tools::DotSink {
+ public:
+  BandReading(int64_t first, int64_t end, tools::HeldPieces& held)
+      : m_first(first), m_end(end), m_held(held) {}
+
+  void Open(int64_t, int64_t) override {}
+  void Add(tools::ImageObject object) override {
+    for (int row = 0; row < object.image.height; ++row) {
+      const Bytes pixels = object.image.Row(row);
+      Hand(object.offset, object.y + row, {pixels.begin(), pixels.end()});
+      past += object.y + row >= m_end;
+    }
+  }
+  void Close(tools::PageEnd) override {}
+  bool Wants(int64_t top, int64_t rows) const override {
+    return top < m_end && top + rows > m_first;
+  }
+  int64_t BandEnd() const override { return m_end; }
+  tools::HeldPieces* Held() const override { return &m_held; }
+
+  bool Wants(const tools::DotBlock& head) override { return Wants(head.y, head.lines); }
+  void Add(tools::DotBlock block) override {
+    for (int line = 0; line < block.lines; ++line) {
+      const auto dots = block.packed.begin() + size_t{1} * line * block.line_bytes;
+      Hand(block.offset, block.y + line, {dots, dots + block.line_bytes});
+    }
+  }
+  void Eject(const tools::DotPage&) override {}
+
+  // Of each piece, by its command's offset, the rows handed on by their place on the page.
+  std::map<size_t, std::map<int64_t, std::vector<uint8_t>>> rows;
+  int64_t handed = 0;  // rows, counted as often as they come
+  int64_t past = 0;    // rows of objects below the band
+
+ private:
+  void Hand(size_t offset, int64_t y, std::vector<uint8_t> row) {
+    ++handed;
+    rows[offset][y] = std::move(row);
+  }
+
+  int64_t m_first;
+  int64_t m_end;
+  tools::HeldPieces& m_held;
+};
+
+// The rows of a piece by their place on the page.
+using PieceRows = std::map<size_t, std::map<int64_t, std::vector<uint8_t>>>;
+
+// Reads the stream once for each band of `band` rows of a page `height` rows tall, in parts as
+// the drawing reads it, keeping what a band leaves for the next within `budget` bytes. Checks that
+// each reading hands on every row that `whole` holds in its band, and no row of an object below
+// it (a strip of dots that reaches past it goes on whole), and returns how many rows were handed
+// on in all.
+int64_t ReadInBands(Bytes stream, int64_t height, int64_t band, size_t budget,
+                    const PieceRows& whole) {
+  tools::HeldPieces held(budget);
+  int64_t handed = 0;
+  for (int64_t first = 0; first < height; first += band) {
+    held.Next();
+    BandReading reading(first, first + band, held);
+    tools::CommandReader reader(Source(stream));
+    tools::PageReader pages(reading);
+    tools::DotReader dots(reading);
+    while (const tools::Command* command = reader.Next()) {
+      pages.Take(*command);
+      dots.Take(*command);
+    }
+    handed += reading.handed;
+    EXPECT_EQ(reading.past, 0) << first;
+    for (const auto& [offset, rows] : whole) {
+      for (auto row = rows.lower_bound(first); row != rows.end() && row->first < first + band;
+           ++row) {
+        const auto& got = reading.rows[offset];
+        const auto found = got.find(row->first);
+        EXPECT_TRUE(found != got.end() && found->second == row->second)
+            << "piece " << offset << ", row " << row->first << ", band from " << first;
+      }
+    }
+  }
+  return handed;
+}
+
+// A page whose pieces lie side by side is read once for each band, and each reading goes on
+// decoding a piece where the one before stopped, at the band's end: however many bands a piece
+// crosses, its rows are decoded about once. Pieces over the budget are decoded from the start again
+// and give the same rows.
+TEST(StreamReader, DecodesEachPieceOnceHoweverManyBandsItCrosses) {
+  Random random(34);
+  // An RHV2 object with hidden rows and a JPEG object of 16-row MCUs with coded rows past its
+  // foot, side by side, in payloads of odd sizes.
+  constexpr int kRows = 600;
+  const tools::Image left = NoisePicture(random, 5, kRows, 3);
+  const tools::Image right = NoisePicture(random, 19, kRows, 3);
+  std::vector<uint8_t> rhv2(
+      Rhv2GetRhv2BufSize(Rhv2Mode::kCompress, Rhv2Kind::kRgb, 5, kRows, left.pitch()));
+  std::vector<uint8_t> work(Rhv2GetWorkBufSize(Rhv2Kind::kRgb, 5, kRows));
+  uint32_t size = 0;
+  ASSERT_EQ(Rhv2CompDecomp(Rhv2Mode::kCompress, Rhv2Kind::kRgb, 5, kRows, left.pitch(), left.pixels,
+                           rhv2, work, size),
+            kRhv2Ok);
+  rhv2.resize(size);
+  SDataPattern sampled = BaselinePattern();
+  sampled.sampling = SDataPattern::Sampling::k2x2;
+  const std::vector<uint8_t> jpeg = Join(EncodeJpeg(right, sampled));
+  ByteWriter page;
+  page.Append(Hex(kLanguage3 +
+                  "1B 'p' 002B 'make' 'D:' 0000 'M:' 00000000 'N:' 00000000 'T:' 00000000"
+                  "'L:' 00000000 'W:' 00000018 'H:' 00000258 'A:' 00"));
+  const auto object = [&](int number, int x, int y, int width, int height, Bytes data,
+                          size_t payload) {
+    page.Append(Hex("1B 'o' 0026 'mkim' '#:'")).U16Be(number).Text("D:").U16Be(0);
+    page.Text("X:").U32Be(x).Text("Y:").U32Be(y).Text("W:").U32Be(width);
+    page.Text("H:").U32Be(height).Text("J:").U32Be(0);
+    page.Append(Hex("1B 'p' 0000 'proc'"));
+    for (size_t at = 0; at < data.size(); at += payload) {
+      const size_t length = std::min(payload, data.size() - at);
+      page.Append(Hex("1B 'd' 000E 'dsnd' '#:'")).U16Be(number).Text("S:");
+      page.U16Be(at + length == data.size()).Text("+:").U32Be(length);
+      page.Append(data.subspan(at, length));
+    }
+  };
+  object(1, 0, 7, 5, kRows - 7, rhv2, 333);
+  object(2, 5, 0, 19, kRows - 9, jpeg, 517);
+  page.Append(Hex("1B 'p' 0003 'endp' 'E:' 01"));
+  const std::vector<uint8_t> objects = ToVector(page.bytes());
+
+  PieceRows whole;
+  const std::vector<tools::Page> pages = tools::ReadPages(Stream(objects));
+  ASSERT_EQ(pages.size(), 1u);
+  for (const tools::ImageObject& piece : pages[0].objects) {
+    for (int row = 0; row < piece.image.height; ++row) {
+      const Bytes pixels = piece.image.Row(row);
+      whole[piece.offset][piece.y + row] = {pixels.begin(), pixels.end()};
+    }
+  }
+  ASSERT_EQ(whole.size(), 2u);
+  // In bands of 40 rows, across strips and MCUs at every alignment, and of 1 and 7 rows.
+  for (const int64_t band : {40, 1, 7}) {
+    const int64_t bands = (kRows + band - 1) / band;
+    const int64_t handed = ReadInBands(objects, kRows, band, tools::Sheet::kBandBytes, whole);
+    // Each strip of 64 rows at most once more for each band.
+    EXPECT_LE(handed, 2 * kRows + 2 * bands * tools::kPieceStripRows) << band;
+    ReadInBands(objects, kRows, band, 0, whole);
+  }
+  EXPECT_EQ(Drawn(objects, 40 * 24 * 3, PNG_FORMAT_RGB), tools::Render(pages[0]).pixels);
+
+  // Dots: an uncoded block of the long form and one coded in runs over it, each passing a part of
+  // the reader, 2 bits a dot.
+  constexpr size_t kLineBytes = 100;
+  constexpr size_t kLines = 11000;
+  std::vector<uint8_t> under = random.Noise(kLineBytes * kLines);
+  std::vector<uint8_t> over;
+  const CodedDots coded = RandomRuns(random, kLineBytes * kLines, 3, &over);
+  ASSERT_GT(under.size(), kPart);
+  ASSERT_GT(coded.coded.size(), kPart);
+  ByteWriter dots;
+  dots.Append(Hex("1B 'i' 01 04 02")).U16(kLineBytes).U16(kLines).U8(0).U32(under.size());
+  dots.Append(under).Append(Hex("0D 1B 'i' 02 01 02")).U16(kLineBytes).U16(kLines);
+  dots.Append(coded.coded).U8(0x0C);
+  const std::vector<uint8_t> blocks = ToVector(dots.bytes());
+  const std::vector<tools::DotPage> dot_pages = tools::ReadDotPages(Stream(blocks));
+  ASSERT_EQ(dot_pages.size(), 1u);
+  PieceRows lines;
+  for (const tools::DotBlock& block : dot_pages[0].blocks) {
+    for (int line = 0; line < block.lines; ++line) {
+      const auto at = block.packed.begin() + size_t{1} * line * block.line_bytes;
+      lines[block.offset][block.y + line] = {at, at + block.line_bytes};
+    }
+  }
+  ASSERT_EQ(lines.size(), 2u);
+  constexpr int64_t kDotBand = 400;
+  EXPECT_LE(ReadInBands(blocks, kLines, kDotBand, tools::Sheet::kBandBytes, lines),
+            2 * kLines + 2 * (kLines / kDotBand + 1) * tools::kPieceStripRows);
+  EXPECT_EQ(Drawn(blocks, kDotBand * 400 * 8, PNG_FORMAT_RGB), tools::Render(dot_pages[0]).pixels);
 }
 
 TEST(StreamReader, HandsOnASheetFromTheTopDown) {

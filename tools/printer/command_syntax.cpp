@@ -318,14 +318,20 @@ CommandHead ReadCommandHead(ByteReader& in, Language language) {
   return ReadQrsl2(in);
 }
 
+Runs::Place Runs::place() const {
+  if (m_copies == 0) return {m_in.position(), 0};
+  return {m_run_start, (m_run_copies - m_copies) * m_units.size() + m_done};
+}
+
 size_t Runs::Expand(size_t size, std::vector<uint8_t>* out, bool held_only) {
   const size_t wanted = size;
   while (size > 0) {
     if (m_copies == 0) {
       if (held_only && m_in.AtEnd()) break;
+      m_run_start = m_in.position();
       const Run run = ReadRun(m_in, m_unit);
       m_units = run.units;
-      m_copies = run.copies;
+      m_copies = m_run_copies = run.copies;
     }
     const size_t length = m_units.size();
     if (m_done > 0 || size < length) {

@@ -54,12 +54,23 @@ class Runs {
   // The coded bytes of the runs begun so far.
   size_t position() const { return m_in.position(); }
 
+  // Where the next byte comes from: the run that starts `coded` bytes in, after `done` bytes of
+  // it. Runs made from the coded bytes from there on go on with the same bytes after
+  // Expand(done).
+  struct Place {
+    size_t coded = 0;
+    size_t done = 0;
+  };
+  Place place() const;
+
  private:
   ByteReader m_in;
   size_t m_unit;
-  Bytes m_units;        // of the run under way
-  size_t m_copies = 0;  // of them still to come, the first from m_done on
-  size_t m_done = 0;    // bytes of that copy already expanded
+  Bytes m_units;            // of the run under way
+  size_t m_copies = 0;      // of them still to come, the first from m_done on
+  size_t m_done = 0;        // bytes of that copy already expanded
+  size_t m_run_start = 0;   // of the run under way
+  size_t m_run_copies = 0;  // of it in all
 };
 
 // All of `coded`, in units of `unit` bytes.

@@ -31,7 +31,7 @@ class DotReader::Printer {
     if (name == "ESC ( $") m_x = in.U32();
     if (name == "CR") m_x = 0;
     if (name == "ESC i" && command.data_start == 0) Print(command);
-    if (name == "ESC i") HandOn(command.data, command.parameters[1] & 1);
+    if (name == "ESC i" && m_piece) HandOn(command);
     if (name == "FF") Eject();
   }
 
@@ -82,22 +82,41 @@ class DotReader::Printer {
     m_page.width = std::max(m_page.width, m_x);
     m_page.height = std::max(m_page.height, m_y + block.lines);
     m_last_block = command.offset;
-    m_block = std::move(block);
-    m_top = 0;
     m_strip.reset();
+    m_piece.reset();
+    if (!m_sink.Wants(block)) return;
+    HeldPieces* held = m_sink.Held();
+    m_piece = held ? held->Take<Piece>(block.offset) : nullptr;
+    if (!m_piece) m_piece = std::make_unique<Piece>(std::move(block));
+    // A block that reaches past the band stops at the first strip that reaches it.
+    m_stop = std::min<int64_t>(m_piece->block.lines, m_sink.BandEnd() - m_piece->block.y);
   }
 
   // In strips, each expanded as it goes: a run of two bytes stands for up to 129, so a block may
   // hold 64 times the dots that its command carries. Long data comes in parts of whole runs, and
-  // a strip may take the dots of more than one.
-  void HandOn(Bytes data, bool coded) {
+  // a strip may take the dots of more than one. A block that stops at a band's end is kept with
+  // the place of the strip that reaches past it, which the next reading expands again.
+  void HandOn(const Command& command) {
+    Piece& piece = *m_piece;
+    const size_t end = command.data_start + command.data.size();
+    // An earlier reading took the dots before the place.
+    if (piece.place.coded >= end) return;
+    const Bytes data = command.data.subspan(piece.place.coded - command.data_start);
+    const bool coded = command.parameters[1] & 1;
     Runs runs(data);
+    runs.Expand(piece.place.done);
     ByteReader raw(data);
+    const auto place = [&] {
+      const Runs::Place here = coded ? runs.place() : Runs::Place{raw.position(), 0};
+      return Runs::Place{end - data.size() + here.coded, here.done};
+    };
     do {
       if (!m_strip) {
-        m_strip = m_block;
-        m_strip->y += m_top;
-        m_strip->lines = std::min(m_block.lines - m_top, kPieceStripRows);
+        if (piece.top >= m_stop && m_stop < piece.block.lines) return Stop(place());
+        m_strip = piece.block;
+        m_strip->y += piece.top;
+        m_strip->lines = std::min(piece.block.lines - piece.top, kPieceStripRows);
+        m_strip_place = place();
       }
       DotBlock& strip = *m_strip;
       const size_t size = size_t{1} * strip.lines * strip.line_bytes;
@@ -108,11 +127,25 @@ class DotReader::Printer {
         const Bytes dots = raw.Take(std::min(wanted, raw.remaining()));
         strip.packed.insert(strip.packed.end(), dots.begin(), dots.end());
       }
-      if (strip.packed.size() < size) return;  // the next part brings the rest
-      m_top += strip.lines;
+      if (strip.packed.size() < size) {  // the next part brings the rest
+        piece.place = place();
+        return;
+      }
+      const int lines = strip.lines;
       m_sink.Add(std::move(strip));
       m_strip.reset();
-    } while (m_top < m_block.lines);
+      if (piece.top + lines > m_stop) return Stop(m_strip_place);
+      piece.top += lines;
+    } while (piece.top < piece.block.lines);
+    m_piece.reset();
+  }
+
+  // Keeps the block for the next reading, to go on from `place`, the dots of line `top`.
+  void Stop(Runs::Place place) {
+    m_piece->place = place;
+    const size_t offset = m_piece->block.offset;
+    if (HeldPieces* held = m_sink.Held()) held->Keep(offset, std::move(m_piece));
+    m_piece.reset();
   }
 
   void Eject() {
@@ -128,9 +161,19 @@ class DotReader::Printer {
   std::optional<size_t> m_last_block;  // the offset of the last block of dots on the open page
   int64_t m_x = 0;
   int64_t m_y = 0;
-  DotBlock m_block;                 // of the "ESC i" under way, without dots
-  int m_top = 0;                    // of its lines handed on
+  // An "ESC i" under way, kept from one reading to the next where it goes on below a band.
+  struct Piece : HeldPieces::Piece {
+    explicit Piece(DotBlock block) : block(std::move(block)) {}
+    size_t held() const override { return sizeof *this; }
+
+    DotBlock block;     // without dots
+    int top = 0;        // of its lines handed on
+    Runs::Place place;  // of the dots of line `top` in the command's data
+  };
+  std::unique_ptr<Piece> m_piece;   // while its dots are wanted
+  int64_t m_stop = 0;               // the line of the piece from which none are wanted
   std::optional<DotBlock> m_strip;  // the strip under way, while its dots come
+  Runs::Place m_strip_place;        // of its first dots
 };
 
 namespace {

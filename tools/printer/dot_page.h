@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kvcg/types.h"
+#include "tools/printer/held_pieces.h"
 #include "tools/printer/image.h"
 #include "tools/printer/sheet.h"
 #include "tools/printer/stream.h"
@@ -46,6 +47,14 @@ class DotSink {
   virtual void Add(DotBlock block) = 0;
   // The page so far is done; `page` holds all but its blocks.
   virtual void Eject(const DotPage& page) = 0;
+  // Whether the dots of a block with this head (and no dots) are wanted: those of one that is not
+  // are not expanded, and it comes to Add no more.
+  virtual bool Wants(const DotBlock& /*head*/) { return true; }
+  // Where a reading draws one band of a page, the row below it: a block that reaches past it goes
+  // on to Add only as far as the strip that reaches it, and is kept in Held(), where there is
+  // one, for the next reading to go on with from that strip.
+  virtual int64_t BandEnd() const { return HeldPieces::kNoBandEnd; }
+  virtual HeldPieces* Held() const { return nullptr; }
 };
 
 // Follows the print head through the commands of language 2, one at a time. Take throws

@@ -67,7 +67,8 @@ class Drawing : public PageSink, public DotSink {
         m_file(file),
         m_inputs(inputs),
         m_report(report),
-        m_band_bytes(band_bytes) {}
+        m_band_bytes(band_bytes),
+        m_held(std::make_unique<HeldPieces>(Sheet::kBandBytes)) {}
 
   int count() const { return m_count; }
   // Readings that the pages need so far: another is due while this exceeds the readings made.
@@ -78,6 +79,7 @@ class Drawing : public PageSink, public DotSink {
     m_pass = pass;
     m_count = 0;
     m_pages = m_dot_pages = 0;
+    m_held->Next();
   }
 
   void Open(int64_t, int64_t) override {
@@ -95,7 +97,14 @@ class Drawing : public PageSink, public DotSink {
   bool Wants(int64_t top, int64_t rows) const override {
     return m_sheet && top < m_sheet->end() && top + rows > m_sheet->first();
   }
+  // Pieces that reach below the band being drawn go on in the next reading where they stopped.
+  int64_t BandEnd() const override { return m_sheet ? m_sheet->end() : HeldPieces::kNoBandEnd; }
+  HeldPieces* Held() const override { return m_held.get(); }
 
+  bool Wants(const DotBlock& head) override {
+    if (!m_begun) BeginDots();
+    return Wants(head.y, head.lines);
+  }
   void Add(DotBlock block) override {
     if (!m_begun) BeginDots();
     if (m_sheet) tools::Draw(block, *m_sheet);
@@ -219,6 +228,7 @@ class Drawing : public PageSink, public DotSink {
   };
   std::map<int, Told> m_told;  // pages done but not yet told
   int m_next_told = 1;
+  std::unique_ptr<HeldPieces> m_held;  // of a band, for the next
 };
 
 }  // namespace

@@ -42,7 +42,8 @@ class ObjectReader {
   void Take(const Command& command) {
     if (!m_object) {
       Require(command.name != "proc" && command.name != "dsnd", "image data without \"mkim\"");
-      if (command.name == "mkim") m_object.emplace(command.offset, command.fields);
+      if (command.name == "mkim")
+        m_object = std::make_unique<Object>(command.offset, command.fields);
       return;
     }
     Require(command.name == (m_object->proceeding ? "dsnd" : "proc"),
@@ -52,7 +53,7 @@ class ObjectReader {
     Require(command.fields.at('#') == m_object->fields.at('#'), "data of another image object");
     Require(command.fields.at('S') <= 1, "unknown status of image data");
     if (!m_object->decoder && !m_object->unwanted) Start();
-    if (m_object->decoder) m_object->decoder->Take(command.data);
+    if (m_object->decoder) m_object->Feed(command.data);
     // Only the last part of a "dsnd" in parts ends the object.
     if (command.fields.at('S') == 1 && !command.more) End();
   }
@@ -62,84 +63,118 @@ class ObjectReader {
   }
 
  private:
-  // Of "mkim": the reader of a stream keeps no command but the last.
-  struct Object {
+  // Of "mkim": the reader of a stream keeps no command but the last. The coded rows start at page
+  // row J; those from Y on, H of them, are printed.
+  struct Object : HeldPieces::Piece {
     Object(size_t offset, const std::map<char, uint32_t>& fields)
         : offset(offset), fields(fields) {}
     int64_t field(char letter) const { return fields.at(letter); }
+    int64_t hidden() const { return field('Y') - field('J'); }
+
+    size_t held() const override { return decoder->held() + strip.pixels.size(); }
+
+    // Gives the decoder the bytes of a "dsnd" that it has not taken yet.
+    void Feed(Bytes data) {
+      const size_t skipped = std::min<size_t>(data.size(), taken - std::min(taken, seen));
+      seen += data.size();
+      if (skipped < data.size() && !decoder->stopped())
+        taken += decoder->Take(data.subspan(skipped));
+    }
+
+    // Keeps the printed rows among those decoded, and hands on each strip that they fill. Rows
+    // from the decoder's stop on are left for the next reading, and those kept already are not
+    // kept again.
+    void Keep(int64_t first, const Image& rows) {
+      decoded = std::max(decoded, first + rows.height);
+      strip.channels = rows.channels;
+      if (hidden() < 0) return;  // refused at the end, as too few rows are printed
+      const int64_t from = std::max({first, hidden() + strip_top + strip.height});
+      const int64_t to = std::min({first + rows.height, hidden() + field('H'), stop});
+      for (int64_t row = from; row < to;) {
+        const int64_t count = std::min(to - row, int64_t{kPieceStripRows} - strip.height);
+        if (!rows.pixels.empty()) {
+          const auto begin = rows.pixels.begin() + (row - first) * rows.pitch();
+          strip.pixels.insert(strip.pixels.end(), begin, begin + count * rows.pitch());
+        }
+        strip.height += count;
+        row += count;
+        if (strip.height == kPieceStripRows) HandOn();
+      }
+    }
+
+    // With `even_empty`, a strip of no rows goes on too.
+    void HandOn(bool even_empty = false) {
+      if (strip.height == 0 && !even_empty) return;
+      const int64_t top = field('Y') + strip_top;
+      strip_top += strip.height;
+      Image rows{strip.width, strip.height, strip.channels, {}};
+      rows.pixels.swap(strip.pixels);
+      strip.height = 0;
+      (*add)({offset, field('X'), top, std::move(rows)});
+    }
 
     size_t offset;
     std::map<char, uint32_t> fields;
     bool proceeding = false;
     bool unwanted = false;
+    const Add* add = nullptr;  // of the reading under way
+    size_t seen = 0;           // bytes of data in this reading so far
+    // Kept from one reading to the next, for an object that goes on below a band.
     std::unique_ptr<StripDecoder> decoder;
-    int64_t decoded = 0;    // coded rows, from J down
-    Image strip;            // printed rows not yet handed on
-    int64_t strip_top = 0;  // of `strip`, from Y down
+    size_t taken = 0;                       // bytes of data that the decoder took
+    int64_t stop = HeldPieces::kNoBandEnd;  // the coded row from which none are wanted
+    int64_t decoded = 0;                    // coded rows, from J down
+    Image strip;                            // printed rows not yet handed on
+    int64_t strip_top = 0;                  // of `strip`, from Y down
   };
 
-  // The coded rows start at page row J; those from Y on, H of them, are printed.
+  // A reading that draws a band of a page goes on with an object that the reading before kept, or
+  // decodes it from its start.
   void Start() {
-    Object& object = *m_object;
-    if (m_sink && !m_sink->Wants(object.field('Y'), object.field('H'))) {
-      object.unwanted = true;
+    if (m_sink && !m_sink->Wants(m_object->field('Y'), m_object->field('H'))) {
+      m_object->unwanted = true;
       return;
     }
-    Require(object.field('W') <= Image::kMaxSide, "an image object is too wide");
-    const bool keep_pixels = !m_sink || m_sink->WantsPixels();
-    object.strip.width = object.field('W');
-    object.decoder =
-        ImageObjectDecoder(object.field('W'), keep_pixels,
-                           [this](int64_t first, const Image& rows) { Keep(first, rows); });
-  }
-
-  // Keeps the printed rows among those decoded, and hands on each strip that they fill.
-  void Keep(int64_t first, const Image& rows) {
-    Object& object = *m_object;
-    object.decoded = first + rows.height;
-    object.strip.channels = rows.channels;
-    const int64_t hidden = object.field('Y') - object.field('J');
-    if (hidden < 0) return;  // refused at the end, as too few rows are printed
-    const int64_t from = std::max(first, hidden);
-    const int64_t to = std::min(first + rows.height, hidden + object.field('H'));
-    for (int64_t row = from; row < to;) {
-      const int64_t count = std::min(to - row, int64_t{kPieceStripRows} - object.strip.height);
-      if (!rows.pixels.empty()) {
-        const auto begin = rows.pixels.begin() + (row - first) * rows.pitch();
-        object.strip.pixels.insert(object.strip.pixels.end(), begin, begin + count * rows.pitch());
-      }
-      object.strip.height += count;
-      row += count;
-      if (object.strip.height == kPieceStripRows) HandOn();
+    HeldPieces* held = m_sink ? m_sink->Held() : nullptr;
+    if (std::unique_ptr<Object> kept = held ? held->Take<Object>(m_object->offset) : nullptr) {
+      kept->seen = 0;
+      m_object = std::move(kept);
+    } else {
+      Require(m_object->field('W') <= Image::kMaxSide, "an image object is too wide");
+      Object& object = *m_object;
+      object.strip.width = object.field('W');
+      object.decoder = ImageObjectDecoder(
+          object.field('W'), !m_sink || m_sink->WantsPixels(),
+          [&object](int64_t first, const Image& rows) { object.Keep(first, rows); });
     }
-  }
-
-  // With `even_empty`, a strip of no rows goes on too.
-  void HandOn(bool even_empty = false) {
     Object& object = *m_object;
-    if (object.strip.height == 0 && !even_empty) return;
-    const int64_t top = object.field('Y') + object.strip_top;
-    object.strip_top += object.strip.height;
-    Image strip{object.strip.width, object.strip.height, object.strip.channels, {}};
-    strip.pixels.swap(object.strip.pixels);
-    object.strip.height = 0;
-    m_add({object.offset, object.field('X'), top, std::move(strip)});
+    object.add = &m_add;
+    // Only an object that reaches past the band stops, before its rows there.
+    const int64_t band_end = m_sink ? m_sink->BandEnd() : HeldPieces::kNoBandEnd;
+    object.stop = object.field('Y') + object.field('H') > band_end ? band_end - object.field('J')
+                                                                   : HeldPieces::kNoBandEnd;
+    object.decoder->StopAt(object.stop);
+    // Bytes that an earlier reading gave it may hold rows that this one wants.
+    if (object.taken > 0) object.decoder->Take({});
   }
 
   // An object that is not wanted is handed on without pixels, undecoded. One that has fewer rows
   // than it declares is found only here, after its first strips went on. That harms no page: the
   // drawing reads a stream only after a first reading (Measure) found every object whole, and
-  // the other readers (ReadPages, ReadImageObjects) throw away what they collected.
+  // the other readers (ReadPages, ReadImageObjects) throw away what they collected. One that
+  // stopped at a band's end hands on its rows above it, and is kept for the next reading.
   void End() {
     Object& object = *m_object;
-    if (object.decoder) {
+    if (object.decoder && object.decoder->stopped()) {
+      object.HandOn();
+      if (HeldPieces* held = m_sink->Held()) held->Keep(object.offset, std::move(m_object));
+    } else if (object.decoder) {
       object.decoder->Finish();
-      const int64_t hidden = object.field('Y') - object.field('J');
-      Require(hidden >= 0 && hidden + object.field('H') <= object.decoded,
+      Require(object.hidden() >= 0 && object.hidden() + object.field('H') <= object.decoded,
               "an image object has fewer rows than it declares");
       // An object that prints no rows is still one of the stream's.
       object.strip.channels = object.decoder->channels();
-      HandOn(object.strip_top == 0);
+      object.HandOn(object.strip_top == 0);
     } else {
       m_add({object.offset, object.field('X'), object.field('Y'), {}});
     }
@@ -148,7 +183,7 @@ class ObjectReader {
 
   Add m_add;
   const PageSink* m_sink;
-  std::optional<Object> m_object;
+  std::unique_ptr<Object> m_object;
 };
 
 // Holds the pages to the rules of their order, and hands them on.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "tools/printer/held_pieces.h"
 #include "tools/printer/image.h"
 #include "tools/printer/sheet.h"
 #include "tools/printer/stream.h"
@@ -49,6 +50,11 @@ class PageSink {
   // Whether the objects wanted need their pixels; without them they come with their size and
   // channels alone, checked line by line but never held.
   virtual bool WantsPixels() const { return true; }
+  // Where a reading draws one band of a page, the row below it: an object that reaches past it is
+  // decoded only so far, comes without a last strip, and is kept in Held(), where there is one,
+  // for the next reading to decode on.
+  virtual int64_t BandEnd() const { return HeldPieces::kNoBandEnd; }
+  virtual HeldPieces* Held() const { return nullptr; }
 };
 
 // Follows the pages of language 3 and of the raster language through the commands, one at a time,
