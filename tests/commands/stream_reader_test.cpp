@@ -1231,47 +1231,49 @@ TEST(StreamReader, DecodesEachPieceOnceHoweverManyBandsItCrosses) {
   SDataPattern sampled = BaselinePattern();
   sampled.sampling = SDataPattern::Sampling::k2x2;
   const std::vector<uint8_t> jpeg = Join(EncodeJpeg(right, sampled));
-  ByteWriter page;
-  page.Append(Hex(kLanguage3 +
-                  "1B 'p' 002B 'make' 'D:' 0000 'M:' 00000000 'N:' 00000000 'T:' 00000000"
-                  "'L:' 00000000 'W:' 00000018 'H:' 00000258 'A:' 00"));
-  const auto object = [&](int number, int x, int y, int width, int height, Bytes data,
-                          size_t payload) {
-    page.Append(Hex("1B 'o' 0026 'mkim' '#:'")).U16Be(number).Text("D:").U16Be(0);
-    page.Text("X:").U32Be(x).Text("Y:").U32Be(y).Text("W:").U32Be(width);
-    page.Text("H:").U32Be(height).Text("J:").U32Be(0);
-    page.Append(Hex("1B 'p' 0000 'proc'"));
-    for (size_t at = 0; at < data.size(); at += payload) {
-      const size_t length = std::min(payload, data.size() - at);
-      page.Append(Hex("1B 'd' 000E 'dsnd' '#:'")).U16Be(number).Text("S:");
-      page.U16Be(at + length == data.size()).Text("+:").U32Be(length);
-      page.Append(data.subspan(at, length));
-    }
-  };
-  object(1, 0, 7, 5, kRows - 7, rhv2, 333);
-  object(2, 5, 0, 19, kRows - 9, jpeg, 517);
-  page.Append(Hex("1B 'p' 0003 'endp' 'E:' 01"));
-  const std::vector<uint8_t> objects = ToVector(page.bytes());
+  // In payloads of odd sizes, or each object in one, which the decoder may then hold to its end.
+  for (const size_t payload : {size_t{333}, rhv2.size() + jpeg.size()}) {
+    ByteWriter page;
+    page.Append(Hex(kLanguage3 +
+                    "1B 'p' 002B 'make' 'D:' 0000 'M:' 00000000 'N:' 00000000 'T:' 00000000"
+                    "'L:' 00000000 'W:' 00000018 'H:' 00000258 'A:' 00"));
+    const auto object = [&](int number, int x, int y, int width, int height, Bytes data) {
+      page.Append(Hex("1B 'o' 0026 'mkim' '#:'")).U16Be(number).Text("D:").U16Be(0);
+      page.Text("X:").U32Be(x).Text("Y:").U32Be(y).Text("W:").U32Be(width);
+      page.Text("H:").U32Be(height).Text("J:").U32Be(0);
+      page.Append(Hex("1B 'p' 0000 'proc'"));
+      for (size_t at = 0; at < data.size(); at += payload) {
+        const size_t length = std::min(payload, data.size() - at);
+        page.Append(Hex("1B 'd' 000E 'dsnd' '#:'")).U16Be(number).Text("S:");
+        page.U16Be(at + length == data.size()).Text("+:").U32Be(length);
+        page.Append(data.subspan(at, length));
+      }
+    };
+    object(1, 0, 7, 5, kRows - 7, rhv2);
+    object(2, 5, 0, 19, kRows - 9, jpeg);
+    page.Append(Hex("1B 'p' 0003 'endp' 'E:' 01"));
+    const std::vector<uint8_t> objects = ToVector(page.bytes());
 
-  PieceRows whole;
-  const std::vector<tools::Page> pages = tools::ReadPages(Stream(objects));
-  ASSERT_EQ(pages.size(), 1u);
-  for (const tools::ImageObject& piece : pages[0].objects) {
-    for (int row = 0; row < piece.image.height; ++row) {
-      const Bytes pixels = piece.image.Row(row);
-      whole[piece.offset][piece.y + row] = {pixels.begin(), pixels.end()};
+    PieceRows whole;
+    const std::vector<tools::Page> pages = tools::ReadPages(Stream(objects));
+    ASSERT_EQ(pages.size(), 1u);
+    for (const tools::ImageObject& piece : pages[0].objects) {
+      for (int row = 0; row < piece.image.height; ++row) {
+        const Bytes pixels = piece.image.Row(row);
+        whole[piece.offset][piece.y + row] = {pixels.begin(), pixels.end()};
+      }
     }
+    ASSERT_EQ(whole.size(), 2u);
+    // In bands of 40 rows, across strips and MCUs at every alignment, and of 1 and 7 rows.
+    for (const int64_t band : {40, 1, 7}) {
+      const int64_t bands = (kRows + band - 1) / band;
+      const int64_t handed = ReadInBands(objects, kRows, band, tools::Sheet::kBandBytes, whole);
+      // Each strip of 64 rows at most once more for each band.
+      EXPECT_LE(handed, 2 * kRows + 2 * bands * tools::kPieceStripRows) << band;
+      ReadInBands(objects, kRows, band, 0, whole);
+    }
+    EXPECT_EQ(Drawn(objects, 40 * 24 * 3, PNG_FORMAT_RGB), tools::Render(pages[0]).pixels);
   }
-  ASSERT_EQ(whole.size(), 2u);
-  // In bands of 40 rows, across strips and MCUs at every alignment, and of 1 and 7 rows.
-  for (const int64_t band : {40, 1, 7}) {
-    const int64_t bands = (kRows + band - 1) / band;
-    const int64_t handed = ReadInBands(objects, kRows, band, tools::Sheet::kBandBytes, whole);
-    // Each strip of 64 rows at most once more for each band.
-    EXPECT_LE(handed, 2 * kRows + 2 * bands * tools::kPieceStripRows) << band;
-    ReadInBands(objects, kRows, band, 0, whole);
-  }
-  EXPECT_EQ(Drawn(objects, 40 * 24 * 3, PNG_FORMAT_RGB), tools::Render(pages[0]).pixels);
 
   // Dots: an uncoded block of the long form and one coded in runs over it, each passing a part of
   // the reader, 2 bits a dot.
