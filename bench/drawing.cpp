@@ -1,5 +1,6 @@
 // The stand-in printer draws and lists a banner of 3 m beside an A4 page of the same width, a strip
-// or a command at a time: its memory may not grow with the length.
+// or a command at a time: its memory may not grow with the length. A banner of pieces side by side,
+// drawn in bands, takes about the time of one piece as wide.
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -26,6 +27,13 @@ constexpr int kBandRows = 128;
 constexpr double kMemoryGrowthLimit = 1.05;
 
 constexpr int Pixels(int millimetres) { return millimetres * kDpi * 10 / 254; }
+
+// Writes the bytes into the file.
+void Put(FILE* output, Bytes bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), output) != bytes.size()) {
+    throw std::runtime_error("cannot write the stream");
+  }
+}
 
 // Prints one page of that length into the file.
 using Road = std::function<void(int length_mm, FILE* output)>;
@@ -57,11 +65,7 @@ Road Reversed() {
     const int width = Pixels(kWidthMm);
     const int height = Pixels(length_mm);
     // Written a command at a time, so that the stream takes no memory of its own.
-    const auto put = [output](const ByteWriter& command) {
-      if (std::fwrite(command.bytes().data(), 1, command.size(), output) != command.size()) {
-        throw std::runtime_error("cannot write the stream");
-      }
-    };
+    const auto put = [output](const ByteWriter& command) { Put(output, command.bytes()); };
     ByteWriter start;
     start.U8(0x1B).Text("(R").U16(6).U8(0).Text("QRSLR");
     start.U8(0x1B).Text("q").U32(9).Text("setq").Fill(2).U8(1).Fill(6);
@@ -84,51 +88,68 @@ Road Reversed() {
   };
 }
 
+// A drawing of kBandRows rows, as RHV2 objects.
+std::vector<uint8_t> CodedBand(int width) {
+  const tools::Image band = MakePage(Picture::kDrawing, 3, width, kBandRows);
+  std::vector<uint8_t> coded(Rhv2GetRhv2BufSize(Rhv2Mode::kCompress, Rhv2Kind::kRgb, band.width,
+                                                band.height, band.pitch()));
+  std::vector<uint8_t> work(Rhv2GetWorkBufSize(Rhv2Kind::kRgb, band.width, band.height));
+  uint32_t size = 0;
+  if (Rhv2CompDecomp(Rhv2Mode::kCompress, Rhv2Kind::kRgb, band.width, band.height, band.pitch(),
+                     band.pixels, coded, work, size) != 0) {
+    throw std::runtime_error("cannot code the band");
+  }
+  coded.resize(size);
+  return coded;
+}
+
+// The start of a page of language 3.
+void PutPage(FILE* output, int width, int height) {
+  ByteWriter page;
+  page.U8(0x1B).Text("(R").U16(3).U8(0).Text("Q3");
+  page.U8(0x1B).Text("p").U16Be(0x2B).Text("make").Text("D:").U16Be(kDpi);
+  for (const char* field : {"M:", "N:", "T:", "L:"}) page.Text(field).U32Be(0);
+  page.Text("W:").U32Be(width).Text("H:").U32Be(height).Text("A:").U8(0);
+  Put(output, page.bytes());
+}
+
+// An image object at `x` as tall as the page, made of one band's RHV2 objects again and again, one
+// below the other, in a "dsnd" each or all in one.
+void PutTallObject(FILE* output, int number, int x, int width, int height, Bytes band,
+                   bool one_dsnd) {
+  ByteWriter object;
+  object.U8(0x1B).Text("o").U16Be(0x26).Text("mkim").Text("#:").U16Be(number).Text("D:").U16Be(0);
+  object.Text("X:").U32Be(x).Text("Y:").U32Be(0).Text("W:").U32Be(width);
+  object.Text("H:").U32Be(height).Text("J:").U32Be(0);
+  object.U8(0x1B).Text("p").U16Be(0).Text("proc");
+  Put(output, object.bytes());
+  const auto dsnd = [&](bool last, size_t size) {
+    ByteWriter data;
+    data.U8(0x1B).Text("d").U16Be(14).Text("dsnd").Text("#:").U16Be(number);
+    Put(output, data.Text("S:").U16Be(last).Text("+:").U32Be(size).bytes());
+  };
+  // The last band's rows past the page are coded but not printed.
+  const int bands = (height + kBandRows - 1) / kBandRows;
+  if (one_dsnd) dsnd(true, size_t{1} * bands * band.size());
+  for (int at = 0; at < bands; ++at) {
+    if (!one_dsnd) dsnd(at + 1 == bands, band.size());
+    Put(output, band);
+  }
+}
+
+void PutPageEnd(FILE* output) {
+  ByteWriter end;
+  Put(output, end.U8(0x1B).Text("p").U16Be(3).Text("endp").Text("E:").U8(1).bytes());
+}
+
 // A page of language 3 that is one image object as long as the page, made of RHV2 objects of a band
 // each, one below the other, in a "dsnd" each or all in one: the printer must draw and list it
 // without holding it whole.
 Road TallObject(bool one_dsnd) {
-  return [one_dsnd, band = MakePage(Picture::kDrawing, 3, Pixels(kWidthMm), kBandRows)](
-             int length_mm, FILE* output) {
-    std::vector<uint8_t> coded(Rhv2GetRhv2BufSize(Rhv2Mode::kCompress, Rhv2Kind::kRgb, band.width,
-                                                  band.height, band.pitch()));
-    std::vector<uint8_t> work(Rhv2GetWorkBufSize(Rhv2Kind::kRgb, band.width, band.height));
-    uint32_t size = 0;
-    if (Rhv2CompDecomp(Rhv2Mode::kCompress, Rhv2Kind::kRgb, band.width, band.height, band.pitch(),
-                       band.pixels, coded, work, size) != 0) {
-      throw std::runtime_error("cannot code the band");
-    }
-    const Bytes object = Bytes(coded).first(size);
-    const int height = Pixels(length_mm);
-    ByteWriter page;
-    page.U8(0x1B).Text("(R").U16(3).U8(0).Text("Q3");
-    page.U8(0x1B).Text("p").U16Be(0x2B).Text("make").Text("D:").U16Be(kDpi);
-    for (const char* field : {"M:", "N:", "T:", "L:"}) page.Text(field).U32Be(0);
-    page.Text("W:").U32Be(band.width).Text("H:").U32Be(height).Text("A:").U8(0);
-    page.U8(0x1B).Text("o").U16Be(0x26).Text("mkim").Text("#:").U16Be(1).Text("D:").U16Be(0);
-    page.Text("X:").U32Be(0).Text("Y:").U32Be(0).Text("W:").U32Be(band.width);
-    page.Text("H:").U32Be(height).Text("J:").U32Be(0);
-    page.U8(0x1B).Text("p").U16Be(0).Text("proc");
-    const auto put = [output](Bytes bytes) {
-      if (std::fwrite(bytes.data(), 1, bytes.size(), output) != bytes.size()) {
-        throw std::runtime_error("cannot write the stream");
-      }
-    };
-    put(page.bytes());
-    const auto dsnd = [&](bool last, size_t size) {
-      ByteWriter data;
-      data.U8(0x1B).Text("d").U16Be(14).Text("dsnd").Text("#:").U16Be(1);
-      put(data.Text("S:").U16Be(last).Text("+:").U32Be(size).bytes());
-    };
-    // The last band's rows past the page are coded but not printed.
-    const int bands = (height + kBandRows - 1) / kBandRows;
-    if (one_dsnd) dsnd(true, size_t{1} * bands * object.size());
-    for (int band = 0; band < bands; ++band) {
-      if (!one_dsnd) dsnd(band + 1 == bands, object.size());
-      put(object);
-    }
-    ByteWriter end;
-    put(end.U8(0x1B).Text("p").U16Be(3).Text("endp").Text("E:").U8(1).bytes());
+  return [one_dsnd, band = CodedBand(Pixels(kWidthMm))](int length_mm, FILE* output) {
+    PutPage(output, Pixels(kWidthMm), Pixels(length_mm));
+    PutTallObject(output, 1, 0, Pixels(kWidthMm), Pixels(length_mm), band, one_dsnd);
+    PutPageEnd(output);
   };
 }
 
@@ -146,10 +167,7 @@ Road TallDots() {
     for (int64_t left = kLineBytes * lines, run = 0; left > 0; left -= kLongestRun, ++run) {
       block.U8((257 - std::min(left, kLongestRun)) & 0xFF).U8(kDots[run % 4]);
     }
-    block.U8(0x0C);
-    if (std::fwrite(block.bytes().data(), 1, block.size(), output) != block.size()) {
-      throw std::runtime_error("cannot write the stream");
-    }
+    Put(output, block.U8(0x0C).bytes());
   };
 }
 
@@ -164,15 +182,10 @@ Road LongDots() {
     ByteWriter line;
     constexpr uint8_t kDots[] = {0xE4, 0x00, 0x1B, 0xFF};
     for (int64_t i = 0; i < kLineBytes; ++i) line.U8(kDots[i / 129 % 4]);
-    const auto put = [output](Bytes bytes) {
-      if (std::fwrite(bytes.data(), 1, bytes.size(), output) != bytes.size()) {
-        throw std::runtime_error("cannot write the stream");
-      }
-    };
-    put(block.bytes());
-    for (int64_t y = 0; y < lines; ++y) put(line.bytes());
+    Put(output, block.bytes());
+    for (int64_t y = 0; y < lines; ++y) Put(output, line.bytes());
     constexpr uint8_t kFormFeed = 0x0C;
-    put(Bytes(&kFormFeed, 1));
+    Put(output, Bytes(&kFormFeed, 1));
   };
 }
 
@@ -234,6 +247,54 @@ void ReadingMemory(benchmark::State& state, const NamedRoad* road) {
   ReportCost(state, {banner->mebibytes, shorter->mebibytes, kMemoryGrowthLimit, road->peer});
 }
 
+// A 3 m banner of tall pieces side by side, which go back up the whole sheet, so that the printer
+// draws it in bands, reading the stream once for each: it must still decode each piece about once,
+// and take about the time of a banner whose one piece is as wide as both and goes down the sheet
+// in one reading. Half the width each, as RHV2 objects, or as coded blocks of dots of 32767 lines.
+void SideBySide(benchmark::State& state, bool dots) {
+  const int length_mm = kBannerLengthMm;
+  const auto print = [&](int pieces, FILE* output) {
+    const int width = Pixels(kWidthMm) / pieces;
+    if (dots) {
+      constexpr int64_t kLongestRun = 129;
+      const int64_t lines = 32767;
+      const int64_t line_bytes = width / 4;
+      ByteWriter blocks;
+      for (int piece = 0; piece < pieces; ++piece) {
+        blocks.U8(0x1B).Text("($").U16(4).U32(piece * line_bytes * 4);
+        blocks.U8(0x1B).Text("i").U8(piece).U8(1).U8(2).U16(line_bytes).U16(lines);
+        constexpr uint8_t kDots[] = {0xE4, 0x00, 0x1B, 0xFF};
+        for (int64_t left = line_bytes * lines, run = 0; left > 0; left -= kLongestRun, ++run) {
+          blocks.U8((257 - std::min(left, kLongestRun)) & 0xFF).U8(kDots[run % 4]);
+        }
+      }
+      Put(output, blocks.U8(0x0C).bytes());
+      return;
+    }
+    const std::vector<uint8_t> band = CodedBand(width);
+    PutPage(output, width * pieces, Pixels(length_mm));
+    for (int piece = 0; piece < pieces; ++piece) {
+      PutTallObject(output, piece + 1, piece * width, width, Pixels(length_mm), band, false);
+    }
+    PutPageEnd(output);
+  };
+  const auto stream = [&](int pieces) {
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::tmpfile(), std::fclose);
+    if (!file) throw std::runtime_error("cannot open a temporary file");
+    print(pieces, file.get());
+    if (std::fflush(file.get()) != 0) throw std::runtime_error("cannot keep the stream");
+    return file;
+  };
+  const auto side_by_side = stream(2);
+  const auto one = stream(1);
+  const Seconds best = TimeInTurns(
+      state, [&] { Draw(side_by_side.get()); }, [&] { Draw(one.get()); });
+  ReportCost(state, {.ours = best.ours,
+                     .peer = best.peer,
+                     .limit = 1.5,
+                     .label = dots ? "s; one block as wide" : "s; one object as wide"});
+}
+
 const bool kRegistered = [] {
   for (const NamedRoad& road : kRoads) {
     benchmark::RegisterBenchmark((std::string("BannerDrawing/") + road.name).c_str(),
@@ -243,6 +304,8 @@ const bool kRegistered = [] {
                                  ReadingMemory<List>, &road)
         ->Iterations(1);
   }
+  benchmark::RegisterBenchmark("SideBySideDrawing/rhv2", SideBySide, false)->Iterations(3);
+  benchmark::RegisterBenchmark("SideBySideDrawing/dots", SideBySide, true)->Iterations(3);
   return true;
 }();
 
