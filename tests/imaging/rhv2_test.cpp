@@ -345,6 +345,8 @@ TEST(StripDecoders, StopAtARowAndGoOnWhereTheyStopped) {
   sampled.sampling = SDataPattern::Sampling::k2x2;
   const Image rgb = NoisePicture(random, 45, 300, 3);
   const Image grey = NoisePicture(random, 45, 300, 1);
+  // More data than the JPEG decoder takes at a time.
+  const Image tall = NoisePicture(random, 45, 1200, 3);
   const struct {
     const char* name;
     Buffer data;
@@ -354,19 +356,20 @@ TEST(StripDecoders, StopAtARowAndGoOnWhereTheyStopped) {
       {"RHV2", Compress(rgb), rgb, 1},
       {"RHV2 grey", Compress(grey), grey, 1},
       {"JPEG", Join(EncodeJpeg(rgb, BaselinePattern())), rgb, 8},
-      {"JPEG 2x2", Join(EncodeJpeg(rgb, sampled)), rgb, 16},
+      {"JPEG 2x2", Join(EncodeJpeg(tall, sampled)), tall, 16},
   };
   for (const auto& c : cases) {
+    const int64_t height = c.image.height;
     const tools::Strip whole = tools::DecodeStrip(c.data, c.image.width);
-    ASSERT_EQ(whole.height, 300) << c.name;
+    ASSERT_EQ(whole.height, height) << c.name;
     // Stops at the first row, inside units and at their ends, one row apart, and at random; the
     // last reading has none.
     constexpr int64_t kNone = std::numeric_limits<int64_t>::max();
     std::vector<std::vector<int64_t>> stop_lists = {
-        {1, 2, 3, 4, kNone}, {7, 8, 9, 16, 17, 31, 32, 33, kNone}, {299, kNone}};
+        {1, 2, 3, 4, kNone}, {7, 8, 9, 16, 17, 31, 32, 33, kNone}, {height - 1, kNone}};
     for (int draw = 0; draw < 6; ++draw) {
       std::vector<int64_t> stops;
-      for (int64_t row = random.Between(1, 80); row < 300; row += random.Between(1, 80)) {
+      for (int64_t row = random.Between(1, 80); row < height; row += random.Between(1, 80)) {
         stops.push_back(row);
       }
       stops.push_back(kNone);
@@ -380,7 +383,8 @@ TEST(StripDecoders, StopAtARowAndGoOnWhereTheyStopped) {
         const BandedDecoding banded = DecodeInBands(c.data, c.image.width, ends, stops, c.unit);
         EXPECT_EQ(banded.pixels, whole.pixels) << c.name << ' ' << payload << ' ' << stops[0];
         EXPECT_EQ(banded.readings, static_cast<int>(stops.size()));
-        EXPECT_LT(banded.most_held, (64 << 10) + 2 * 16 * c.image.pitch() + 300 * 3 * 4) << c.name;
+        EXPECT_LT(banded.most_held, (64 << 10) + 2 * 16 * c.image.pitch() + height * 3 * 4)
+            << c.name;
       }
     }
   }
