@@ -166,9 +166,11 @@ class DotReader::Printer {
     explicit Piece(DotBlock block) : block(std::move(block)) {}
     size_t held() const override { return sizeof *this; }
 
-    DotBlock block;     // without dots
-    int top = 0;        // of its lines handed on
-    Runs::Place place;  // of the dots of line `top` in the command's data
+    DotBlock block;  // without dots
+    int top = 0;     // of its lines handed on
+    // In the command's data, where the dots to come lie: kept, those of line `top` on; between
+    // two parts of the command, the rest of the strip under way.
+    Runs::Place place;
   };
   std::unique_ptr<Piece> m_piece;   // while its dots are wanted
   int64_t m_stop = 0;               // the line of the piece from which none are wanted

@@ -88,7 +88,7 @@ class ObjectReader {
       decoded = std::max(decoded, first + rows.height);
       strip.channels = rows.channels;
       if (hidden() < 0) return;  // refused at the end, as too few rows are printed
-      const int64_t from = std::max({first, hidden() + strip_top + strip.height});
+      const int64_t from = std::max(first, hidden() + strip_top + strip.height);
       const int64_t to = std::min({first + rows.height, hidden() + field('H'), stop});
       for (int64_t row = from; row < to;) {
         const int64_t count = std::min(to - row, int64_t{kPieceStripRows} - strip.height);
