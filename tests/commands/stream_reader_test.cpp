@@ -1305,6 +1305,115 @@ TEST(StreamReader, DecodesEachPieceOnceHoweverManyBandsItCrosses) {
   EXPECT_EQ(Drawn(blocks, kDotBand * 400 * 8, PNG_FORMAT_RGB), tools::Render(dot_pages[0]).pixels);
 }
 
+// The data of an RHV2 object of the picture.
+std::vector<uint8_t> CodedRhv2(const tools::Image& picture) {
+  const Rhv2Kind kind = picture.channels == 1 ? Rhv2Kind::kGrey : Rhv2Kind::kRgb;
+  std::vector<uint8_t> coded(Rhv2GetRhv2BufSize(Rhv2Mode::kCompress, kind, picture.width,
+                                                picture.height, picture.pitch()));
+  std::vector<uint8_t> work(Rhv2GetWorkBufSize(kind, picture.width, picture.height));
+  uint32_t size = 0;
+  EXPECT_EQ(Rhv2CompDecomp(Rhv2Mode::kCompress, kind, picture.width, picture.height,
+                           picture.pitch(), picture.pixels, coded, work, size),
+            kRhv2Ok);
+  coded.resize(size);
+  return coded;
+}
+
+// A random page of language 3 whose image objects lie anywhere, over and beside each other, or of
+// language 2 whose blocks of dots do, drawn in bands of random heights, gives the page drawn whole
+// from its pieces read whole. Left out: four channels, whose drawing is the light that the inks
+// leave (held by DrawsInksAsTheLightTheyLeave); the raster language, whose lines are a row each and
+// so never go on from one band to the next; and streams of several pages, which are drawn one
+// after another, each in its own bands.
+TEST(StreamReader, ExploreBandsOfPagesWhosePiecesGoBackUpTheSheet) {
+  Explore(150, [](uint32_t, Random& random) {
+    std::vector<uint8_t> stream;
+    uint32_t format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> whole;
+    int64_t pitch = 1;
+    if (random.OneIn(2)) {
+      const int channels = random.OneIn(2) ? 1 : 3;
+      const int width = random.Between(1, 40);
+      const int height = random.Between(1, 300);
+      ByteWriter page;
+      page.Append(Hex(kLanguage3 +
+                      "1B 'p' 002B 'make' 'D:' 0000 'M:' 00000000 'N:' 00000000 'T:' 00000000"
+                      "'L:' 00000000 'W:'"));
+      page.U32Be(width).Text("H:").U32Be(height).Text("A:").U8(0);
+      for (int number = 1, pieces = random.Between(1, 6); number <= pieces; ++number) {
+        const bool jpeg = random.OneIn(2);
+        const int w = random.Between(jpeg ? 1 : 3, 40);
+        const int coded_rows = random.Between(1, 400);
+        const tools::Image picture = random.OneIn(3)
+                                         ? PatchworkPicture(random, w, coded_rows, channels)
+                                         : NoisePicture(random, w, coded_rows, channels);
+        std::vector<uint8_t> data;
+        if (jpeg) {
+          SDataPattern pattern = BaselinePattern();
+          if (channels == 1) pattern.order = SDataPattern::Order::kGrey;
+          if (channels == 3)
+            pattern.sampling = static_cast<SDataPattern::Sampling>(random.Between(0, 3));
+          data = Join(EncodeJpeg(picture, pattern));
+        } else {
+          data = CodedRhv2(picture);
+        }
+        const int hidden = random.Between(0, coded_rows - 1);
+        const int y = random.Between(hidden, hidden + height);
+        const int h = random.Between(0, coded_rows - hidden);
+        page.Append(Hex("1B 'o' 0026 'mkim' '#:'")).U16Be(number).Text("D:").U16Be(0);
+        page.Text("X:").U32Be(random.Between(0, width)).Text("Y:").U32Be(y).Text("W:").U32Be(w);
+        page.Text("H:").U32Be(h).Text("J:").U32Be(y - hidden);
+        page.Append(Hex("1B 'p' 0000 'proc'"));
+        const size_t payload = random.OneIn(4) ? data.size() : random.Between(1, 3000);
+        for (size_t at = 0; at < data.size(); at += payload) {
+          const size_t length = std::min(payload, data.size() - at);
+          page.Append(Hex("1B 'd' 000E 'dsnd' '#:'")).U16Be(number).Text("S:");
+          page.U16Be(at + length == data.size()).Text("+:").U32Be(length);
+          page.Append(Bytes(data).subspan(at, length));
+        }
+      }
+      page.Append(Hex("1B 'p' 0003 'endp' 'E:' 01"));
+      stream = ToVector(page.bytes());
+      const std::vector<tools::Page> pages = tools::ReadPages(Stream(stream));
+      ASSERT_EQ(pages.size(), 1u);
+      const tools::Image drawn = tools::Render(pages[0]);
+      whole = drawn.pixels;
+      pitch = std::max<int64_t>(1, drawn.pitch());
+      // A page whose objects print no rows is white, in colour.
+      format = drawn.channels == 1 ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB;
+    } else {
+      ByteWriter page;
+      int64_t y = 0;
+      for (int pieces = random.Between(1, 5); pieces > 0; --pieces) {
+        const int64_t top = random.Between(0, 300);
+        page.Append(Hex("1B '(v' 0200")).U16(static_cast<uint16_t>(top - y));
+        y = top;
+        page.Append(Hex("1B '($' 0400")).U32(random.Between(0, 100));
+        const int kinds[] = {0, 1, 4, 5};
+        const int compression = kinds[random.Between(0, 3)];
+        const int line_bytes = random.Between(1, 12);
+        const int lines = random.Between(1, 400);
+        const int colours[] = {0, 1, 2, 4, 0x10};
+        page.U8(0x1B).Text("i").U8(colours[random.Between(0, 4)]).U8(compression);
+        page.U8(random.Between(1, 2)).U16(line_bytes).U16(lines);
+        const std::vector<uint8_t> dots = random.Noise(size_t{1} * line_bytes * lines);
+        const std::vector<uint8_t> data =
+            compression & 1 ? RandomRuns(random, dots.size(), random.Between(2, 128)).coded : dots;
+        if (compression & 4) page.U8(0).U32(data.size());
+        page.Append(data).U8(0x0D);
+      }
+      stream = ToVector(page.U8(0x0C).bytes());
+      const std::vector<tools::DotPage> pages = tools::ReadDotPages(Stream(stream));
+      ASSERT_EQ(pages.size(), 1u);
+      const tools::Image drawn = tools::Render(pages[0]);
+      whole = drawn.pixels;
+      pitch = std::max<int64_t>(1, int64_t{drawn.width} * 8);
+    }
+    const int64_t band = random.Between(1, 60);
+    EXPECT_EQ(Drawn(stream, band * pitch, format), whole) << "bands of " << band << " rows";
+  });
+}
+
 TEST(StreamReader, HandsOnASheetFromTheTopDown) {
   std::vector<uint8_t> drawn;
   tools::Sheet sheet(
