@@ -42,12 +42,21 @@ using Bands = std::vector<std::pair<int, int>>;  // top, rows
 // What each band shows of its rows, in the band's own coordinates.
 using Clips = std::vector<RECT>;
 
+bool IsBanner(Sheet sheet) { return sheet == Sheet::kBanner || sheet == Sheet::kPageGap; }
+
+// Page records that the core refuses before anything of the page goes out, as the page's own fault.
+enum class Refusal {
+  kNone,
+  kRotation,  // a turn that the language, or the sheet that the page lies on, does not allow
+  kHalftone,  // a halftone type that language 3's printer does not know
+};
+
 struct Job {
   PrinterLanguage language = PrinterLanguage::kLanguage3;
   int src_format = 1;
   bool mirror = false;
   bool turn_over = false;
-  bool rotate = false;  // language 3 only
+  std::vector<bool> rotations;  // of each page; language 3 only
   int frame = 0;
   Sheet sheet = Sheet::kPages;
   bool save_paper = false;  // leaves out leading blank rows
@@ -56,21 +65,26 @@ struct Job {
   bool jpeg = false;        // language 3's strips, in place of RHV2
   int halftone_type = 3;
   bool count_dots = false;
-  POINT area{};                          // of each page on paper
-  std::vector<Image> images;             // what the caller sends of each page, frame included
-  std::vector<Bands> bands;              // of each page
-  std::vector<Clips> clips;              // of each band of each page
-  std::vector<bool> highlights;          // each page's own ask for ink on blank paper
+  int padding = 0;                // bytes past each line of the caller's bitmaps
+  bool frame_once = false;        // named by the first band that the job takes, which the rest keep
+  bool plain_end = false;         // pages end with TerminatePage, not TerminatePageEx
+  bool resets = false;            // ResetJob between pages, with the job's own records
+  POINT area{};                   // of each page on paper
+  std::vector<Image> images;      // what the caller sends of each page, frame included
+  std::vector<Bands> bands;       // of each page
+  std::vector<Clips> clips;       // of each band of each page
+  std::vector<bool> highlights;   // each page's own ask for ink on blank paper
+  std::vector<Refusal> refusals;  // of each page's first start, if it is refused
   std::vector<std::vector<bool>> taken;  // of each band of each page, once it has been printed
 };
 
+bool Rotated(const Job& job, int page) { return job.rotations[page]; }
+
 // The page's rows, frame included, that the caller sends.
-POINT SentSize(const Job& job) {
-  const POINT sent = job.rotate ? POINT{job.area.y, job.area.x} : job.area;
+POINT SentSize(const Job& job, int page) {
+  const POINT sent = Rotated(job, page) ? POINT{job.area.y, job.area.x} : job.area;
   return {sent.x + 2 * job.frame, sent.y + 2 * job.frame};
 }
-
-bool IsBanner(Sheet sheet) { return sheet == Sheet::kBanner || sheet == Sheet::kPageGap; }
 
 std::string Describe(const Job& job) {
   const char* sheets[] = {"pages", "banner", "page gap", "cut page gap"};
@@ -84,13 +98,19 @@ std::string Describe(const Job& job) {
                      std::to_string(job.images.size());
   if (job.mirror) text += ", mirrored";
   if (job.turn_over) text += ", turned over";
-  if (job.rotate) text += ", rotated";
+  for (size_t page = 0; page < job.rotations.size(); ++page) {
+    if (job.rotations[page]) text += ", page " + std::to_string(page) + " rotated";
+  }
   if (job.save_paper) text += ", saving paper";
   if (job.monochrome) text += ", monochrome";
   if (job.blank_ink) text += ", inking blank paper";
   if (job.jpeg) text += ", JPEG";
   if (job.halftone_type != 3) text += ", hybrid";
   if (job.count_dots) text += ", counting";
+  if (job.padding) text += ", padding " + std::to_string(job.padding);
+  if (job.frame_once) text += ", frame named once";
+  if (job.plain_end) text += ", TerminatePage";
+  if (job.resets) text += ", reset between pages";
   for (size_t page = 0; page < job.bands.size(); ++page) {
     text += "\n  bands";
     for (size_t i = 0; i < job.bands[page].size(); ++i) {
@@ -108,6 +128,17 @@ std::string Describe(const Job& job) {
 }
 
 // ---- The jobs ----
+
+Refusal DrawRefusal(Random& random, const Job& job, int page) {
+  if (!random.OneIn(4)) return Refusal::kNone;
+  const bool language3 = job.language == PrinterLanguage::kLanguage3;
+  // A later page of a sheet lies as its first, whatever it asks; and the engine of language 3's
+  // first page serves them all, so only the first may be refused for its halftone.
+  std::vector<Refusal> kinds;
+  if (!language3 || (page > 0 && IsBanner(job.sheet))) kinds.push_back(Refusal::kRotation);
+  if (language3 && page == 0) kinds.push_back(Refusal::kHalftone);
+  return kinds.empty() ? Refusal::kNone : kinds[random.Between(0, kinds.size() - 1)];
+}
 
 // A partition of the rows from `first` to `rows`, and sometimes bands that overlap it; in order,
 // top-down.
@@ -135,10 +166,9 @@ Bands CutIntoBands(Random& random, int first, int rows, bool in_order) {
   return bands;
 }
 
-// Left out of the draw: a rotation chosen for each page, since the processor of a job's first page
-// serves all its pages and is turned as that page asks; and the ink counts, whose dots follow where
-// the dither lies, so that only an upright, unmirrored page in one band would count as the plain
-// page of the model does (the sheet layout tests hold the counts of pages turned and moved).
+// Left out of the draw: the ink counts, whose dots follow where the dither lies, so that only an
+// upright, unmirrored page in one band would count as the plain page of the model does (the sheet
+// layout tests hold the counts of pages turned and moved).
 Job RandomJob(Random& random) {
   Job job;
   const PrinterLanguage languages[] = {PrinterLanguage::kLanguage3, PrinterLanguage::kLanguage3,
@@ -158,7 +188,6 @@ Job RandomJob(Random& random) {
   job.src_format = formats[random.Between(0, formats.size() - 1)];
   job.mirror = random.OneIn(3);
   job.turn_over = random.OneIn(3);
-  job.rotate = language3 && random.OneIn(3);
   job.frame = random.OneIn(2) ? 0 : random.Between(1, 4);
   job.sheet = static_cast<Sheet>(random.Between(0, 3));
   job.save_paper = random.OneIn(3);
@@ -169,6 +198,10 @@ Job RandomJob(Random& random) {
   // The printer of language 3 halftones by itself, with dither.
   job.halftone_type = job.language == PrinterLanguage::kLanguage2 && random.OneIn(3) ? 6 : 3;
   job.count_dots = language3 && random.OneIn(2);
+  job.padding = random.OneIn(3) ? random.Between(1, 9) : 0;
+  job.frame_once = random.OneIn(3);
+  job.plain_end = random.OneIn(3);
+  job.resets = random.OneIn(4);
   // Language 2 prints no page shorter than its weave needs.
   // The white object that feeds a banner of language 3 to its end is 8 pixels wide.
   job.area = {random.Between(language3 && job.sheet == Sheet::kBanner ? 8 : 3, 40),
@@ -178,13 +211,21 @@ Job RandomJob(Random& random) {
   // and refuses a band above the last one; a page that leaves out its leading blank rows refuses
   // one above its first row once that has been sent.
   const bool in_order = random.OneIn(2);
-  const POINT framed = SentSize(job);
-  for (int page = random.Between(1, 3); page > 0; --page) {
+  for (int pages = random.Between(1, 3), page = 0; page < pages; ++page) {
+    // Each page of its own, cut apart or not, is turned as it asks; the pages of a sheet lie as
+    // its first.
+    const bool rotate =
+        page == 0 || !IsBanner(job.sheet) ? language3 && random.OneIn(3) : job.rotations.front();
+    job.rotations.push_back(rotate);
+    // A page may first be asked for with records that it cannot have, which the careful caller
+    // mends before he starts it again.
+    job.refusals.push_back(DrawRefusal(random, job, page));
+    const POINT framed = SentSize(job, page);
     // A picture may be longer than its page, below the frame: what lies past the page's end is not
     // printed.
     const int longer = random.OneIn(4) ? random.Between(1, 10) : 0;
     const POINT size =
-        job.rotate ? POINT{framed.x + longer, framed.y} : POINT{framed.x, framed.y + longer};
+        rotate ? POINT{framed.x + longer, framed.y} : POINT{framed.x, framed.y + longer};
     Image image = Image::Filled(size.x, size.y, 3, kFrameColour);
     const Image picture =
         PatchworkPicture(random, size.x - 2 * job.frame, size.y - 2 * job.frame, 3);
@@ -199,18 +240,26 @@ Job RandomJob(Random& random) {
     // must not move what lies below them.
     const int first = random.OneIn(4) ? random.Between(0, sent) : 0;
     job.bands.push_back(CutIntoBands(random, first, sent, in_order));
-    // Language 3 shows a part of a band alone, on any side; where blank paper gets ink, what the
-    // clip hides is white. (Language 2 prints a pair of rows that the clip only touches whole, and
-    // the raster language is not drawn with clips here.)
+    // Language 3 and the raster language show a part of a band alone, on any side; where blank
+    // paper gets ink, what the clip hides is white. (Language 2 prints a pair of rows that the clip
+    // only touches whole.) A clip may reach past its band on the sides where it meets it, which
+    // the core cuts away.
     Clips& clips = job.clips.emplace_back();
-    const bool partial = language3 && random.OneIn(2);
+    const bool partial = job.language != PrinterLanguage::kLanguage2 && random.OneIn(2);
+    const bool overhang = random.OneIn(4);
     for (const auto& [top, rows] : job.bands.back()) {
       RECT& clip = clips.emplace_back(RECT{0, 0, image.width, rows});
-      if (!partial || random.OneIn(2)) continue;
-      clip.left = random.Between(0, image.width - 1);
-      clip.right = random.Between(clip.left + 1, image.width);
-      clip.top = random.Between(0, rows - 1);
-      clip.bottom = random.Between(clip.top + 1, rows);
+      if (partial && random.OneIn(2)) {
+        clip.left = random.Between(0, image.width - 1);
+        clip.right = random.Between(clip.left + 1, image.width);
+        clip.top = random.Between(0, rows - 1);
+        clip.bottom = random.Between(clip.top + 1, rows);
+      }
+      if (!overhang) continue;
+      if (clip.left == 0) clip.left = -random.Between(0, 3);
+      if (clip.top == 0) clip.top = -random.Between(0, 3);
+      if (clip.right == image.width) clip.right += random.Between(0, 3);
+      if (clip.bottom == rows) clip.bottom += random.Between(0, 3);
     }
     job.images.push_back(std::move(image));
   }
@@ -230,7 +279,7 @@ const std::string& ResourcePath(const Job& job) {
   return files[2 * job.jpeg + job.count_dots].path();
 }
 
-tools::CoreRecords Records(const Job& job, POINT area, bool highlight) {
+tools::CoreRecords Records(const Job& job, POINT area, bool highlight, bool rotate = false) {
   tools::CoreRecords records = tools::MakeCoreRecords(job.language, area);
   if (job.monochrome) tools::MakeMonochrome(records);
   records.job.src_format = job.src_format;
@@ -253,7 +302,7 @@ tools::CoreRecords Records(const Job& job, POINT area, bool highlight) {
       break;
   }
   records.page.halftone_type = job.halftone_type;
-  records.page.doRotation = job.rotate;
+  records.page.doRotation = rotate;
   // A highlight puts ink on white, so blank paper goes through the engine too.
   static const MGZT_PARAMS kHighlight = [] {
     MGZT_PARAMS highlight{};
@@ -264,11 +313,20 @@ tools::CoreRecords Records(const Job& job, POINT area, bool highlight) {
   return records;
 }
 
+// What a band's clip shows, cut to the band.
+RECT ShownClip(const Job& job, int page, size_t band) {
+  const RECT& clip = job.clips[page][band];
+  const int width = job.images[page].width;
+  const int rows = job.bands[page][band].second;
+  return {std::clamp<LONG>(clip.left, 0, width), std::clamp<LONG>(clip.top, 0, rows),
+          std::clamp<LONG>(clip.right, 0, width), std::clamp<LONG>(clip.bottom, 0, rows)};
+}
+
 // The first page row that a band shows, where a page leaves out its leading blank rows.
 std::optional<int> FirstShownRow(const Job& job, int page, size_t band) {
   const int f = job.frame;
   const auto& [top, rows] = job.bands[page][band];
-  const RECT& clip = job.clips[page][band];
+  const RECT clip = ShownClip(job, page, band);
   if (std::max<int>(clip.left, f) >= std::min<int>(clip.right, f + job.area.x)) return {};
   const int first = std::max<int>(top + clip.top, f);
   if (first >= std::min<int>(top + clip.bottom, f + job.area.y)) return {};
@@ -285,7 +343,7 @@ class Placing {
     const Job& job = m_job;
     const int f = job.frame;
     const auto& [top, rows] = job.bands[m_page][band];
-    const int length = job.rotate ? job.area.x : job.area.y;
+    const int length = Rotated(job, m_page) ? job.area.x : job.area.y;
     // Below the frame under the page: every language refuses such a band.
     if (top > length + 2 * f) return false;
     if (job.language == PrinterLanguage::kLanguage2) {
@@ -294,7 +352,7 @@ class Placing {
       m_bottom = top + rows;
       return true;
     }
-    if (!LeavesOutTop(job)) return true;
+    if (!LeavesOutTop(job, m_page)) return true;
     const std::optional<int> first = FirstShownRow(job, m_page, band);
     if (!first) return true;
     if (m_first >= 0 && *first < m_first && image_sent) return false;
@@ -302,9 +360,9 @@ class Placing {
     return true;
   }
 
-  static bool LeavesOutTop(const Job& job) {
+  static bool LeavesOutTop(const Job& job, int page) {
     return job.save_paper && !IsBanner(job.sheet) && job.language == PrinterLanguage::kLanguage3 &&
-           !job.turn_over && !job.rotate && !job.blank_ink;
+           !job.turn_over && !Rotated(job, page) && !job.blank_ink;
   }
 
  private:
@@ -336,17 +394,32 @@ bool Print(Job& job, std::vector<uint8_t>& stream, bool taken_only = false) {
     EXPECT_EQ(code, expected) << call;
     return code == expected;
   };
-  if (!ok("InitJob", core.Start(Records(job, job.area, false).job))) return false;
+  const PRTSTRUCT3 job_records = Records(job, job.area, false).job;
+  if (!ok("InitJob", core.Start(job_records))) return false;
   if (!taken_only) job.taken.assign(job.images.size(), {});
+  bool frame_named = false;
   for (size_t page = 0; page < job.images.size(); ++page) {
+    // Records that print alike go on with the document.
+    if (page > 0 && job.resets && !ok("ResetJob", core.Reset(job_records))) return false;
     const size_t page_start = stream.size();
-    const tools::CoreRecords records = Records(job, job.area, job.highlights[page]);
+    const tools::CoreRecords records =
+        Records(job, job.area, job.highlights[page], Rotated(job, static_cast<int>(page)));
+    if (job.refusals[page] != Refusal::kNone) {
+      HTSTRUCT3 refused = records.page;
+      if (job.refusals[page] == Refusal::kRotation) {
+        refused.doRotation = !Rotated(job, static_cast<int>(page));
+      } else {
+        refused.halftone_type = 5;
+      }
+      const ERR_CODE code = core.StartPage(refused);
+      if (!ok("the refused InitPage", code == 0 ? 0 : -1, -1)) return false;
+    }
     if (!ok("InitPage", core.StartPage(records.page))) return false;
     const Image& image = job.images[page];
     Placing placing(job, static_cast<int>(page));
     for (size_t i = 0; i < job.bands[page].size(); ++i) {
       const auto& [top, rows] = job.bands[page][i];
-      const Band band(image, job.src_format, top, rows);
+      const Band band(image, job.src_format, top, rows, job.padding);
       const RECT& clip = job.clips[page][i];
       const RECT rect{0, top, image.width, top + rows};
       OSDEP3 frame{};
@@ -354,10 +427,16 @@ bool Print(Job& job, std::vector<uint8_t>& stream, bool taken_only = false) {
       const bool takes = placing.Takes(i, SendsImage(stream, page_start));
       if (taken_only && !job.taken[page][i]) continue;
       if (!taken_only) job.taken[page].push_back(takes);
-      const ERR_CODE code = BandOut(core.handle(), &clip, &band.bitmap, nullptr, &rect, &frame);
+      // A band that is refused names no frame.
+      const OSDEP3* named = job.frame_once && frame_named ? nullptr : &frame;
+      frame_named = frame_named || takes;
+      const ERR_CODE code = BandOut(core.handle(), &clip, &band.bitmap, nullptr, &rect, named);
       if (!ok(("BandOut " + std::to_string(i)).c_str(), code, takes ? 0 : -203)) return false;
     }
-    if (!ok("TerminatePageEx", core.EndPage())) return false;
+    if (job.plain_end ? !ok("TerminatePage", TerminatePage(core.handle()))
+                      : !ok("TerminatePageEx", core.EndPage())) {
+      return false;
+    }
   }
   return ok("DestroyJob", core.End());
 }
@@ -375,7 +454,7 @@ void Append(Image& sheet, const Image& rows) {
 // language turns over nothing.
 Image PageOf(const Job& job, int page, const Image& image) {
   const int f = job.frame;
-  const POINT framed = SentSize(job);
+  const POINT framed = SentSize(job, page);
   Image picture = Image::Filled(framed.x - 2 * f, framed.y - 2 * f, 3, 0);
   for (int y = 0; y < picture.height; ++y) {
     Bytes from = image.Row(y + f).subspan(3 * f, picture.pitch());
@@ -388,7 +467,7 @@ Image PageOf(const Job& job, int page, const Image& image) {
   }
 
   Image shown = picture;
-  if (job.rotate) {
+  if (Rotated(job, page)) {
     shown = Image::Filled(picture.height, picture.width, 3, 0);
     for (int y = 0; y < shown.height; ++y) {
       for (int x = 0; x < shown.width; ++x) {
@@ -429,7 +508,7 @@ Image Shown(const Job& job, int page, bool mask) {
   for (size_t i = 0; i < job.bands[page].size(); ++i) {
     if (!job.taken[page][i]) continue;
     const int top = job.bands[page][i].first;
-    const RECT& clip = job.clips[page][i];
+    const RECT clip = ShownClip(job, page, i);
     for (int y = top + clip.top; y < top + clip.bottom; ++y) {
       for (int x = clip.left; x < clip.right; ++x) {
         if (mask) {
@@ -488,9 +567,10 @@ std::vector<Image> ModelSheets(const Job& job) {
   // Where the leading blank rows are left out, the gap above a page is among them. Language 3
   // keeps those of a page that is turned, whose top does not come first.
   const bool language3 = job.language == PrinterLanguage::kLanguage3;
-  const bool leaves_out_top =
-      job.save_paper && !IsBanner(job.sheet) &&
-      (job.language == PrinterLanguage::kLanguage2 || Placing::LeavesOutTop(job));
+  const auto leaves_out_top_of = [&](int page) {
+    return job.save_paper && !IsBanner(job.sheet) &&
+           (job.language == PrinterLanguage::kLanguage2 || Placing::LeavesOutTop(job, page));
+  };
   // A caller who saves paper by himself wants no mark: the sheet then ends at its last row.
   const bool marked = job.sheet == Sheet::kPageGap && !job.save_paper;
   std::vector<Image> sheets;
@@ -502,6 +582,7 @@ std::vector<Image> ModelSheets(const Job& job) {
       reach.push_back(0);
     }
     Image& sheet = sheets.back();
+    const bool leaves_out_top = leaves_out_top_of(page);
     if (job.sheet == Sheet::kPageGap) Append(sheet, paper(page == 0 ? first_gap : next_gap));
     if (job.sheet == Sheet::kCutPageGap && !leaves_out_top) Append(sheet, paper(first_gap));
     Image picture = PageOf(job, page, Shown(job, page, false));
@@ -545,16 +626,20 @@ std::vector<Image> ModelSheets(const Job& job) {
       // bands, which are its columns and span its length, so it owes none below them; a page
       // turned over brings its blank top at once.
       // The white owed below the page's lowest band, in whatever order its bands came.
-      // A band that is refused is none of the page's.
+      // A band that is refused is none of the page's, but the white held for the rows above the
+      // page goes out ahead of it all the same.
       Bands bands;
+      bool refused = false;
       for (size_t i = 0; i < job.bands[page].size(); ++i) {
         if (job.taken[page][i]) bands.push_back(job.bands[page][i]);
+        refused = refused || !job.taken[page][i];
       }
       const bool ends_with_band = IsBanner(job.sheet) && job.save_paper;
       int end = sheet.height;
+      if (ends_with_band && refused) reach.back() = std::max(reach.back(), first);
       if (bands.empty()) {
         if (ends_with_band) end = 0;
-      } else if (!job.rotate && !job.turn_over && ends_with_band) {
+      } else if (!Rotated(job, page) && !job.turn_over && ends_with_band) {
         int bottom = 0;
         for (const auto& [top, rows] : bands) bottom = std::max(bottom, top + rows - job.frame);
         end = first + std::clamp(bottom, 0, mask.height);
@@ -833,7 +918,8 @@ TEST(SheetExplorer, EveryPageLandsWhereTheLayoutPutsIt) {
       unsent = unsent || leaves_rows(page);
     }
     const bool diffused = job.halftone_type == 6 && (gaps || unsent);
-    EXPECT_LE(DifferentDots(dots, expected), diffused ? CountDots(expected) / 50 : 0);
+    // A fiftieth of the dots, and at least the pair that a fresh start moves on a page of few.
+    EXPECT_LE(DifferentDots(dots, expected), diffused ? CountDots(expected) / 50 + 2 : 0);
   });
 }
 

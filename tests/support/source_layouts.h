@@ -47,7 +47,8 @@ inline std::vector<uint8_t> Components(const uint8_t* rgb, int layout, int x) {
 
 // The rows of an RGB picture in one source format, for BandOut.
 struct Band {
-  Band(const tools::Image& picture, int src_format, int top, int lines) {
+  // `padding` bytes of rubbish follow each line of each plane, as a caller's wider buffer has them.
+  Band(const tools::Image& picture, int src_format, int top, int lines, int padding = 0) {
     const int layout = LayoutOf(src_format);
     const bool planar = src_format >= kPlanar;
     const int samples = src_format % kPlanar >= kWide ? 2 : 1;
@@ -61,6 +62,7 @@ struct Band {
           planes[planar ? c : 0].insert(planes[planar ? c : 0].end(), samples, pixel[c]);
         }
       }
+      for (auto& plane : planes) plane.insert(plane.end(), padding, uint8_t(0xA5 ^ y));
     }
     for (auto& plane : planes) rows.push_back(plane.data());
     bitmap = {static_cast<uint32_t>(planes[0].size() / lines), planar ? nullptr : rows[0],
