@@ -57,11 +57,27 @@ Dots HostJob::DotsOf(const Lines& lines, int left_offset, int first, int end) co
 
 void HostJob::DrawInPieces(const Lines& lines, Random& random) {
   const auto is_blank = [](const tools::Block& line) { return std::ranges::max(line) == 0; };
+  const int width = print_data.h_size;
+  const int stride = width + plane_padding;
   for (size_t raster = 0, count = 0; raster < lines.size(); raster += count) {
     count = std::min<size_t>(random.Between(1, random.OneIn(4) ? 60 : 5), lines.size() - raster);
     const auto block = std::span(lines).subspan(raster, count);
-    if (std::ranges::all_of(block, is_blank)) continue;
-    ASSERT_EQ(Draw(raster, block), 0);
+    if (std::ranges::all_of(block, is_blank) && !(careless_blanks && random.OneIn(2))) continue;
+    if (!careless_blanks && plane_padding == 0) {
+      ASSERT_EQ(Draw(raster, block), 0);
+      continue;
+    }
+    Lines spread(count, tools::Block(print_data.ink * stride, 0xA5));
+    std::vector<const uint8_t*> pointers;
+    for (size_t i = 0; i < count; ++i) {
+      for (int plane = 0; plane < print_data.ink; ++plane) {
+        std::copy_n(block[i].begin() + plane * width, width, spread[i].begin() + plane * stride);
+      }
+      pointers.push_back(careless_blanks && is_blank(block[i]) ? nullptr : spread[i].data());
+    }
+    const IRACS_RASTERDATA data{pointers.data(), stride, static_cast<int32_t>(count),
+                                static_cast<int32_t>(raster)};
+    ASSERT_EQ(IRAC_DrawData(instance, &data), 0);
   }
 }
 
@@ -83,11 +99,16 @@ testing::AssertionResult HostJob::HasPrinted(const Dots& expected) {
 
 testing::AssertionResult HostJob::PrintsPage(Random& random, int left_offset) {
   if (const uint32_t code = StartPage(left_offset)) return testing::AssertionFailure() << code;
-  const Lines lines = RandomLines(random, print_data.length);
+  if (page_length != 0) {
+    if (const uint32_t code = Set(IRACD_SET_VALUE_LENGTH, uint32_t(page_length))) {
+      return testing::AssertionFailure() << "length " << page_length << ": " << code;
+    }
+  }
+  const Lines lines = RandomLines(random, page_length != 0 ? page_length : print_data.length);
   DrawInPieces(lines, random);
   if (const uint32_t code = EndPage()) return testing::AssertionFailure() << code;
   return HasPrinted(DotsOf(lines, left_offset))
-         << " (length " << print_data.length << ", left offset " << left_offset << ")";
+         << " (length " << lines.size() << ", left offset " << left_offset << ")";
 }
 
 }  // namespace kvcg::test

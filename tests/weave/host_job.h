@@ -30,6 +30,13 @@ class HostJob : private TestPlatform, public WeaveJob {
   // Runs a whole page of random lines.
   testing::AssertionResult PrintsPage(Random& random, int left_offset);
 
+  // How DrawInPieces hands its lines over: blank lines as null ones, blank blocks drawn too, and
+  // rubbish between the planes of a line.
+  bool careless_blanks = false;
+  int plane_padding = 0;
+  // A length that each page sets for itself once it has started; 0 keeps the job's.
+  int page_length = 0;
+
  private:
   tools::WeaveModel m_model;
   weave::Platform m_platform{table};

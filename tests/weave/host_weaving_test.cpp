@@ -210,15 +210,15 @@ WeaveFamily DrawFamily(Random& random) {
   return family;
 }
 
-// Random modes, masks and pages, from the unit's shortest page on: every dot is printed once, on a
-// page of one pair of inks and on the next of another. Shorter pages are refused. Left out of the
-// draw are two made-up modes that do not tile: the transition mode with five or more passes ahead
-// of the body, whose last transition passes print rasters that the body's first passes print too,
-// and the two-phase mode with the bottom's identifiers taken from the body (mode flag 0x8000 or
-// 0x4000), whose bottom passes then look for phases that the nozzles handed over to them lack, so
-// that rasters near the page's end stay blank. A negative colour offset comes with a head top
-// that follows the rows and a base that leaves room for it: with the base of the other draws its
-// first move would feed the paper back.
+// Random modes, masks and pages, from the unit's shortest page on: every dot is printed once, on
+// pages of any of the unit's inks, in any count of planes, which change from page to page. Shorter
+// pages are refused. Left out of the draw are two made-up modes that do not tile: the transition
+// mode with five or more passes ahead of the body, whose last transition passes print rasters that
+// the body's first passes print too, and the two-phase mode with the bottom's identifiers taken
+// from the body (mode flag 0x8000 or 0x4000), whose bottom passes then look for phases that the
+// nozzles handed over to them lack, so that rasters near the page's end stay blank. A negative
+// colour offset comes with a head top that follows the rows and a base that leaves room for it:
+// with the base of the other draws its first move would feed the paper back.
 TEST(HostWeaving, PrintsEveryDotOnceWhateverTheModeMasksAndLength) {
   const std::vector<NamedModel> modes = ExploredModes();
   Explore(1500, [&](uint32_t, Random& random) {
@@ -239,11 +239,10 @@ TEST(HostWeaving, PrintsEveryDotOnceWhateverTheModeMasksAndLength) {
     const int offset = random.OneIn(2) ? random.Between(-reach, reach) : 0;
     if (mode.takes_color_offsets && offset != 0) model = WithColorOffsets(model, offset);
     // A row below the head top takes the head top that follows the rows, from a base that leaves
-    // the paper room to reach it.
-    if (offset < 0) {
-      model.units[0].sources[0].head_top_method = 7;
-      model.units[0].sources[0].head_top_base += offset;
-    }
+    // the paper room to reach it; a row above it may take that head top too.
+    const bool follows = offset < 0 || (offset > 0 && random.OneIn(2));
+    if (follows) model.units[0].sources[0].head_top_method = 7;
+    if (offset < 0) model.units[0].sources[0].head_top_base += offset;
     tools::WeaveUnit& unit = model.units[0];
     unit.commands.run_length = random.Between(-8, 8);
     if (random.OneIn(3)) {
@@ -259,13 +258,30 @@ TEST(HostWeaving, PrintsEveryDotOnceWhateverTheModeMasksAndLength) {
         too_short ? random.Between(1, mode.shortest_page - 1)
                   : mode.shortest_page + random.Between(0, 3 * std::max<int>(kPeriod, span));
     const int width = random.Between(1, 64);
-    SCOPED_TRACE(mode.name + ", " + std::to_string(bits) + " bits, mask kind " +
-                 std::to_string(set.kind) + ", colour offset " + std::to_string(offset) +
-                 ", run length " + std::to_string(unit.commands.run_length) + ", flags " +
-                 std::to_string(unit.commands.flags) + ", length " + std::to_string(length) +
-                 ", width " + std::to_string(width));
     HostJob job(model, length);
     job.print_data.h_size = width;
+    // Any count of planes, each with a shift of its own, which the engine checks but does not
+    // apply. The inks of the planes change from page to page.
+    job.print_data.ink = static_cast<uint16_t>(random.Between(1, 4));
+    for (int plane = 0; plane < job.print_data.ink; ++plane) {
+      job.shifts[plane] = static_cast<int8_t>(random.Between(-16, 16));
+    }
+    // Any interface version: up to 1.3 the unit is named in its old field.
+    job.identifier.minor = static_cast<uint16_t>(random.Between(0, 5));
+    if (job.identifier.minor < 4) job.identifier.unit = 0;
+    job.careless_blanks = random.OneIn(3);
+    job.plane_padding = random.OneIn(3) ? random.Between(1, 7) : 0;
+    const int pages = random.Between(1, 4);
+    std::string trace =
+        mode.name + ", " + std::to_string(bits) + " bits, mask kind " + std::to_string(set.kind) +
+        ", colour offset " + std::to_string(offset) + ", run length " +
+        std::to_string(unit.commands.run_length) + ", flags " +
+        std::to_string(unit.commands.flags) + ", length " + std::to_string(length) + ", width " +
+        std::to_string(width) + ", version 1." + std::to_string(job.identifier.minor) +
+        ", planes " + std::to_string(job.print_data.ink) + ", " + std::to_string(pages) + " pages";
+    if (job.careless_blanks) trace += ", blank lines null";
+    if (job.plane_padding) trace += ", plane padding " + std::to_string(job.plane_padding);
+    SCOPED_TRACE(trace);
     ASSERT_EQ(job.Start(), 0);
     if (too_short) {
       EXPECT_EQ(job.StartPage(), 1026);
@@ -274,12 +290,30 @@ TEST(HostWeaving, PrintsEveryDotOnceWhateverTheModeMasksAndLength) {
     const auto left_offset = [&] {
       return random.OneIn(8) ? random.Between(0, 2000) : random.Between(0, 40);
     };
-    ASSERT_TRUE(job.PrintsPage(random, left_offset()));
-    const int first = random.Between(0, 3);
-    job.inks = {static_cast<int8_t>(first),
-                static_cast<int8_t>((first + random.Between(1, 3)) % 4)};
-    EXPECT_TRUE(job.PrintsPage(random, left_offset()))
-        << "inks " << int{job.inks[0]} << ", " << int{job.inks[1]};
+    for (int page = 0; page < pages; ++page) {
+      // Each plane's ink, of the four that the unit prints.
+      std::vector<int8_t> inks = {0, 1, 2, 3};
+      for (size_t i = inks.size(); i > 1; --i) {
+        std::swap(inks[i - 1], inks[random.Between(0, i - 1)]);
+      }
+      inks.resize(job.print_data.ink);
+      // Left out: a page whose one plane is the ink with the colour offset, unless the offset is
+      // positive and the head top follows the rows. The engine measures the offsets from the
+      // page's highest colour, so that such a page lies the offset away from where its rows
+      // belong: with a fixed head top by the whole offset, and with one that follows the rows
+      // where the offset is negative, since that head top moves by the smallest negated offset,
+      // which is never above 0.
+      if (offset != 0 && inks == std::vector<int8_t>{1} && !(offset > 0 && follows)) inks = {0};
+      job.inks = inks;
+      // A page may set a length of its own, no shorter than the unit takes. (Not a longer one than
+      // the job's: the engine takes it, but refuses the rasters past the job's length.)
+      job.page_length =
+          random.OneIn(4) ? random.Between(mode.shortest_page, std::max(length, 1)) : 0;
+      std::string described = "page " + std::to_string(page) + ", inks";
+      for (const int8_t ink : job.inks) described += " " + std::to_string(ink);
+      if (job.page_length) described += ", length " + std::to_string(job.page_length);
+      ASSERT_TRUE(job.PrintsPage(random, left_offset())) << described;
+    }
   });
 }
 
