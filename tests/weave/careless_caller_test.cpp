@@ -1,10 +1,10 @@
 // A careless caller of the weave engine: random jobs of the host-side driver and of the direct one,
-// in which one send fails or one call is refused, and which the caller carries on with as if
-// nothing had happened. A failed send fails the call that made it, and the job: nothing more is
-// sent, and no further page starts. (The engine's job end has no answer, and the end of a page that
-// failed answers 0: the failure has been told already.) A refused call leaves what was sent
-// readable; it costs nothing, or else it failed its page, which ends the job in the same way.
-// Instances share nothing, so the next job prints as the first.
+// in which one send or one allocation fails or one call is refused, and which the caller carries on
+// with as if nothing had happened. A failed send or allocation fails the call that made it, and the
+// job: nothing more is sent, and no further page starts. (The engine's job end has no answer, and
+// the end of a page that failed answers 0: the failure has been told already.) A refused call
+// leaves what was sent readable; it costs nothing, or else it failed its page, which ends the job
+// in the same way. Instances share nothing, so the next job prints as the first.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -53,12 +53,21 @@ WeaveDraw DrawWeaveJob(Random& random, const std::vector<NamedModel>& models) {
   }
   for (int pages = random.Between(1, 3); pages > 0; --pages) {
     Lines lines(draw.length, Block(draw.line_bytes));
-    for (Block& line : lines) {
-      if (!random.OneIn(4)) line = random.Noise(draw.line_bytes);
+    for (int first = 0; first < draw.length;) {
+      const int count = random.OneIn(8) ? random.Between(1, 12) : 1;
+      const bool blank = random.OneIn(4);
+      for (int raster = first; raster < std::min(first + count, draw.length); ++raster) {
+        if (!blank) lines[raster] = random.Noise(draw.line_bytes);
+      }
+      first += count;
     }
+    // A piece of blank lines alone may be left out: the engine feeds past such a gap itself.
     std::vector<Piece> pieces;
-    for (int first = 0; first < draw.length; first += pieces.back().count) {
-      pieces.push_back({first, std::min(random.Between(1, 24), draw.length - first)});
+    for (int first = 0, count = 0; first < draw.length; first += count) {
+      count = std::min(random.Between(1, 24), draw.length - first);
+      const bool blank = std::all_of(&lines[first], &lines[first] + count,
+                                     [](const Block& line) { return std::ranges::max(line) == 0; });
+      if (!blank || !random.OneIn(2)) pieces.push_back({first, count});
     }
     draw.pages.push_back(std::move(lines));
     draw.pieces.push_back(std::move(pieces));
@@ -124,6 +133,41 @@ std::vector<Slip> Slips(const std::vector<PlannedCall>& plan, bool host) {
           return job.Get(9999, value);
         }},
        anywhere},
+      {{"IRAC_GetValue into no record",
+        [](WeaveJob& job) {
+          return IRAC_GetValue(job.instance, IRACD_VALUE_MINIMUM_LENGTH, nullptr);
+        }},
+       anywhere},
+      {{"IRAC_SetValue of an unknown id", [](WeaveJob& job) { return job.Set(9999, uint32_t{0}); }},
+       anywhere},
+      // By the page's end every raster has been drawn, and passes have gone out.
+      {{"IRAC_SetValue of a length once passes have gone out",
+        [](WeaveJob& job) {
+          return job.Set(IRACD_SET_VALUE_LENGTH, uint32_t(job.print_data.length));
+        }},
+       [&](size_t i) { return host && plan[i].kind == CallKind::kEndPage; }},
+      {{"IRAC_SetValue of a length of no rasters",
+        [](WeaveJob& job) { return job.Set(IRACD_SET_VALUE_LENGTH, uint32_t{0}); }},
+       [&](size_t i) { return host && in_page(i); }},
+      {{"IRAC_StartPage with a negative left offset",
+        [](WeaveJob& job) { return job.StartPage(-1); }},
+       between_pages},
+      {{"IRAC_StartPage without ink codes",
+        [](WeaveJob& job) { return IRAC_StartPage(job.instance, 0, nullptr); }},
+       between_pages},
+      {{"IRAC_DrawData of a block of no lines",
+        [](WeaveJob& job) {
+          const uint8_t* lines[1] = {};
+          const IRACS_RASTERDATA block{lines, job.print_data.h_size, 0, 0};
+          return IRAC_DrawData(job.instance, &block);
+        }},
+       anywhere},
+      {{"IRAC_DrawData without lines",
+        [](WeaveJob& job) {
+          const IRACS_RASTERDATA block{nullptr, job.print_data.h_size, 1, 0};
+          return IRAC_DrawData(job.instance, &block);
+        }},
+       anywhere},
   };
   std::vector<Slip> slips;
   for (const Kind& kind : kinds) {
@@ -138,7 +182,8 @@ std::vector<Slip> Slips(const std::vector<PlannedCall>& plan, bool host) {
 
 struct Mistake {
   std::optional<Slip> slip = {};
-  int failing_send = 0;  // counted from 1
+  int failing_send = 0;        // counted from 1
+  int failing_allocation = 0;  // counted from 1, among those after the job's start
 };
 
 struct Outcome {
@@ -147,6 +192,8 @@ struct Outcome {
   std::vector<uint32_t> answers;   // of the planned calls
   std::vector<size_t> sent_after;  // the bytes sent once each had returned
   std::vector<int> sends_after;
+  int allocations = 0;  // after the job's start
+  std::vector<int> allocations_after;
   std::optional<uint32_t> slip;
 };
 
@@ -155,6 +202,10 @@ Outcome Print(WeaveJob& job, const WeaveDraw& draw, const Mistake& mistake) {
   job.platform.failing_send = mistake.failing_send;
   Outcome outcome;
   EXPECT_EQ(job.Start(), 0u);
+  const int started = job.platform.allocations;
+  if (mistake.failing_allocation != 0) {
+    job.platform.failing_allocation = started + mistake.failing_allocation;
+  }
   // The direct driver learns the dots' size from its caller.
   EXPECT_TRUE(draw.host || job.Set(IRACD_SET_VALUE_BITLEN, int32_t{2}) == 0);
   const std::vector<PlannedCall> plan = Plan(draw);
@@ -179,7 +230,9 @@ Outcome Print(WeaveJob& job, const WeaveDraw& draw, const Mistake& mistake) {
     outcome.answers.push_back(answer);
     outcome.sent_after.push_back(job.platform.sent.size());
     outcome.sends_after.push_back(job.platform.sends);
+    outcome.allocations_after.push_back(job.platform.allocations - started);
   }
+  outcome.allocations = job.platform.allocations - started;
   outcome.sent = job.platform.sent;
   outcome.sends = job.platform.sends;
   return outcome;
@@ -214,6 +267,12 @@ void CheckJob(const WeaveDraw& draw, const Mistake& mistake, const Outcome& outc
     EXPECT_NE(outcome.answers[failed], 0u) << "the call that lost a send";
     return ExpectJobOver(plan, outcome, failed, outcome.sent_after[failed]);
   }
+  if (mistake.failing_allocation != 0) {
+    size_t failed = 0;
+    while (outcome.allocations_after[failed] < mistake.failing_allocation) ++failed;
+    EXPECT_NE(outcome.answers[failed], 0u) << "the call that lacked memory";
+    return ExpectJobOver(plan, outcome, failed, outcome.sent_after[failed]);
+  }
   try {
     const tools::Stream stream(outcome.sent);
   } catch (const tools::MalformedStream& error) {
@@ -238,15 +297,20 @@ TEST(CarelessWeaveCaller, LosesNoMoreThanOneSendOrRefusalCosts) {
     for (const uint32_t answer : whole.answers) ASSERT_EQ(answer, 0u);
 
     Mistake mistake;
-    if (whole.sends > 0 && random.OneIn(2)) {
+    const int kind = random.Between(0, 3);
+    if (whole.sends > 0 && kind < 2) {
       mistake.failing_send = random.Between(1, whole.sends);
+    } else if (whole.allocations > 0 && kind == 2) {
+      mistake.failing_allocation = random.Between(1, whole.allocations);
     } else {
       const std::vector<Slip> slips = Slips(Plan(draw), draw.host);
       mistake.slip = slips[random.Between(0, static_cast<int>(slips.size()) - 1)];
     }
     SCOPED_TRACE(mistake.slip ? testing::Message()
                                     << mistake.slip->name << " before call " << mistake.slip->at
-                              : testing::Message() << "send " << mistake.failing_send << " fails");
+                 : mistake.failing_allocation
+                     ? testing::Message() << "allocation " << mistake.failing_allocation << " fails"
+                     : testing::Message() << "send " << mistake.failing_send << " fails");
     CheckJob(draw, mistake, Print(draw, models, mistake), whole);
     EXPECT_TRUE(Print(draw, models).sent == whole.sent) << "the next job differs from the first";
   });
