@@ -25,7 +25,8 @@ void StateSize(Block& resource) {
 // restating the size for a caller that notes none, which vouches for what its header says), a 16-
 // or 32-bit field past the header set to any value, or bits flipped. Changed values may print
 // otherwise, so only a cut is held to a refusal; the rest must neither crash, overrun nor leak,
-// which the sanitized build watches.
+// which the sanitized build watches. The same holds for a packed resource, cut or changed in its
+// header or body, that the engine's entry points unpack first.
 TEST(DamagedWeaveResource, IsRefusedOrReadWithinItsBounds) {
   const std::vector<NamedModel> models = AllModels();
   int refused = 0;
@@ -53,6 +54,52 @@ TEST(DamagedWeaveResource, IsRefusedOrReadWithinItsBounds) {
       return;
     }
     Block& resource = *job.platform.weave_resource;
+    // The resource may come packed, to be unpacked by the engine's own entry points first: the
+    // damage then falls on the packed image, which is refused or unpacks within its bounds.
+    if (random.OneIn(3)) {
+      Block packed = tools::PackWeaveResource(resource);
+      const int damage = random.Between(0, 2);
+      if (damage == 0) {
+        packed.resize(random.Between(0, packed.size() - 1));
+      } else if (damage == 1) {
+        packed[random.Between(0, std::min<int>(kContainerHeader, packed.size()) - 1)] =
+            static_cast<uint8_t>(random.Between(0, 255));
+      } else {
+        for (int flips = random.Between(1, 3); flips > 0; --flips) {
+          packed[random.Between(kContainerHeader, packed.size() - 1)] ^= 1 << random.Between(0, 7);
+        }
+      }
+      SCOPED_TRACE(testing::Message() << drawn.name << ", packed, damage " << damage << ", "
+                                      << packed.size() << " bytes");
+      uint32_t size = 0;
+      uint32_t code = IRAC_GetResourceDataSize(packed.data(), packed.size(), &size);
+      // A cut image lacks the bits that its last codes need.
+      const bool cut = damage == 0;
+      // What the header states is not held to the page: more room than the model needs by far is
+      // not asked for.
+      if (code == 0 && size > 16 * resource.size()) return;
+      Block unpacked(code == 0 ? size : 0);
+      if (code == 0) {
+        code = IRAC_DecompressResource(packed.data(), packed.size(), unpacked.data(), size, nullptr,
+                                       &job.platform.table);
+      }
+      if (cut) {
+        EXPECT_NE(code, 0u);
+      }
+      if (code != 0) {
+        ++refused;
+        return;
+      }
+      job.platform.notes_lengths = true;
+      resource = unpacked;
+      if (job.Start() != 0 || job.StartPage() != 0) {
+        ++refused;
+        return;
+      }
+      const Lines lines = job.RandomLines(random, job.print_data.length);
+      if (job.Draw(0, lines) == 0) job.EndPage();
+      return;
+    }
     const int damage = random.Between(0, 2);
     switch (damage) {
       case 0:
