@@ -126,6 +126,7 @@ const SampleFile& Resources(bool lossless, bool count_dots) {
 struct PageDraw {
   tools::Image picture;
   std::vector<int> bands;  // the lines of each, through the core
+  std::vector<int> order;  // of the bands as they are sent
 };
 
 // A job as the filter is asked to print it.
@@ -139,9 +140,17 @@ struct JobDraw {
   bool blank_ink = false;        // blank paper gets ink, and goes through the engine too
   bool composite_black = false;  // which refuses the automatic colour corrections
   int halftone_type = 3;
+  uint32_t ex_option = 0;      // of the job's records, through the core
+  bool rotate = false;         // language 3 only
+  bool any_order = false;      // bands bottom-up or shuffled, where the language takes them so
   const char* page_size = "";  // through the front end
   std::vector<PageDraw> pages;
 };
+
+// Whether the job's pages share one sheet: a banner's, or one with gaps that are not cut apart.
+bool OnOneSheet(const JobDraw& job) {
+  return job.banner || (job.page_gap && !(job.ex_option & KVCG_EX_AC));
+}
 
 std::ostream& operator<<(std::ostream& out, const JobDraw& job) {
   if (job.language) {
@@ -152,14 +161,18 @@ std::ostream& operator<<(std::ostream& out, const JobDraw& job) {
   out << (job.gray ? ", grey" : ", colour") << (job.lossless ? ", RHV2" : ", JPEG")
       << (job.count_dots ? ", dot counts" : "") << (job.banner ? ", banner" : "")
       << (job.page_gap ? ", page gap" : "") << (job.blank_ink ? ", blank ink" : "")
-      << (job.composite_black ? ", composite black" : "") << ", halftone type "
-      << job.halftone_type;
+      << (job.composite_black ? ", composite black" : "") << ", halftone type " << job.halftone_type
+      << (job.rotate ? ", rotated" : "") << (job.any_order ? ", bands in any order" : "");
+  if (job.ex_option != 0) out << ", ex_option 0x" << std::hex << job.ex_option << std::dec;
   for (const PageDraw& page : job.pages) {
     out << ", a page of " << page.picture.width << " x " << page.picture.height;
   }
   return out;
 }
 
+// Left out of the draw: bands through the core with clips and frames of their own, and source
+// formats but light and grey, which change what the page shows and not what a refusal costs; the
+// sheet explorer draws them against a model of the page.
 JobDraw DrawJob(Random& random) {
   constexpr PrinterLanguage kLanguages[] = {PrinterLanguage::kLanguage2,
                                             PrinterLanguage::kLanguage3, PrinterLanguage::kRaster,
@@ -182,6 +195,18 @@ JobDraw DrawJob(Random& random) {
     const bool halftoned =
         job.language == PrinterLanguage::kLanguage2 || job.language == PrinterLanguage::kPage;
     if (halftoned && random.OneIn(3)) job.halftone_type = 6;
+    // Options of the sheet and its feed, mirror and flip, each by itself or with others.
+    constexpr uint32_t kOptions[] = {KVCG_EX_AC, KVCG_EX_CL, KVCG_EX_FH, KVCG_EX_FV, KVCG_EX_SP,
+                                     KVCG_EX_CP, KVCG_EX_PC, KVCG_EX_TB, KVCG_EX_SI, KVCG_EX_FA,
+                                     KVCG_EX_NP, KVCG_EX_NL, KVCG_EX_NC, KVCG_EX_PL};
+    for (const uint32_t option : kOptions) {
+      if (random.OneIn(6)) job.ex_option |= option;
+    }
+    // A feed is silent or fast, not both: the job's start refuses that.
+    if (job.ex_option & KVCG_EX_SI) job.ex_option &= ~KVCG_EX_FA;
+    job.rotate = job.language == PrinterLanguage::kLanguage3 && random.OneIn(4);
+    // Language 2 sends its dots in page order, and refuses a band above the last one.
+    job.any_order = job.language != PrinterLanguage::kLanguage2 && random.OneIn(3);
   } else {
     job.page_size = kPageSizes[random.Between(0, 2)];
   }
@@ -190,9 +215,17 @@ JobDraw DrawJob(Random& random) {
   const int width = job.language ? random.Between(8, 80) : random.Between(1, 1300);
   for (int pages = random.Between(1, 3); pages > 0; --pages) {
     const int lines = random.Between(job.language ? 1 : 0, 20);
-    PageDraw page{NoisePicture(random, width, lines, job.gray ? 1 : 3), {}};
+    PageDraw page{NoisePicture(random, width, lines, job.gray ? 1 : 3), {}, {}};
     for (int left = lines; left > 0; left -= page.bands.back()) {
       page.bands.push_back(std::min(left, random.Between(1, 12)));
+    }
+    for (int band = 0; band < std::ssize(page.bands); ++band) page.order.push_back(band);
+    if (job.any_order && random.OneIn(2)) {
+      std::ranges::reverse(page.order);
+    } else if (job.any_order) {
+      for (size_t i = page.order.size(); i > 1; --i) {
+        std::swap(page.order[i - 1], page.order[random.Between(0, i - 1)]);
+      }
     }
     job.pages.push_back(std::move(page));
   }
@@ -340,8 +373,10 @@ class CarelessFilter {
     // The weave engine takes no page shorter than its unit's passes reach.
     int height = 40;
     for (const PageDraw& page : m_job.pages) height = std::max(height, page.picture.height);
-    tools::CoreRecords records =
-        MakeCoreRecords(*m_job.language, {m_job.pages[0].picture.width, height});
+    // A rotated page's rows run along its length.
+    const int width = m_job.pages[0].picture.width;
+    tools::CoreRecords records = MakeCoreRecords(
+        *m_job.language, m_job.rotate ? POINT{height, width} : POINT{width, height});
     if (m_job.gray) MakeMonochrome(records);
     if (m_job.banner) records.job.ex_option |= KVCG_EX_BR;
     if (m_job.page_gap) records.job.ex_option2 |= KVCG_EX2_PAGE_GAP;
@@ -354,6 +389,8 @@ class CarelessFilter {
       return highlight;
     }();
     if (m_job.blank_ink) records.page.lpMGZT_params = &kHighlight;
+    records.job.ex_option |= m_job.ex_option;
+    records.page.doRotation = m_job.rotate;
     if (m_mistake->setup) m_mistake->setup(records);
 
     const Reach reach{&core, &records};
@@ -368,9 +405,10 @@ class CarelessFilter {
           case CallKind::kStartPage:
             return core.StartPage(records.page);
           case CallKind::kLine: {
+            const int sent = page.order[planned.part];
             int top = 0;
-            for (int b = 0; b < planned.part; ++b) top += page.bands[b];
-            const int lines = page.bands[planned.part];
+            for (int b = 0; b < sent; ++b) top += page.bands[b];
+            const int lines = page.bands[sent];
             const auto rows = page.picture.pixels.begin() + top * page.picture.pitch();
             band.assign(rows, rows + lines * page.picture.pitch());
             return core.PrintBand(band, page.picture.width, top, lines);
@@ -474,7 +512,7 @@ std::vector<Slip> CoreSlips(const std::vector<PlannedCall>& plan, const JobDraw&
   // first did.
   const auto refusable = [&](size_t i) {
     const bool first = plan[i].page == 0;
-    return page_start(i) && (first || !(job.banner || job.page_gap)) &&
+    return page_start(i) && (first || !OnOneSheet(job)) &&
            (job.composite_black || (language3 && first));
   };
   const auto handle = [](const Reach& reach) { return reach.core->handle(); };
@@ -582,7 +620,7 @@ std::vector<Slip> CoreSlips(const std::vector<PlannedCall>& plan, const JobDraw&
                 return InitPage(reach.core->handle(), &page);
               }};
   turned.own = true;
-  const bool sheet = job.banner || job.page_gap;
+  const bool sheet = OnOneSheet(job);
   kinds.push_back({std::move(turned), [=](size_t i) {
                      return page_start(i) && (!language3 || (sheet && plan[i].page > 0));
                    }});
@@ -664,13 +702,14 @@ void CheckJob(const JobDraw& job, const Mistake& mistake, const Outcome& outcome
     constexpr int kLengthTag = 41;
     EXPECT_TRUE(ReadsToItsEnd(stream, job.language.value_or(PrinterLanguage::kLanguage3)));
     const bool later = *mistake.aborted_page + 1 < std::ssize(job.pages);
-    if (job.language == PrinterLanguage::kLanguage2 && !job.banner && !job.page_gap && later) {
+    if (job.language == PrinterLanguage::kLanguage2 && !OnOneSheet(job) && later) {
       EXPECT_NE(*outcome.job_end, 0);
       return;
     }
     EXPECT_EQ(*outcome.job_end, 0);
-    // The end of a sheet is that of its last page, and is aborted with it.
-    if ((job.banner || job.page_gap) && !later) return;
+    // The end of a sheet is that of its last page, and is aborted with it. Where blank paper is
+    // saved, the length is as far as the last page printed, which an abort of it cuts short.
+    if ((OnOneSheet(job) || (job.ex_option & KVCG_EX_SP)) && !later) return;
     EXPECT_EQ(JobRecord(tools::Stream(stream), kLengthTag),
               JobRecord(tools::Stream(whole), kLengthTag));
     return;
