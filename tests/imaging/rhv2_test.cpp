@@ -282,6 +282,7 @@ struct BandedDecoding {
   Buffer pixels;
   int readings = 0;
   size_t most_held = 0;
+  size_t last_held = 0;  // at the last stop
 };
 
 BandedDecoding DecodeInBands(Bytes data, int width, const std::vector<size_t>& ends,
@@ -316,6 +317,7 @@ BandedDecoding DecodeInBands(Bytes data, int width, const std::vector<size_t>& e
     size_t at = 0;
     for (size_t part = 0; part <= ends.size() && !decoder->stopped(); ++part) {
       const size_t end = part < ends.size() ? ends[part] : data.size();
+      if (at < taken) decoder->Recall(at, data.subspan(at, std::min(end, taken) - at));
       if (end > taken) {
         const size_t from = std::max(at, taken);
         const size_t took = decoder->Take(data.subspan(from, end - from));
@@ -326,6 +328,7 @@ BandedDecoding DecodeInBands(Bytes data, int width, const std::vector<size_t>& e
       at = end;
     }
     banded.most_held = std::max(banded.most_held, decoder->held());
+    if (decoder->stopped()) banded.last_held = decoder->held();
     // Stopped, it takes nothing more.
     if (decoder->stopped()) {
       EXPECT_EQ(decoder->Take(data.subspan(taken)), 0u);
@@ -387,6 +390,18 @@ TEST(StripDecoders, StopAtARowAndGoOnWhereTheyStopped) {
             << c.name;
       }
     }
+  }
+  // A tall RHV2 object stopped half-way holds neither its table of segment sizes, which the data
+  // gives again on the way to the next rows, nor the room of the bytes that waited for it.
+  const Image tall_grey = NoisePicture(random, 8, 30000, 1);
+  const Buffer tall_rhv2 = Compress(tall_grey);
+  for (const size_t payload : {size_t{1500}, tall_rhv2.size()}) {
+    std::vector<size_t> ends;
+    for (size_t end = payload; end < tall_rhv2.size(); end += payload) ends.push_back(end);
+    const BandedDecoding banded =
+        DecodeInBands(tall_rhv2, 8, ends, {15000, std::numeric_limits<int64_t>::max()}, 1);
+    EXPECT_EQ(banded.pixels, tall_grey.pixels) << payload;
+    EXPECT_LT(banded.last_held, 30000 * 4 / 2) << payload;
   }
 }
 

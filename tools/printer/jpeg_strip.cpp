@@ -239,7 +239,9 @@ class Decoder final : public StripDecoder {
 
   StripCoding coding() const override { return m_coding; }
   int channels() const override { return m_row.channels; }
-  size_t held() const override { return m_pending.size() + m_bits.size() + m_row.pixels.size(); }
+  size_t held() const override {
+    return m_pending.capacity() + m_bits.size() + m_row.pixels.capacity();
+  }
 
  private:
   enum class Stage { kStart, kHeader, kScan, kEnd, kTrailer };

@@ -73,9 +73,11 @@ class ObjectReader {
 
     size_t held() const override { return decoder->held() + strip.pixels.size(); }
 
-    // Gives the decoder the bytes of a "dsnd" that it has not taken yet.
+    // Gives the decoder the bytes of a "dsnd" that it has not taken yet, and those that it took
+    // in an earlier reading again, to recall.
     void Feed(Bytes data) {
       const size_t skipped = std::min<size_t>(data.size(), taken - std::min(taken, seen));
+      if (skipped > 0) decoder->Recall(seen, data.first(skipped));
       seen += data.size();
       if (skipped < data.size() && !decoder->stopped())
         taken += decoder->Take(data.subspan(skipped));

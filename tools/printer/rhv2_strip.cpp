@@ -217,8 +217,30 @@ class Rhv2StreamDecoder final : public StripDecoder {
         m_pending, data, [this](Bytes bytes) { return Decode(bytes); },
         [this] { return stopped(); });
   }
-  // A segment is one line of one plane, so a stop falls between lines exactly.
-  void StopAt(int64_t end) override { m_stop = end; }
+  // A segment is one line of one plane, so a stop falls between lines exactly. Stopped, the
+  // decoder lets go of its object's table of segment sizes; a later stop asks for the sizes of
+  // the lines up to it again, which Recall brings.
+  void StopAt(int64_t end) override {
+    m_stop = end;
+    if (!m_object || !m_object->let_go) return;
+    Object& object = *m_object;
+    const int64_t lines =
+        std::min<int64_t>(object.lines - object.line, end - m_first - m_held.height);
+    object.first_line = object.line;
+    object.sizes.assign(size_t{4} * object.components * lines, 0);
+    object.missing = object.sizes.size();
+    object.let_go = false;
+  }
+  void Recall(size_t at, Bytes data) override {
+    if (!m_object || m_object->missing == 0) return;
+    Object& object = *m_object;
+    const size_t from = object.table_at + size_t{4} * object.components * object.first_line;
+    const size_t begin = std::max(at, from);
+    const size_t end = std::min(at + data.size(), from + object.sizes.size());
+    if (begin >= end) return;
+    std::copy(&data[begin - at], &data[end - at], &object.sizes[begin - from]);
+    object.missing -= end - begin;
+  }
   bool stopped() const override { return m_first + m_held.height >= m_stop; }
   void Finish() override {
     if (m_object || !m_pending.empty()) throw BadStrip("RHV2: an object ends early");
@@ -226,7 +248,7 @@ class Rhv2StreamDecoder final : public StripDecoder {
   StripCoding coding() const override { return StripCoding::kRhv2; }
   int channels() const override { return m_channels; }
   size_t held() const override {
-    size_t bytes = m_pending.size() + m_line.size() + m_held.pixels.size();
+    size_t bytes = m_pending.capacity() + m_line.size() + m_held.pixels.capacity();
     if (m_object) bytes += m_object->sizes.size() + m_object->planes.size() * 2 * m_width;
     return bytes;
   }
@@ -240,6 +262,10 @@ class Rhv2StreamDecoder final : public StripDecoder {
     std::vector<PlaneDecoder> planes;
     uint32_t line = 0;  // the next to decode, and of it the next plane
     int plane = 0;
+    size_t table_at = 0;      // the sizes' place in the data
+    uint32_t first_line = 0;  // whose sizes `sizes` starts with
+    bool let_go = false;      // of the sizes, while stopped
+    size_t missing = 0;       // bytes of `sizes` not yet recalled
   };
 
   // Decodes what `bytes` allow, and returns how many it took.
@@ -248,19 +274,25 @@ class Rhv2StreamDecoder final : public StripDecoder {
     while (Step(in)) {
     }
     HandOn();
+    m_at += in.position();
     return in.position();
   }
 
   // Takes one header or segment; false where its bytes are not all there yet.
   bool Step(ByteReader& in) {
-    if (stopped()) return false;
+    if (stopped()) {
+      LetGoOfSizes();
+      return false;
+    }
     if (!m_object) return !in.AtEnd() && Start(in);
     Object& object = *m_object;
+    if (object.missing > 0) return false;
     if (object.line == object.lines) {
       m_object.reset();
       return true;
     }
-    const size_t segment = size_t{object.line} * object.components + object.plane;
+    const size_t segment =
+        size_t{object.line - object.first_line} * object.components + object.plane;
     const uint32_t size = LoadBe<uint32_t>(&object.sizes[segment * 4]);
     if (in.remaining() < size) return false;
     const Bytes line = object.planes[object.plane].NextLine(in.Take(size));
@@ -275,6 +307,14 @@ class Rhv2StreamDecoder final : public StripDecoder {
       if (++m_held.height == kHandedRows) HandOn();
     }
     return true;
+  }
+
+  // A decoder that stops holds no table that grows with its lines: the data passes again before
+  // the next rows.
+  void LetGoOfSizes() {
+    if (!m_object || m_object->let_go) return;
+    m_object->sizes = std::vector<uint8_t>();
+    m_object->let_go = true;
   }
 
   // Reads a header and its table of segment sizes, once they are all there.
@@ -293,6 +333,7 @@ class Rhv2StreamDecoder final : public StripDecoder {
                         lines,
                         {sizes.begin(), sizes.end()},
                         std::vector(components, PlaneDecoder(std::max(m_width, kMinCodedWidth)))};
+      m_object->table_at = m_at + in.position() + header.position() - sizes.size();
     } catch (const Truncated&) {
       return false;  // Finish refuses a header that never comes whole
     }
@@ -312,6 +353,7 @@ class Rhv2StreamDecoder final : public StripDecoder {
   bool m_keep_pixels;
   DecodedRows m_rows;
   std::vector<uint8_t> m_pending;  // the bytes not yet decoded
+  size_t m_at = 0;                 // of the first of them, in the data
   std::optional<Object> m_object;
   int m_channels = 0;
   std::vector<uint8_t> m_line;      // the line being put together from its planes

@@ -29,6 +29,9 @@ class CodingSniffer final : public StripDecoder {
     if (m_decoder) m_decoder->StopAt(end);
   }
   bool stopped() const override { return m_decoder && m_decoder->stopped(); }
+  void Recall(size_t at, Bytes data) override {
+    if (m_decoder) m_decoder->Recall(at, data);
+  }
   void Finish() override {
     if (!m_decoder) Choose();
     m_decoder->Finish();

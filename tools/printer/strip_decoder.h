@@ -45,6 +45,10 @@ class StripDecoder {
   virtual void StopAt(int64_t end) = 0;
   // Whether it reached its stop, with more rows to come.
   virtual bool stopped() const = 0;
+  // Stopped, a decoder may let go of what its data holds before the bytes it took last: a later
+  // reading of the data, on its way to them, gives back the bytes from `at` on that it took
+  // before, and the decoder takes again what its next rows need.
+  virtual void Recall(size_t /*at*/, Bytes /*data*/) {}
   // The data is all there: throws where it is incomplete.
   virtual void Finish() = 0;
   virtual StripCoding coding() const = 0;
@@ -69,14 +73,18 @@ size_t TakeAfterPending(std::vector<uint8_t>& pending, Bytes data, Decode decode
   const size_t before = pending.size();
   pending.insert(pending.end(), data.begin(), data.end());
   const size_t used = decode(Bytes(pending));
-  if (!stopped()) {
+  const bool stop = stopped();
+  if (stop) {
+    // What was pending stays so; of `data`, only what was decoded is taken.
+    pending.resize(before);
+    pending.erase(pending.begin(), pending.begin() + std::min(used, before));
+  } else {
     pending.erase(pending.begin(), pending.begin() + used);
-    return data.size();
   }
-  // What was pending stays so; of `data`, only what was decoded is taken.
-  pending.resize(before);
-  pending.erase(pending.begin(), pending.begin() + std::min(used, before));
-  return std::max(used, before) - before;
+  // Bytes that waited long for the rest of a unit, as a header of many lines does, give their room
+  // back once decoded.
+  if (pending.capacity() > 2 * pending.size() + (64 << 10)) pending.shrink_to_fit();
+  return stop ? std::max(used, before) - before : data.size();
 }
 
 // `width` is the object's "mkim" W; columns beyond it, such as a JPEG's white extension, are
