@@ -108,6 +108,14 @@ TEST(StreamReader, PlacesDotsAndDrawsThemAsInk) {
   EXPECT_EQ(ToVector(tools::DotPlane(pages[0], 4).Row(2)), Hex("01000000 00000000"));
   // Two dots to a pixel: half yellow, black, a sixth black, paper.
   EXPECT_EQ(ToVector(tools::Render(pages[0]).Row(1)), Hex("FFF887 0A0A0A D6D6D6 FFFFFF"));
+
+  // Ink past a print area of 8 dots grows the sheet to its last dot, whichever block brings it:
+  // a dot at column 9, then one at column 10.
+  const std::vector<tools::DotPage> beyond = tools::ReadDotPages(
+      Stream(Hex("1B '(S' 0800 08000000 00000000  1B 'i' 00 00 01 0200 0100 0040 0D"
+                 "1B 'i' 01 00 01 0200 0100 0020 0D  0C")));
+  ASSERT_EQ(beyond.size(), 1u);
+  EXPECT_EQ(tools::Render(beyond[0]).width, 11);
 }
 
 // A piece laid over another hides it where it has pixels, whichever starts higher: the later one in
@@ -858,6 +866,8 @@ TEST(StreamReader, RefusesAPageBeyondThePrintersLargest) {
       {down("DCAB0400"), ""},
       {down("DDAB0400"), std::string("byte 19: ") + kTooLarge},
       {units + paper("207A0000") + "0C", ""},
+      // A step of 0 across leaves the resolution across unknown, which bounds nothing.
+      {"1B '(U' 0500 04 04 00 A005  1B '($' 0400 77790000" + block + "0C", ""},
       {units + paper("217A0000") + "0C", std::string("byte 23: ") + kTooLarge},
       {raster("00003CBC", "0004ABDD", "3CBA"), ""},
       {raster("00003CBD", "00000001", "0000"), std::string("byte 62: ") + kTooLarge},
