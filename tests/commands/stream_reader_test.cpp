@@ -1135,6 +1135,38 @@ TEST(StreamReader, DrawsATallPieceInStrips) {
   }
 }
 
+// What a reading keeps for the next stays within its budget, is offered to the next reading only,
+// and is taken once, as what it was kept as.
+TEST(StreamReader, KeepsPiecesForTheNextReadingWithinItsBudget) {
+  struct Piece : tools::HeldPieces::Piece {
+    explicit Piece(size_t bytes) : bytes(bytes) {}
+    size_t held() const override { return bytes; }
+    size_t bytes;
+  };
+  struct OtherPiece : Piece {
+    using Piece::Piece;
+  };
+  tools::HeldPieces held(100);
+  held.Next();
+  held.Keep(1, std::make_unique<Piece>(60));
+  held.Keep(2, std::make_unique<Piece>(50));  // 110 in all: not kept
+  held.Keep(3, std::make_unique<Piece>(40));  // 100
+  held.Keep(4, std::make_unique<Piece>(0));
+  held.Next();
+  EXPECT_EQ(held.Take<OtherPiece>(1), nullptr);
+  const std::unique_ptr<Piece> first = held.Take<Piece>(1);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->bytes, 60u);
+  EXPECT_EQ(held.Take<Piece>(2), nullptr);
+  EXPECT_NE(held.Take<Piece>(3), nullptr);
+  EXPECT_EQ(held.Take<Piece>(3), nullptr);
+  // A new reading's budget is whole again; what the one before did not take goes.
+  held.Keep(5, std::make_unique<Piece>(100));
+  held.Next();
+  EXPECT_EQ(held.Take<Piece>(4), nullptr);
+  EXPECT_NE(held.Take<Piece>(5), nullptr);
+}
+
 // A reading of a stream that draws one band of a page, as the drawing does: it wants the rows of
 // its band, and what reaches below it is kept in `held` for the next.
 class BandReading : public tools::PageSink, public tools::DotSink {
