@@ -238,7 +238,7 @@ class Rhv2StreamDecoder final : public StripDecoder {
     const size_t begin = std::max(at, from);
     const size_t end = std::min(at + data.size(), from + object.sizes.size());
     if (begin >= end) return;
-    std::copy(&data[begin - at], &data[end - at], &object.sizes[begin - from]);
+    std::ranges::copy(data.subspan(begin - at, end - begin), object.sizes.begin() + (begin - from));
     object.missing -= end - begin;
   }
   bool stopped() const override { return m_first + m_held.height >= m_stop; }
