@@ -687,6 +687,13 @@ TEST(JpegStripDecoder, TellsEachFaultInTheSameWordsWholeOrSplit) {
         {"a bad code", ones, "JPEG: bad Huffman code"},
         {"a bad code in a scan cut short", std::vector(ones.begin(), ones.end() - 100),
          "JPEG: bad Huffman code"},
+        // Two codes of one bit fill the whole space of codes, so that one is all ones.
+        {"a full Huffman table", changed([](auto& bytes) {
+           const size_t table = Text(bytes).find("\xFF\xC4");
+           std::fill_n(bytes.begin() + table + 5, 16, 0);
+           bytes[table + 5] = 2;
+         }),
+         "JPEG: a Huffman table has too many codes"},
     };
     for (const auto& [fault, bytes, failure] : cases) {
       SCOPED_TRACE(fault);
