@@ -866,8 +866,9 @@ TEST(StreamReader, RefusesAPageBeyondThePrintersLargest) {
       {down("DCAB0400"), ""},
       {down("DDAB0400"), std::string("byte 19: ") + kTooLarge},
       {units + paper("207A0000") + "0C", ""},
-      // A step of 0 across leaves the resolution across unknown, which bounds nothing.
+      // A step of 0 leaves that resolution unknown, which bounds nothing.
       {"1B '(U' 0500 04 04 00 A005  1B '($' 0400 77790000" + block + "0C", ""},
+      {"1B '(U' 0500 04 00 02 A005  1B '(v' 0400 DDAB0400" + block + "0C", ""},
       {units + paper("217A0000") + "0C", std::string("byte 23: ") + kTooLarge},
       {raster("00003CBC", "0004ABDD", "3CBA"), ""},
       {raster("00003CBD", "00000001", "0000"), std::string("byte 62: ") + kTooLarge},
