@@ -3,7 +3,8 @@
 // gaps and the closing mark lie, which bands are refused, and the length that the job reports.
 // Language 3 in RHV2 and the raster language must give the model's samples exactly; language 3 in
 // JPEG must come near them, and give what the same job of plain pixels gives. Language 2 must lay
-// the dots that the model's sheet gives when it is printed as one plain page.
+// the dots that the model's sheet gives when it is printed as one plain page, near them where its
+// clips cut columns, and nothing that lies under its clips.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -241,12 +242,13 @@ Job RandomJob(Random& random) {
     const int first = random.OneIn(4) ? random.Between(0, sent) : 0;
     job.bands.push_back(CutIntoBands(random, first, sent, in_order));
     // Language 3 and the raster language show a part of a band alone, on any side; where blank
-    // paper gets ink, what the clip hides is white. (Language 2 prints a pair of rows that the clip
-    // only touches whole.) A clip may reach past its band on the sides where it meets it, which
-    // the core cuts away.
+    // paper gets ink, what the clip hides is white. Language 2 shows some of a band's columns, its
+    // rows whole, since it prints a pair of rows that the clip only touches whole. A clip may reach
+    // past its band on the sides where it meets it, which the core cuts away.
     Clips& clips = job.clips.emplace_back();
     const bool partial = job.language != PrinterLanguage::kLanguage2 && random.OneIn(2);
     const bool overhang = random.OneIn(4);
+    const bool columns = job.language == PrinterLanguage::kLanguage2 && random.OneIn(2);
     for (const auto& [top, rows] : job.bands.back()) {
       RECT& clip = clips.emplace_back(RECT{0, 0, image.width, rows});
       if (partial && random.OneIn(2)) {
@@ -254,6 +256,10 @@ Job RandomJob(Random& random) {
         clip.right = random.Between(clip.left + 1, image.width);
         clip.top = random.Between(0, rows - 1);
         clip.bottom = random.Between(clip.top + 1, rows);
+      }
+      if (columns && random.OneIn(2)) {
+        clip.left = random.Between(0, image.width - 1);
+        clip.right = random.Between(clip.left + 1, image.width);
       }
       if (!overhang) continue;
       if (clip.left == 0) clip.left = -random.Between(0, 3);
@@ -520,6 +526,29 @@ Image Shown(const Job& job, int page, bool mask) {
     }
   }
   return shown;
+}
+
+// Whether a band of the job shows only some of its columns.
+bool CutsColumns(const Job& job) {
+  for (size_t page = 0; page < job.clips.size(); ++page) {
+    for (const RECT& clip : job.clips[page]) {
+      if (clip.left > 0 || clip.right < job.images[page].width) return true;
+    }
+  }
+  return false;
+}
+
+// The job with black wherever none of its clips shows the caller's pixels.
+Job BlackUnderClips(const Job& job) {
+  Job hidden = job;
+  for (size_t page = 0; page < job.images.size(); ++page) {
+    const Image mask = Shown(job, static_cast<int>(page), true);
+    Image& image = hidden.images[page];
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+      if (mask.pixels[i] == 0) image.pixels[i] = 0;
+    }
+  }
+  return hidden;
 }
 
 bool AnyShown(const Image& mask, int y) {
@@ -886,6 +915,13 @@ TEST(SheetExplorer, EveryPageLandsWhereTheLayoutPutsIt) {
     // Saving paper, language 2 feeds the blank top past as far as its first dot, where the page's
     // length allows.
     const auto dots = Dots(stream, job.save_paper);
+    // What the clips hide is never printed, nor moves a dot: black under them changes nothing.
+    if (CutsColumns(job)) {
+      Job hidden = BlackUnderClips(job);
+      std::vector<uint8_t> black;
+      ASSERT_TRUE(Print(hidden, black));
+      EXPECT_EQ(DifferentDots(dots, Dots(black, job.save_paper)), 0) << "black under the clips";
+    }
     // Rows that refused bands leave unsent above others move the dots below them, as any rows of
     // a page that are not sent do, so such a job is held to itself without the refused bands: a
     // refusal changes nothing else.
@@ -918,8 +954,18 @@ TEST(SheetExplorer, EveryPageLandsWhereTheLayoutPutsIt) {
       unsent = unsent || leaves_rows(page);
     }
     const bool diffused = job.halftone_type == 6 && (gaps || unsent);
-    // A fiftieth of the dots, and at least the pair that a fresh start moves on a page of few.
-    EXPECT_LE(DifferentDots(dots, expected), diffused ? CountDots(expected) / 50 + 2 : 0);
+    // Where a clip starts a band's rows past the plain page's first column, colour conversion
+    // starts there too, afresh: the grid offsets and the roundings that it draws along a row, and
+    // the smoothing of flat blocks, begin at the clip's first pixel, and so does error diffusion.
+    // Some dots inside such a clip thus differ from the plain page's; none lies outside it, which
+    // the job with black under its clips holds above. Saving paper, the page then begins at its
+    // own first dot, which may be another than the plain page's, and the whole page moves with it.
+    const bool restarted = CutsColumns(job);
+    if (restarted && job.save_paper) return;
+    // A share of the dots, and at least the pair that a fresh start moves on a page of few.
+    EXPECT_LE(DifferentDots(dots, expected), restarted  ? CountDots(expected) / 20 + 2
+                                             : diffused ? CountDots(expected) / 50 + 2
+                                                        : 0);
   });
 }
 
