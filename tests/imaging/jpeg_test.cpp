@@ -12,6 +12,7 @@
 #include "tests/support/explore.h"
 #include "tests/support/jpeg_support.h"
 #include "tests/support/pictures.h"
+#include "tests/support/strip_feed.h"
 #include "tools/printer/strip_decoder.h"
 
 namespace kvcg::test {
@@ -502,13 +503,7 @@ Decoded DecodeInPieces(Bytes stream, int width, const std::vector<size_t>& cuts,
       width, keep_pixels,
       [&](int64_t first, const Image& rows) { decoded.rows.emplace_back(first, rows); });
   try {
-    size_t start = 0;
-    for (const size_t cut : cuts) {
-      decoder->Take(stream.subspan(start, cut - start));
-      start = cut;
-    }
-    decoder->Take(stream.subspan(start));
-    decoder->Finish();
+    TakeInPieces(*decoder, stream, cuts);
   } catch (const tools::BadStrip& failure) {
     decoded.failure = failure.what();
   }

@@ -8,6 +8,7 @@
 #include "platform/cpu.h"
 #include "tests/support/jpeg_support.h"
 #include "tests/support/pictures.h"
+#include "tests/support/strip_feed.h"
 #include "tools/printer/sheet.h"
 #include "tools/printer/strip_decoder.h"
 
@@ -191,13 +192,7 @@ Fed Feed(Bytes data, int width, const std::vector<size_t>& ends, bool keep_pixel
           fed.rows += rows.height;
           fed.pixels.insert(fed.pixels.end(), rows.pixels.begin(), rows.pixels.end());
         });
-    size_t at = 0;
-    for (const size_t end : ends) {
-      decoder->Take(data.subspan(at, end - at));
-      at = end;
-    }
-    decoder->Take(data.subspan(at));
-    decoder->Finish();
+    TakeInPieces(*decoder, data, ends);
   } catch (const tools::BadStrip& problem) {
     fed.failure = problem.what();
   }
